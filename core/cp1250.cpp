@@ -1,0 +1,64 @@
+#include "core/cp1250.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace pelikor {
+
+namespace {
+
+// Move-only owner of one iconv descriptor.
+class Iconv {
+ public:
+  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Iconv() {
+    if (valid()) iconv_close(cd_);
+  }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+  bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  std::optional<std::string> Convert(std::string_view in) {
+    if (!valid()) return std::nullopt;
+    std::vector<char> src(in.begin(), in.end());
+    std::string out(in.size() * 4 + 4, '\0');
+    char* inp = src.data();
+    std::size_t inleft = src.size();
+    char* outp = out.data();
+    std::size_t outleft = out.size();
+    // Every Windows-1250 character is at most 3 UTF-8 bytes and vice versa
+    // at least 1, so the output buffer never runs short.
+    if (iconv(cd_, &inp, &inleft, &outp, &outleft) == static_cast<std::size_t>(-1)) return std::nullopt;
+    out.resize(out.size() - outleft);
+    return out;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+}  // namespace
+
+std::optional<std::string> Utf8ToCp1250(std::string_view utf8) {
+  Iconv cv("CP1250", "UTF-8");
+  return cv.Convert(utf8);
+}
+
+std::optional<std::string> Cp1250ToUtf8(std::string_view cp1250) {
+  Iconv cv("UTF-8", "CP1250");
+  return cv.Convert(cp1250);
+}
+
+std::string Cp1250ToUtf8ForDisplay(std::string_view cp1250) {
+  if (auto whole = Cp1250ToUtf8(cp1250)) return *std::move(whole);
+  std::string out;
+  for (char c : cp1250) {
+    auto one = Cp1250ToUtf8(std::string_view(&c, 1));
+    out += one ? *one : "\xEF\xBF\xBD";
+  }
+  return out;
+}
+
+}  // namespace pelikor

@@ -1,0 +1,313 @@
+#include "sim/simulated_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "device/posix_io.h"
+#include "device/serial_platform.h"
+
+namespace pelikor::sim {
+
+namespace {
+
+constexpr milliseconds kStreamPeriod{5};
+const std::string kStreamChunk(1024, 'x');
+constexpr std::string_view kUnsolicitedLine = "nevyzadany radek\r\n";
+
+std::string SysError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+}  // namespace
+
+std::unique_ptr<SimulatedDevice> SimulatedDevice::Start(const Options& options, std::string& error) {
+  std::unique_ptr<SimulatedDevice> d(new SimulatedDevice());
+  d->options_ = options;
+  d->faults_ = options.faults;
+  if (!options.memory_file.empty()) {
+    struct stat st{};
+    if (::stat(options.memory_file.c_str(), &st) == 0) {
+      Memory m{};
+      if (!LoadMemory(options.memory_file, m, error)) return nullptr;
+      d->model_ = DeviceModel(m);
+    }
+  }
+  d->wake_ = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+  if (!d->wake_) {
+    error = SysError("eventfd");
+    return nullptr;
+  }
+  if (!d->OpenLine(error)) return nullptr;
+  d->thread_ = std::thread([raw = d.get()] { raw->Serve(); });
+  return d;
+}
+
+SimulatedDevice::~SimulatedDevice() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  Wake();
+  if (thread_.joinable()) thread_.join();
+  CloseLine();
+  if (!options_.link.empty()) ::unlink(options_.link.c_str());
+}
+
+bool SimulatedDevice::OpenLine(std::string& error) {
+  UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!master || ::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0) {
+    error = SysError("posix_openpt");
+    return false;
+  }
+  char name[128];
+  if (::ptsname_r(master.get(), name, sizeof name) != 0) {
+    error = SysError("ptsname");
+    return false;
+  }
+  UniqueFd keeper(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+  if (!keeper) {
+    error = SysError(name);
+    return false;
+  }
+  if (auto e = platform::MakeRaw(keeper.get()); !e.ok()) {
+    error = "raw mode: " + e.text();
+    return false;
+  }
+  ::fcntl(master.get(), F_SETFL, ::fcntl(master.get(), F_GETFL) | O_NONBLOCK);
+  if (!options_.link.empty()) {
+    struct stat st{};
+    if (::lstat(options_.link.c_str(), &st) == 0) {
+      if (!S_ISLNK(st.st_mode)) {
+        error = options_.link + " exists and is not a symbolic link; it is left alone";
+        return false;
+      }
+      ::unlink(options_.link.c_str());
+    }
+    if (::symlink(name, options_.link.c_str()) != 0) {
+      error = SysError(options_.link.c_str());
+      return false;
+    }
+  }
+  master_ = std::move(master);
+  keeper_ = std::move(keeper);
+  device_path_ = name;
+  hung_up_ = false;
+  partial_.clear();
+  return true;
+}
+
+void SimulatedDevice::CloseLine() {
+  master_.reset();
+  keeper_.reset();
+}
+
+std::string SimulatedDevice::Path() const {
+  std::lock_guard lock(mutex_);
+  return options_.link.empty() ? device_path_ : options_.link;
+}
+
+std::string SimulatedDevice::DevicePath() const {
+  std::lock_guard lock(mutex_);
+  return device_path_;
+}
+
+void SimulatedDevice::SetFaults(const Faults& faults) {
+  std::lock_guard lock(mutex_);
+  faults_ = faults;
+  commands_ = 0;
+}
+
+std::vector<ReceivedLine> SimulatedDevice::Received() const {
+  std::lock_guard lock(mutex_);
+  return lines_;
+}
+
+std::vector<std::string> SimulatedDevice::Lines() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (const auto& l : lines_) out.push_back(l.line);
+  return out;
+}
+
+std::string SimulatedDevice::ReceivedBytes() const {
+  std::lock_guard lock(mutex_);
+  return bytes_;
+}
+
+void SimulatedDevice::ClearRecord() {
+  std::lock_guard lock(mutex_);
+  lines_.clear();
+  bytes_.clear();
+}
+
+Memory SimulatedDevice::MemorySnapshot() const {
+  std::lock_guard lock(mutex_);
+  return model_.memory();
+}
+
+void SimulatedDevice::SetMemory(const Memory& m) {
+  std::lock_guard lock(mutex_);
+  model_.memory() = m;
+}
+
+void SimulatedDevice::Send(std::string bytes) {
+  {
+    std::lock_guard lock(mutex_);
+    outgoing_.push_back(std::move(bytes));
+  }
+  Wake();
+}
+
+void SimulatedDevice::HangUp() {
+  {
+    std::lock_guard lock(mutex_);
+    hangup_requested_ = true;
+  }
+  Wake();
+  // Returns once the line is down, so a caller can rely on it.
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (hung_up_ || stop_) return;
+    }
+    std::this_thread::sleep_for(milliseconds{1});
+  }
+}
+
+bool SimulatedDevice::Replug(std::string& error) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!hung_up_) {
+      error = "the line is not hung up";
+      return false;
+    }
+    if (!OpenLine(error)) return false;
+  }
+  Wake();
+  return true;
+}
+
+bool SimulatedDevice::IsHungUp() const {
+  std::lock_guard lock(mutex_);
+  return hung_up_;
+}
+
+void SimulatedDevice::Wake() {
+  const std::uint64_t one = 1;
+  (void)io::Write(wake_.get(), &one, sizeof one);
+}
+
+void SimulatedDevice::WriteAll(std::string_view bytes) {
+  int fd;
+  {
+    std::lock_guard lock(mutex_);
+    fd = master_.get();
+  }
+  while (!bytes.empty() && fd >= 0) {
+    const ssize_t n = io::Write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EAGAIN) {
+      if (io::WaitFor(fd, POLLOUT, io::Clock::now() + milliseconds{100}) != io::Wait::kReady) return;
+    } else {
+      return;
+    }
+  }
+}
+
+void SimulatedDevice::Answer(const std::string& reply, const Faults& f) {
+  std::string wire = f.garbage;
+  if (!f.empty_lines) wire += reply;
+  wire += f.cr_without_lf ? "\r" : "\r\n";
+  if (f.extra_line) wire += kUnsolicitedLine;
+  if (f.reply_delay.count() > 0) std::this_thread::sleep_for(f.reply_delay);
+  const std::size_t pieces = static_cast<std::size_t>(std::max(1, f.pieces));
+  const std::size_t size = (wire.size() + pieces - 1) / pieces;
+  for (std::size_t at = 0; at < wire.size(); at += size) {
+    if (at > 0) std::this_thread::sleep_for(f.piece_gap);
+    WriteAll(std::string_view(wire).substr(at, size));
+  }
+}
+
+void SimulatedDevice::HandleBytes(const char* data, std::size_t n) {
+  std::vector<std::string> replies;
+  Faults f;
+  bool hang_up = false;
+  {
+    std::lock_guard lock(mutex_);
+    f = faults_;
+    model_.padding = f.padding;
+    model_.corrupt_address = f.corrupt_address;
+    bytes_.append(data, n);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (data[i] != '\r') {
+        partial_ += data[i];
+        continue;
+      }
+      lines_.push_back({Clock::now(), partial_});
+      ++commands_;
+      auto reply = model_.Handle(partial_);
+      if (const auto it = f.replies.find(partial_); it != f.replies.end()) reply = it->second;
+      partial_.clear();
+      const bool mute = f.silent || (f.silent_after >= 0 && commands_ > f.silent_after);
+      if (reply && !mute) replies.push_back(*std::move(reply));
+      if (f.hangup_after >= 0 && commands_ >= f.hangup_after) hang_up = true;
+    }
+    if (model_.TakeWritten() && !options_.memory_file.empty()) {
+      std::string error;
+      if (!SaveMemory(options_.memory_file, model_.memory(), error)) std::fprintf(stderr, "pelikor-sim: %s\n", error.c_str());
+    }
+  }
+  for (const auto& r : replies) Answer(r, f);
+  if (hang_up) {
+    std::lock_guard lock(mutex_);
+    CloseLine();
+    hung_up_ = true;
+  }
+}
+
+void SimulatedDevice::Serve() {
+  for (;;) {
+    int master = -1;
+    bool stream = false;
+    std::vector<std::string> outgoing;
+    {
+      std::lock_guard lock(mutex_);
+      if (stop_) return;
+      if (hangup_requested_) {
+        CloseLine();
+        hung_up_ = true;
+        hangup_requested_ = false;
+      }
+      if (!hung_up_) master = master_.get();
+      stream = faults_.stream;
+      outgoing.swap(outgoing_);
+    }
+    for (const auto& o : outgoing) WriteAll(o);
+
+    pollfd fds[2] = {{wake_.get(), POLLIN, 0}, {master, POLLIN, 0}};
+    const int r = ::poll(fds, master >= 0 ? 2 : 1, stream && master >= 0 ? static_cast<int>(kStreamPeriod.count()) : -1);
+    if (r < 0 && errno != EINTR) return;
+    if (fds[0].revents & POLLIN) {
+      std::uint64_t v;
+      (void)io::Read(wake_.get(), &v, sizeof v);
+    }
+    if (master >= 0 && (fds[1].revents & POLLIN)) {
+      char buf[4096];
+      const ssize_t n = io::Read(master, buf, sizeof buf);
+      if (n > 0) HandleBytes(buf, static_cast<std::size_t>(n));
+    } else if (master >= 0 && (fds[1].revents & (POLLHUP | POLLERR))) {
+      // Our keeper holds the slave open, so this is a passing state; do not spin on it.
+      std::this_thread::sleep_for(milliseconds{5});
+    }
+    if (stream && master >= 0) (void)io::Write(master, kStreamChunk.data(), kStreamChunk.size());
+  }
+}
+
+}  // namespace pelikor::sim

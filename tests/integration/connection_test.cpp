@@ -1,0 +1,248 @@
+// Connecting and disconnecting against the simulator, headless.
+
+#include "device/connection.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "core/messages.h"
+#include "tests/support/fake_ui.h"
+#include "tests/support/sim_fixture.h"
+
+namespace pelikor::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using sim::DeviceModel;
+
+const std::string kWrongPort = "message:" + std::string(msg::kWrongPortOrNoDevice);
+
+class Connecting : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    ui.boxes[Box::kPort] = device->Path();
+  }
+  ConnectResult Connect() { return ConnectDevice(serial, connected, ui); }
+  bool Disconnect() { return DisconnectDevice(serial, connected, ui); }
+
+  FakeUi ui;
+  int connected = 0;
+};
+
+TEST_F(Connecting, IdleToConnectedShowsTheGreetingWhole) {
+  EXPECT_EQ(Connect(), ConnectResult::kConnected);
+  EXPECT_EQ(connected, 1);
+  EXPECT_EQ(ui.events, std::vector<std::string>{"reply:" + DeviceModel::Greeting()});
+  EXPECT_EQ(device->Lines(), std::vector<std::string>{""});
+  EXPECT_EQ(device->ReceivedBytes(), "\r");
+}
+
+TEST_F(Connecting, FlagIsSetWhileTheGreetingIsShownAndStillSetWhileTheEndReplyIs) {
+  std::vector<int> seen;
+  ui.while_box_open = [&](const std::string&) { seen.push_back(connected); };
+  ASSERT_EQ(Connect(), ConnectResult::kConnected);
+  ASSERT_TRUE(Disconnect());
+  EXPECT_EQ(seen, (std::vector<int>{1, 1}));
+  EXPECT_EQ(connected, 0);
+}
+
+TEST_F(Connecting, NameThatOpensNothingShowsTheErrorAtOnce) {
+  ui.boxes[Box::kPort] = "/dev/ttyS";
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(Connect(), ConnectResult::kOpenFailed);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, kReplyTimeout);
+  EXPECT_EQ(ui.events, std::vector<std::string>{kWrongPort});
+  EXPECT_FALSE(serial.IsOpen());
+  EXPECT_EQ(connected, 0);
+  // The corrected name opens that port.
+  ui.boxes[Box::kPort] = device->Path();
+  EXPECT_EQ(Connect(), ConnectResult::kConnected);
+}
+
+TEST_F(Connecting, SilentDeviceLeavesThePortOpenNotConnected) {
+  sim::Faults f;
+  f.silent = true;
+  device->SetFaults(f);
+  EXPECT_EQ(Connect(), ConnectResult::kNoAnswer);
+  EXPECT_EQ(ui.events, std::vector<std::string>{kWrongPort});
+  EXPECT_TRUE(serial.IsOpen());
+  EXPECT_EQ(connected, 0);
+  // Same port again, now answering.
+  device->SetFaults({});
+  EXPECT_EQ(Connect(), ConnectResult::kConnected);
+  EXPECT_EQ(device->Lines(), (std::vector<std::string>{"", ""}));
+}
+
+TEST_F(Connecting, EmptyLineFromTheDeviceIsNoAnswer) {
+  sim::Faults f;
+  f.empty_lines = true;
+  device->SetFaults(f);
+  EXPECT_EQ(Connect(), ConnectResult::kNoAnswer);
+  EXPECT_EQ(connected, 0);
+}
+
+TEST_F(Connecting, UnfinishedGreetingBeginsTheNextReply) {
+  sim::Faults f;
+  f.cr_without_lf = true;
+  device->SetFaults(f);
+  EXPECT_EQ(Connect(), ConnectResult::kNoAnswer);
+  device->SetFaults({});
+  device->Send("\n");  // completes the first greeting
+  std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(Connect(), ConnectResult::kConnected);
+  EXPECT_EQ(ui.events.back(), "reply:" + DeviceModel::Greeting());
+}
+
+TEST_F(Connecting, ConnectWhileConnectedSendsAndShowsNothing) {
+  ASSERT_EQ(Connect(), ConnectResult::kConnected);
+  device->ClearRecord();
+  ui.events.clear();
+  ui.boxes[Box::kPort] = "/dev/null";
+  EXPECT_EQ(Connect(), ConnectResult::kAlreadyConnected);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(device->Lines().empty());
+  EXPECT_TRUE(ui.events.empty());
+  EXPECT_EQ(serial.DevicePath(), device->Path());
+}
+
+TEST_F(Connecting, DisconnectSendsTheEndCommandAndKeepsThePortOpen) {
+  ASSERT_EQ(Connect(), ConnectResult::kConnected);
+  device->ClearRecord();
+  ui.events.clear();
+  EXPECT_TRUE(Disconnect());
+  EXPECT_EQ(ui.events, std::vector<std::string>{"reply:" + DeviceModel::EndReply()});
+  EXPECT_EQ(device->ReceivedBytes(), "E\r");
+  EXPECT_EQ(connected, 0);
+  EXPECT_TRUE(serial.IsOpen());
+}
+
+TEST_F(Connecting, DisconnectWhileNotConnectedSendsNothing) {
+  EXPECT_FALSE(Disconnect());
+  sim::Faults f;
+  f.silent = true;
+  device->SetFaults(f);
+  (void)Connect();  // port open, not connected
+  device->ClearRecord();
+  ui.events.clear();
+  EXPECT_FALSE(Disconnect());
+  std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(device->Lines().empty());
+  EXPECT_TRUE(ui.events.empty());
+}
+
+TEST_F(Connecting, UnansweredEndCommandShowsAnEmptyBoxAndClearsTheFlag) {
+  ASSERT_EQ(Connect(), ConnectResult::kConnected);
+  sim::Faults f;
+  f.silent = true;
+  device->SetFaults(f);
+  ui.events.clear();
+  EXPECT_TRUE(Disconnect());
+  EXPECT_EQ(ui.events, std::vector<std::string>{"reply:"});
+  EXPECT_EQ(connected, 0);
+}
+
+TEST_F(Connecting, SecondLineAfterTheGreetingIsTheNextReplyAcrossADisconnect) {
+  sim::Faults f;
+  f.extra_line = true;
+  device->SetFaults(f);
+  ASSERT_EQ(Connect(), ConnectResult::kConnected);
+  device->SetFaults({});
+  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(Disconnect());
+  EXPECT_EQ(ui.events.back(), "reply:nevyzadany radek");
+  // The end command's own reply is still queued: the next connect reads it.
+  ASSERT_EQ(Connect(), ConnectResult::kConnected);
+  EXPECT_EQ(ui.events.back(), "reply:" + DeviceModel::EndReply());
+}
+
+TEST_F(Connecting, SameNameAfterDisconnectKeepsThePortAndItsQueue) {
+  ASSERT_EQ(Connect(), ConnectResult::kConnected);
+  ASSERT_TRUE(Disconnect());
+  device->Send("queued\r\n");
+  std::this_thread::sleep_for(20ms);
+  ASSERT_EQ(Connect(), ConnectResult::kConnected);
+  EXPECT_EQ(ui.events.back(), "reply:queued");
+}
+
+TEST_F(Connecting, DifferentNameWhileNotConnectedOpensTheNamedPort) {
+  auto second = StartSim();
+  ASSERT_TRUE(second);
+  sim::Faults f;
+  f.silent = true;
+  device->SetFaults(f);
+  ASSERT_EQ(Connect(), ConnectResult::kNoAnswer);  // the first port has no answering device
+  ui.boxes[Box::kPort] = second->Path();
+  EXPECT_EQ(Connect(), ConnectResult::kConnected);
+  EXPECT_EQ(serial.DevicePath(), second->Path());
+  EXPECT_EQ(device->Lines().size(), 1u);
+  EXPECT_EQ(second->Lines(), std::vector<std::string>{""});
+  // And after a disconnect the corrected name counts too.
+  ASSERT_TRUE(Disconnect());
+  ui.boxes[Box::kPort] = device->Path();
+  device->SetFaults({});
+  EXPECT_EQ(Connect(), ConnectResult::kConnected);
+  EXPECT_EQ(serial.DevicePath(), device->Path());
+}
+
+TEST_F(Connecting, PortHeldByAnotherProgramSaysSo) {
+  TBlockSerial other;
+  ASSERT_TRUE(other.Connect(device->Path()).ok());
+  EXPECT_EQ(Connect(), ConnectResult::kOpenFailed);
+  EXPECT_EQ(ui.events, std::vector<std::string>{kWrongPort + "\n" + std::string(msg::kPortBusy)});
+}
+
+TEST(ConnectingReplugged, FailedPortIsOpenedAnew) {
+  const std::string link = "/tmp/pelikor-test-replug-" + std::to_string(getpid());
+  auto device = StartSim({.link = link, .memory_file = {}, .faults = {}});
+  ASSERT_TRUE(device);
+  TBlockSerial serial;
+  FakeUi ui;
+  ui.boxes[Box::kPort] = link;
+  int connected = 0;
+  ASSERT_EQ(ConnectDevice(serial, connected, ui), ConnectResult::kConnected);
+  ASSERT_TRUE(DisconnectDevice(serial, connected, ui));
+  device->HangUp();
+  EXPECT_EQ(ConnectDevice(serial, connected, ui), ConnectResult::kNoAnswer);  // unplugged
+  std::string error;
+  ASSERT_TRUE(device->Replug(error)) << error;
+  EXPECT_EQ(ConnectDevice(serial, connected, ui), ConnectResult::kConnected);
+  EXPECT_EQ(serial.DevicePath(), link);
+}
+
+TEST(ConnectingDenied, AccessDeniedSaysWhatToDo) {
+  auto device = StartSim();
+  ASSERT_TRUE(device);
+  ASSERT_EQ(chmod(device->DevicePath().c_str(), 0600), 0);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // As an ordinary user outside the device's group.
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    TBlockSerial serial;
+    FakeUi ui;
+    ui.boxes[Box::kPort] = device->DevicePath();
+    int connected = 0;
+    (void)ConnectDevice(serial, connected, ui);
+    const std::string shown = ui.events.empty() ? "" : ui.events.front();
+    (void)!write(out[1], shown.data(), shown.size());
+    _exit(0);
+  }
+  close(out[1]);
+  std::string shown;
+  char buf[512];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) shown.append(buf, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot drop privileges here";
+  EXPECT_EQ(shown, kWrongPort + "\n" + std::string(msg::kAccessDenied));
+}
+
+}  // namespace
+}  // namespace pelikor::testing

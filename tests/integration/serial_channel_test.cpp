@@ -1,0 +1,225 @@
+// The serial port object over a real pseudo-terminal, against the simulator.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "tests/support/sim_fixture.h"
+
+namespace pelikor::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kT = kReplyTimeout;
+
+// Long enough for bytes the simulator sends to reach our side.
+void Settle() { std::this_thread::sleep_for(30ms); }
+
+class SerialChannel : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    Open();
+  }
+};
+
+TEST_F(SerialChannel, ReplyFollowedByMoreBytesInOneBurst) {
+  device->Send("first\r\nsecond\r\npart");
+  Settle();
+  EXPECT_EQ(serial.RecvString(kT), "first");
+  EXPECT_EQ(serial.RecvString(kT), "second");
+  EXPECT_EQ(serial.RecvString(kT), "");  // "part" has no line end yet
+  device->Send("ial\r\n");
+  EXPECT_EQ(serial.RecvString(kT), "partial");
+}
+
+TEST_F(SerialChannel, OnlyCrLfEndsALine) {
+  device->Send("a\rb\nc\n\r\r\n");
+  EXPECT_EQ(serial.RecvString(kT), "a\rb\nc\n\r");
+}
+
+TEST_F(SerialChannel, CrWithoutLfIsKeptUntilItsLfComes) {
+  device->Send("abc\r");
+  EXPECT_EQ(serial.RecvString(kT), "");
+  EXPECT_EQ(serial.BufferedBytes(), 4u);
+  device->Send("\n");
+  EXPECT_EQ(serial.RecvString(kT), "abc");
+  EXPECT_EQ(serial.BufferedBytes(), 0u);
+}
+
+TEST_F(SerialChannel, EmptyDeviceLineIsTheEmptyReply) {
+  device->Send("\r\nnext\r\n");
+  EXPECT_EQ(serial.RecvString(kT), "");
+  EXPECT_EQ(serial.RecvString(kT), "next");
+}
+
+TEST_F(SerialChannel, EachGapGetsTheWholeTimeout) {
+  sim::Faults f;
+  f.pieces = 4;
+  f.piece_gap = 70ms;  // under the timeout each, 210 ms in all
+  device->SetFaults(f);
+  ASSERT_TRUE(serial.SendString(ProbeLine()).ok());
+  EXPECT_EQ(serial.RecvString(kT), sim::DeviceModel::Greeting());
+}
+
+TEST_F(SerialChannel, GapOverTheTimeoutLeavesThePartInLineBuffer) {
+  sim::Faults f;
+  f.pieces = 2;
+  f.piece_gap = 250ms;
+  device->SetFaults(f);
+  ASSERT_TRUE(serial.SendString(EndLine()).ok());
+  EXPECT_EQ(serial.RecvString(kT), "");
+  EXPECT_GT(serial.BufferedBytes(), 0u);
+  std::this_thread::sleep_for(250ms);
+  EXPECT_EQ(serial.RecvString(kT), sim::DeviceModel::EndReply());
+}
+
+TEST_F(SerialChannel, BytesQueuedWhileNothingReadsComeOutNext) {
+  device->Send("early\r\n");
+  std::this_thread::sleep_for(150ms);
+  ASSERT_TRUE(serial.SendString(EndLine()).ok());
+  EXPECT_EQ(serial.RecvString(kT), "early");
+  EXPECT_EQ(serial.RecvString(kT), sim::DeviceModel::EndReply());
+}
+
+TEST_F(SerialChannel, SendsExactlyTheBytes) {
+  const std::string all = BankSelectLine(1) + CharWriteLine(79, ' ') + ByteWriteLine(80, 240) + "\xF8\x00\x0A";
+  ASSERT_TRUE(serial.SendString(all).ok());
+  Settle();
+  EXPECT_EQ(device->ReceivedBytes(), all);
+}
+
+TEST_F(SerialChannel, OpenWhileOpenKeepsTheFirstPortAndItsUnreadBytes) {
+  auto other = StartSim();
+  device->Send("unread\r\n");
+  Settle();
+  EXPECT_TRUE(serial.Connect(other->Path()).ok());
+  EXPECT_EQ(serial.DevicePath(), device->Path());
+  EXPECT_EQ(serial.RecvString(kT), "unread");
+}
+
+TEST_F(SerialChannel, UnplugMidReceiveReturnsPromptlyWithoutSpinning) {
+  std::thread unplug([&] {
+    std::this_thread::sleep_for(40ms);
+    device->HangUp();
+  });
+  timespec cpu0{}, cpu1{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
+  const auto t0 = Clock::now();
+  EXPECT_EQ(serial.RecvString(kT), "");
+  const auto elapsed = Clock::now() - t0;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
+  unplug.join();
+  EXPECT_TRUE(serial.HasFailed());
+  EXPECT_LT(elapsed, kT);  // ended by the hang-up, not by the timeout
+  const double cpu_ms = (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
+  EXPECT_LT(cpu_ms, 20.0);
+
+  // From now on: no wait, nothing written, and it says so.
+  const auto t1 = Clock::now();
+  EXPECT_EQ(serial.RecvString(kT), "");
+  EXPECT_LT(Clock::now() - t1, kT);
+  EXPECT_EQ(serial.SendString("E\r").code, SerialErrc::kPortFailed);
+  EXPECT_TRUE(serial.IsOpen());
+  serial.Close();
+  EXPECT_FALSE(serial.HasFailed());
+}
+
+TEST_F(SerialChannel, StreamingDeviceIsCutOffAtTheBound) {
+  sim::Faults f;
+  f.stream = true;
+  device->SetFaults(f);
+  const auto t0 = Clock::now();
+  EXPECT_EQ(serial.RecvString(kT), "");
+  const auto elapsed = Clock::now() - t0;
+  EXPECT_GE(elapsed, TBlockSerial::kReceiveCallLimit);
+  EXPECT_LT(elapsed, TBlockSerial::kReceiveCallLimit + 500ms);
+  EXPECT_LE(serial.BufferedBytes(), TBlockSerial::kLineBufferLimit);
+  EXPECT_EQ(serial.LastError().code, SerialErrc::kLineTooLong);
+}
+
+TEST(SerialNoPort, ReceiveReturnsAtOnceAndSendWritesNothing) {
+  TBlockSerial serial;
+  const auto t0 = Clock::now();
+  EXPECT_EQ(serial.RecvString(kT), "");
+  EXPECT_LT(Clock::now() - t0, kT);
+  EXPECT_EQ(serial.SendString("E\r").code, SerialErrc::kNotOpen);
+  EXPECT_EQ(serial.Config(kBaudRate, kDataBits, kParity, kStopBitsCode, false, false).code, SerialErrc::kNotOpen);
+}
+
+class TempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pelikor-test-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+  }
+  void TearDown() override { (void)std::system(("rm -rf '" + dir + "'").c_str()); }
+  std::string dir;
+};
+
+using SerialOpenErrors = TempDir;
+
+TEST_F(SerialOpenErrors, WhatCannotBeOpenedHoldsNoPort) {
+  const std::string file = dir + "/plain.txt";
+  const std::string content = "do not touch\n";
+  std::ofstream(file) << content;
+  struct Row {
+    std::string name;
+    SerialErrc code;
+  };
+  const Row rows[] = {{dir + "/missing", SerialErrc::kOpenFailed},
+                      {dir, SerialErrc::kOpenFailed},
+                      {file, SerialErrc::kNotATerminal},
+                      {"/dev/null", SerialErrc::kNotATerminal},
+                      {"/dev/ttyS", SerialErrc::kNoSuchPortName},
+                      {"COM-3", SerialErrc::kNoSuchPortName}};
+  for (const auto& r : rows) {
+    TBlockSerial serial;
+    EXPECT_EQ(serial.Connect(r.name).code, r.code) << r.name;
+    EXPECT_FALSE(serial.IsOpen()) << r.name;
+    (void)serial.Config(kBaudRate, kDataBits, kParity, kStopBitsCode, false, false);
+    (void)serial.SendString(ProbeLine() + "E\r");
+    EXPECT_EQ(serial.RecvString(kT), "");
+  }
+  std::ifstream in(file, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
+}
+
+TEST(SerialExclusive, PortThatAnotherProcessHoldsFailsToOpen) {
+  auto device = StartSim();
+  ASSERT_TRUE(device);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TBlockSerial holder;
+    const char ok = holder.Connect(device->Path()).ok() ? 'y' : 'n';
+    (void)!write(ready[1], &ok, 1);
+    pause();
+    _exit(0);
+  }
+  char ok = 0;
+  ASSERT_EQ(read(ready[0], &ok, 1), 1);
+  EXPECT_EQ(ok, 'y');
+  TBlockSerial serial;
+  EXPECT_EQ(serial.Connect(device->Path()).code, SerialErrc::kPortBusy);
+  EXPECT_FALSE(serial.IsOpen());
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_TRUE(serial.Connect(device->Path()).ok());
+}
+
+}  // namespace
+}  // namespace pelikor::testing

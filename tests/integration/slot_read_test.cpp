@@ -1,0 +1,243 @@
+// Reading a slot against the simulator: traffic, pacing, boxes and failures.
+
+#include "slots/slot_read.h"
+
+#include <thread>
+
+#include "core/messages.h"
+#include "core/str_to_int.h"
+#include "device/connection.h"
+#include "tests/support/fake_ui.h"
+#include "tests/support/sim_fixture.h"
+
+namespace pelikor::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kOkBox = "message:OK";
+const std::string kSetDescription = "set:" + std::to_string(static_cast<int>(Box::kDescription)) + ":";
+const std::string kSetData = "set:" + std::to_string(static_cast<int>(Box::kData)) + ":";
+
+std::vector<std::string> Addressed(const char* literal, int from, int count) {
+  std::vector<std::string> lines;
+  for (int a = from; a < from + count; ++a) lines.push_back(literal + std::to_string(a));
+  return lines;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class ReadingASlot : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    ui.boxes[Box::kPort] = device->Path();
+    ASSERT_EQ(ConnectDevice(serial, connected, ui), ConnectResult::kConnected);
+    device->ClearRecord();
+    ui.events.clear();
+  }
+  TransferResult Read(int position) {
+    ui.boxes[Box::kPosition] = std::to_string(position);
+    return ReadSlot(serial, connected, ui);
+  }
+  void SetMessage(int position, std::initializer_list<std::uint8_t> message, std::string_view description = "") {
+    auto m = device->MemorySnapshot();
+    sim::PutSlot(m, position, description, message);
+    device->SetMemory(m);
+  }
+  void ReplyTo(std::map<std::string, std::string> replies) {
+    sim::Faults f;
+    f.replies = std::move(replies);
+    device->SetFaults(f);
+  }
+
+  FakeUi ui;
+  int connected = 0;
+};
+
+TEST_F(ReadingASlot, WorkedExamplePosition9) {
+  std::string data_while_ok = "<not shown>";
+  std::string description_while_ok;
+  ui.while_box_open = [&](const std::string& e) {
+    if (e == kOkBox) {
+      data_while_ok = ui.Text(Box::kData);
+      description_while_ok = ui.Text(Box::kDescription);
+    }
+  };
+  ui.boxes[Box::kData] = "old";
+  ASSERT_EQ(Read(9), TransferResult::kDone);
+
+  const auto lines = device->Received();
+  std::vector<std::string> sent;
+  for (const auto& l : lines) sent.push_back(l.line);
+  EXPECT_EQ(sent, std::vector<std::string>{" I1"} + Addressed(" A", 32, 16) + Addressed(" R", 48, 6));
+  ASSERT_EQ(lines.size(), 23u);
+  EXPECT_TRUE(WaitedAtLeast(lines[0], lines[1], 20ms));
+  for (std::size_t k = 1; k <= 16; ++k) EXPECT_TRUE(WaitedAtLeast(lines[k], lines[k + 1], 10ms));
+  EXPECT_EQ(device->ReceivedBytes().substr(0, 9), "\x20\x49\x31\x0D\x20\x41\x33\x32\x0D");
+
+  EXPECT_EQ(ui.events, (std::vector<std::string>{kSetDescription + "Popis           ", kOkBox,
+                                                  kSetData + "F07E7F0901F7"}));
+  EXPECT_EQ(description_while_ok, "Popis           ");
+  EXPECT_EQ(data_while_ok, "old");
+}
+
+TEST_F(ReadingASlot, AddressesFollowThePosition) {
+  struct Row {
+    int position;
+    std::string bank;
+    int base;
+  };
+  for (const Row& r : {Row{0, " I0", 0}, Row{7, " I0", 224}, Row{8, " I1", 0}, Row{63, " I7", 224}}) {
+    device->ClearRecord();
+    SetMessage(r.position, {0xF0, 0xF7});
+    ASSERT_EQ(Read(r.position), TransferResult::kDone);
+    EXPECT_EQ(device->Lines(),
+              std::vector<std::string>{r.bank} + Addressed(" A", r.base, 16) + Addressed(" R", r.base + 16, 2))
+        << r.position;
+  }
+}
+
+TEST_F(ReadingASlot, TwoReadsInARowEachSelectTheirBank) {
+  ASSERT_EQ(Read(8), TransferResult::kDone);
+  ASSERT_EQ(Read(0), TransferResult::kDone);
+  const auto lines = device->Lines();
+  ASSERT_GT(lines.size(), 20u);
+  EXPECT_EQ(lines.front(), " I1");
+  const auto second = std::find(lines.begin() + 1, lines.end(), " I0");
+  EXPECT_NE(second, lines.end());
+  ASSERT_EQ(Read(0), TransferResult::kDone);
+  const auto all = device->Lines();
+  EXPECT_EQ(std::count(all.begin(), all.end(), " I0"), 2);
+}
+
+TEST_F(ReadingASlot, WhereTheMessageEnds) {
+  struct Row {
+    std::vector<std::uint8_t> stored;
+    int reads;  // the data box shows exactly the bytes read
+  };
+  std::vector<std::uint8_t> no_f7(16, 0x01);
+  no_f7[0] = 0xF0;
+  std::vector<std::uint8_t> f7_last = no_f7;
+  f7_last[15] = 0xF7;
+  std::vector<std::uint8_t> f7_fifteenth = no_f7;
+  f7_fifteenth[14] = 0xF7;
+  const Row rows[] = {
+      {{0xF0, 0xF7}, 2},
+      {{0xF7, 0x00, 0xF7}, 3},  // an F7 as the first byte does not end it
+      {{0xF0, 0x09, 0xFF, 0xF7}, 4},
+      {f7_fifteenth, 15},
+      {no_f7, 16},
+      {f7_last, 16},
+  };
+  for (const Row& r : rows) {
+    auto m = device->MemorySnapshot();
+    for (std::size_t j = 0; j < 16; ++j) m[0][16 + j] = j < r.stored.size() ? r.stored[j] : 0;
+    device->SetMemory(m);
+    device->ClearRecord();
+    ASSERT_EQ(Read(0), TransferResult::kDone);
+    EXPECT_EQ(device->Lines().size(), 17u + r.reads);
+    std::string expected;
+    char buf[4];
+    for (int j = 0; j < r.reads; ++j) {
+      std::snprintf(buf, sizeof buf, "%02X", r.stored[static_cast<std::size_t>(j)]);
+      expected += buf;
+    }
+    EXPECT_EQ(ui.Text(Box::kData), expected);
+  }
+}
+
+TEST_F(ReadingASlot, ValueTextsOfByteReplies) {
+  struct Row {
+    std::string reply;  // the reply to the second byte read
+    std::string shown;
+  };
+  const Row rows[] = {{"B= 009", "F009F7"}, {"B=   7", "F007F7"},        {"B= 042", "F02AF7"},
+                      {"B= 255", "F0FFF7"}, {"B= 300", "F012CF7"},       {"B= $F7", "F0F7"},
+                      {"B= -01", "F0FFFFFFFFF7"}, {"B= 12", "F00CF7"},   {"xyz1234", "F07BF7"}};
+  SetMessage(0, {0xF0, 0x00, 0xF7});
+  for (const Row& r : rows) {
+    ReplyTo({{" R17", r.reply}});
+    ASSERT_EQ(Read(0), TransferResult::kDone) << r.reply;
+    EXPECT_EQ(ui.Text(Box::kData), r.shown) << r.reply;
+  }
+}
+
+TEST_F(ReadingASlot, ReplyThatDoesNotConvertStopsTheReadAtThatByte) {
+  SetMessage(0, {0xF0, 0x01, 0x02, 0xF7}, "Nove");
+  ui.boxes[Box::kDescription] = "before";
+  ui.boxes[Box::kData] = "F0F7";
+  for (const std::string& reply : {std::string("B= 7  "), std::string("B="), std::string("B= x1G")}) {
+    ReplyTo({{" R18", reply}});
+    device->ClearRecord();
+    ui.events.clear();
+    try {
+      (void)Read(0);
+      ADD_FAILURE() << "no error for " << reply;
+    } catch (const ConversionError& e) {
+      EXPECT_EQ(e.message(), "'" + reply.substr(std::min<std::size_t>(3, reply.size()), 3) +
+                                           "' is not a valid integer value");
+    }
+    EXPECT_EQ(device->Lines(), std::vector<std::string>{" I0"} + Addressed(" A", 0, 16) + Addressed(" R", 16, 3));
+    EXPECT_EQ(ui.Text(Box::kDescription), "Nove            ");
+    EXPECT_EQ(ui.Text(Box::kData), "F0F7");
+    EXPECT_EQ(ui.events.size(), 2u);  // description set, "OK" shown
+  }
+}
+
+TEST_F(ReadingASlot, OnlyTheFirstCharacterOfACharacterReplyCounts) {
+  ReplyTo({{" A0", "Xyz"}, {" A1", "  "}});
+  ASSERT_EQ(Read(0), TransferResult::kDone);
+  EXPECT_EQ(ui.Text(Box::kDescription), "X  zapnout      ");  // slot 0 holds "GM zapnout"
+}
+
+TEST_F(ReadingASlot, CzechLettersComeBackAsTheirBytes) {
+  SetMessage(5, {0xF0, 0xF7}, "\xF8\xE1\x9E");  // řáž in Windows-1250
+  ASSERT_EQ(Read(5), TransferResult::kDone);
+  EXPECT_EQ(ui.Text(Box::kDescription), "\xF8\xE1\x9E             ");
+}
+
+TEST_F(ReadingASlot, NotConnectedSendsNothingAndChangesNoBox) {
+  connected = 0;
+  EXPECT_EQ(Read(3), TransferResult::kNotConnected);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(device->Lines().empty());
+  EXPECT_EQ(ui.events, std::vector<std::string>{"message:" + std::string(msg::kNotConnected)});
+  EXPECT_EQ(ui.Text(Box::kDescription), "Popis");
+  EXPECT_EQ(ui.Text(Box::kData), "F0F7");
+}
+
+TEST_F(ReadingASlot, DeviceThatStopsAnsweringDuringTheDescription) {
+  sim::Faults f;
+  f.silent_after = 5;  // bank-select and four character reads
+  device->SetFaults(f);
+  EXPECT_EQ(Read(0), TransferResult::kNoAnswer);
+  EXPECT_EQ(ui.events, std::vector<std::string>{"message:" + std::string(msg::kNoAnswer)});
+  EXPECT_EQ(device->Lines().size(), 6u);
+  EXPECT_EQ(ui.Text(Box::kDescription), "Popis");
+}
+
+TEST_F(ReadingASlot, DeviceThatStopsAnsweringDuringTheMessage) {
+  sim::Faults f;
+  f.silent_after = 18;  // bank-select, 16 character reads, one byte read
+  device->SetFaults(f);
+  ui.boxes[Box::kData] = "kept";
+  EXPECT_EQ(Read(0), TransferResult::kNoAnswer);
+  EXPECT_EQ(ui.events.back(), "message:" + std::string(msg::kNoAnswer));
+  EXPECT_EQ(device->Lines().size(), 19u);
+  EXPECT_EQ(ui.Text(Box::kData), "kept");
+  EXPECT_EQ(ui.Text(Box::kDescription), "GM zapnout      ");
+}
+
+TEST_F(ReadingASlot, PositionTextThatDoesNotConvertSendsNothing) {
+  ui.boxes[Box::kPosition] = "1a";
+  EXPECT_THROW((void)ReadSlot(serial, connected, ui), ConversionError);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(device->Lines().empty());
+}
+
+}  // namespace
+}  // namespace pelikor::testing

@@ -1,0 +1,58 @@
+#pragma once
+// A simulated device on a pseudo-terminal and a serial port object opened on it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "device/commands.h"
+#include "device/tblock_serial.h"
+#include "sim/simulated_device.h"
+
+namespace pelikor::testing {
+
+inline std::unique_ptr<sim::SimulatedDevice> StartSim(sim::SimulatedDevice::Options options = {}) {
+  std::string error;
+  auto d = sim::SimulatedDevice::Start(options, error);
+  EXPECT_TRUE(d) << error;
+  return d;
+}
+
+class SimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device = StartSim();
+    ASSERT_TRUE(device);
+  }
+  // Opens the simulator's port with the device's line settings.
+  void Open() {
+    ASSERT_TRUE(serial.Connect(device->Path()).ok());
+    ASSERT_TRUE(serial.Config(kBaudRate, kDataBits, kParity, kStopBitsCode, kSoftwareFlow, kHardwareFlow).ok());
+  }
+
+  std::unique_ptr<sim::SimulatedDevice> device;
+  TBlockSerial serial;
+};
+
+// The simulator stamps a line when its thread reads it, which under load can
+// be a few milliseconds after it arrived; a wait measured between two stamps
+// may look that much shorter. A missing wait still shows as a gap near zero.
+inline constexpr std::chrono::milliseconds kStampJitter{5};
+
+// At least wait between two received lines, allowing for kStampJitter.
+inline ::testing::AssertionResult WaitedAtLeast(const sim::ReceivedLine& before, const sim::ReceivedLine& after,
+                                                std::chrono::milliseconds wait) {
+  const auto gap = after.at - before.at;
+  if (gap + kStampJitter >= wait) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "only " << std::chrono::duration_cast<std::chrono::microseconds>(gap).count() << " us between \""
+         << before.line << "\" and \"" << after.line << "\", expected " << wait.count() << " ms";
+}
+
+// Waits until the simulator has received count command lines (or a second passed).
+inline void AwaitLines(const sim::SimulatedDevice& d, std::size_t count) {
+  for (int i = 0; i < 1000 && d.Lines().size() < count; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds{1});
+}
+
+}  // namespace pelikor::testing
