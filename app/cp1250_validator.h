@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QValidator>
+
+// Accepts only text that the device can store: characters that Windows-1250
+// can hold, and no control characters. Typing or pasting anything else is refused.
+class Cp1250Validator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override;
+};

@@ -1,0 +1,18 @@
+#include "app/display_check.h"
+
+#include <cstdlib>
+
+namespace {
+
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+}  // namespace
+
+std::optional<std::string> MissingDisplayMessage() {
+  if (Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY")) return std::nullopt;
+  return "pelikor: není k dispozici žádný displej (DISPLAY ani WAYLAND_DISPLAY nejsou nastaveny); "
+         "spusťte jej v grafickém sezení, nebo pod virtuálním displejem: xvfb-run -a ./run";
+}

@@ -1,0 +1,23 @@
+#include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+
+#include "app/display_check.h"
+#include "app/fallback_font.h"
+#include "app/tform1.h"
+
+int main(int argc, char** argv) {
+  if (const auto missing = MissingDisplayMessage()) {
+    std::fprintf(stderr, "%s\n", missing->c_str());
+    return 1;
+  }
+  QApplication app(argc, argv);
+  LoadTahomaFallback();
+  QApplication::setWindowIcon(QIcon(":/icons/application.png"));
+  const QStringList args = QApplication::arguments();
+  TForm1 Form1(args.size() > 1 ? args.at(1) : QString());
+  Form1.show();
+  QApplication::exec();
+  return 0;
+}

@@ -1,0 +1,52 @@
+#include "app/message_boxes.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+QString ApplicationTitle() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
+
+QString ErrorReportText(const QString& message) {
+  if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
+  return message;
+}
+
+namespace {
+
+QMessageBox* MakeBox(QWidget* owner, QMessageBox::Icon icon, const QString& text) {
+  auto* box = new QMessageBox(icon, ApplicationTitle(), text, QMessageBox::Ok, owner);
+  box->setAttribute(Qt::WA_DeleteOnClose, false);
+  // Device replies are shown as sent; a '<' must not turn them into markup.
+  box->setTextFormat(Qt::PlainText);
+  box->setDefaultButton(QMessageBox::Ok);
+  box->setEscapeButton(QMessageBox::Ok);
+  box->setWindowModality(Qt::ApplicationModal);
+  return box;
+}
+
+}  // namespace
+
+QMessageBox* MakeMessageBox(const QString& text) { return MakeBox(nullptr, QMessageBox::NoIcon, text); }
+
+QMessageBox* MakeErrorReport(QWidget* owner, const QString& message) {
+  return MakeBox(owner, QMessageBox::Critical, ErrorReportText(message));
+}
+
+void ShowMessageBox(const QString& text) {
+  QMessageBox* box = MakeMessageBox(text);
+  box->adjustSize();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = box->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    box->move(frame.topLeft());
+  }
+  box->exec();
+  delete box;
+}
+
+void ShowErrorReport(QWidget* owner, const QString& message) {
+  QMessageBox* box = MakeErrorReport(owner, message);
+  box->exec();
+  delete box;
+}
