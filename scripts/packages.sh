@@ -1,0 +1,34 @@
+# Debian packages the build, the tests and the window need; sourced by ./run and ./test.
+
+PELIKOR_BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev nlohmann-json3-dev
+                        fonts-wine)
+PELIKOR_TEST_PACKAGES=(libgtest-dev libbenchmark-dev)
+
+# Installs whichever of the given packages are missing: directly as root,
+# through sudo otherwise, or prints the apt-get line and fails.
+ensure_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local line="apt-get install -y ${missing[*]}"
+  echo "Installing missing packages: ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  else
+    echo "Please install them first, as root:  $line" >&2
+    return 1
+  fi
+}
+
+# Configures and builds into the given folder; further arguments go to cmake.
+build_into() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$(nproc)"
+}

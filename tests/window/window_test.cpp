@@ -1,0 +1,364 @@
+// The main window under the offscreen platform: its start-up state, keyboard
+// and spinner, its boxes, and real clicks against the simulator.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/fallback_font.h"
+#include "app/message_boxes.h"
+#include "app/tform1.h"
+#include "app/tupdown.h"
+#include "box_answerer.h"
+#include "core/cp1250.h"
+#include "sim/simulated_device.h"
+#include "ui_form1.h"
+
+// Types text key by key, as a keyboard with those letters would.
+void TypeText(QWidget* w, const QString& text) {
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w, &release);
+  }
+}
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { LoadTahomaFallback(); }
+  void startUpState();
+  void tabOrderAndEnter();
+  void typingAndPastingLimits();
+  void spinnerBounds();
+  void messageBox();
+  void errorReportFullStop_data();
+  void errorReportFullStop();
+  void notConnectedButtons();
+  void connectAndDisconnectByClicks();
+  void readAndWriteByClicks();
+  void conversionErrorReachesTheErrorReport();
+  void closeDuringAHandlerIsHeld();
+
+ private:
+  std::unique_ptr<pelikor::sim::SimulatedDevice> StartSim() {
+    std::string error;
+    auto d = pelikor::sim::SimulatedDevice::Start({}, error);
+    if (!d) qFatal("simulator: %s", error.c_str());
+    return d;
+  }
+};
+
+void WindowTest::startUpState() {
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  auto& c = form.controls();
+  QCOMPARE(form.windowTitle(), QString("Pelikor"));
+  QCOMPARE(form.size(), QSize(339, 206));
+  QCOMPARE(form.connectedFlag(), 0);
+
+  struct Row {
+    QWidget* w;
+    QRect geometry;
+    QString text;
+  };
+  const Row rows[] = {
+      {c.Button1, {16, 16, 75, 25}, "PŘIPOJIT"}, {c.Edit1, {108, 18, 121, 21}, "COM6"},
+      {c.Button2, {16, 112, 75, 25}, "Čti"},     {c.Button3, {16, 47, 75, 25}, "ODPOJIT"},
+      {c.Edit2, {160, 114, 121, 21}, "Popis"},   {c.Edit3, {97, 152, 199, 21}, "F0F7"},
+      {c.Edit4, {162, 67, 25, 21}, "0"},         {c.Button4, {16, 150, 75, 25}, "Zapiš"},
+      {c.UpDown1, {187, 67, 16, 21}, {}},
+  };
+  for (const Row& r : rows) {
+    QCOMPARE(r.w->geometry(), r.geometry);
+    if (auto* b = qobject_cast<QPushButton*>(r.w)) QCOMPARE(b->text(), r.text);
+    if (auto* e = qobject_cast<QLineEdit*>(r.w)) QCOMPARE(e->text(), r.text);
+  }
+  const std::pair<QLabel*, QString> labels[] = {
+      {c.Label1, "Pozice"}, {c.Label2, "Data"}, {c.Label3, "Popis"}, {c.Label4, "Port pro komunikaci"}};
+  for (const auto& [l, t] : labels) {
+    QCOMPARE(l->text(), t);
+    QVERIFY2(l->geometry().right() < form.width(), qPrintable(t));  // nothing cut off
+    QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(t), qPrintable(t));
+  }
+  QCOMPARE(c.Label4->pos(), QPoint(232, 24));
+  QVERIFY(c.Edit4->isReadOnly());
+  QCOMPARE(c.Edit2->maxLength(), 16);
+  QCOMPARE(c.Edit3->maxLength(), 32);
+  QCOMPARE(c.UpDown1->focusPolicy(), Qt::NoFocus);
+  QCOMPARE(c.UpDown1->max(), 63);
+  for (QPushButton* b : {c.Button1, c.Button2, c.Button3, c.Button4}) {
+    QVERIFY(!b->isDefault());
+    QVERIFY(!b->autoDefault());
+  }
+  QCOMPARE(QApplication::focusWidget(), c.Button1);
+  QVERIFY(!form.windowIcon().isNull());
+
+  // Resizing keeps the controls where they are.
+  form.resize(600, 400);
+  QCOMPARE(c.Edit3->geometry(), QRect(97, 152, 199, 21));
+}
+
+void WindowTest::tabOrderAndEnter() {
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  auto& c = form.controls();
+  const QWidget* order[] = {c.Edit1, c.Button2, c.Button3, c.Edit2, c.Edit3, c.Edit4, c.Button4, c.Button1};
+  for (const QWidget* next : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), next);
+  }
+  // Focus on "Čti" with no device: Enter, and Space, press it.
+  c.Button2->setFocus();
+  BoxAnswerer boxes;
+  QTest::keyClick(c.Button2, Qt::Key_Return);
+  QTest::keyClick(c.Button2, Qt::Key_Space);
+  QCOMPARE(boxes.seen.size(), std::size_t{2});
+  QCOMPARE(boxes.seen[0].text, QString("Zařízení není připojeno!"));
+  // With the focus in a box, Enter presses nothing.
+  c.Edit3->setFocus();
+  QTest::keyClick(c.Edit3, Qt::Key_Return);
+  QTest::qWait(30);
+  QCOMPARE(boxes.seen.size(), std::size_t{2});
+}
+
+void WindowTest::typingAndPastingLimits() {
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  auto& c = form.controls();
+  c.Edit2->clear();
+  QTest::keyClicks(c.Edit2, "abcdefghijklmnopq");
+  QCOMPARE(c.Edit2->text(), QString("abcdefghijklmnop"));
+  c.Edit3->clear();
+  QTest::keyClicks(c.Edit3, QString(33, 'F'));
+  QCOMPARE(c.Edit3->text().size(), 32);
+  c.Edit1->clear();
+  QTest::keyClicks(c.Edit1, QString(60, 'x'));
+  QCOMPARE(c.Edit1->text().size(), 60);
+
+  QApplication::clipboard()->setText(QString(40, 'A'));
+  c.Edit3->clear();
+  c.Edit3->paste();
+  QCOMPARE(c.Edit3->text(), QString(32, 'A'));
+
+  // The description takes only what the device can store.
+  c.Edit2->clear();
+  TypeText(c.Edit2, QString::fromUtf8("Řeč ñ♪"));
+  QCOMPARE(c.Edit2->text(), QString::fromUtf8("Řeč "));
+  QApplication::clipboard()->setText(QString::fromUtf8("a\tb"));
+  c.Edit2->paste();
+  QCOMPARE(c.Edit2->text(), QString::fromUtf8("Řeč "));
+
+  // The position box cannot be typed into.
+  QTest::keyClicks(c.Edit4, "5");
+  QCOMPARE(c.Edit4->text(), QString("0"));
+}
+
+void WindowTest::spinnerBounds() {
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  auto& c = form.controls();
+  QTest::mouseClick(c.UpDown1->downButton(), Qt::LeftButton);
+  QCOMPARE(c.Edit4->text(), QString("0"));
+  QStringList seen;
+  connect(c.UpDown1, &TUpDown::positionChanged, [&](int p) { seen << QString::number(p); });
+  for (int i = 0; i < 70; ++i) QTest::mouseClick(c.UpDown1->upButton(), Qt::LeftButton);
+  QCOMPARE(c.Edit4->text(), QString("63"));
+  QCOMPARE(seen.size(), 63);  // every value one by one
+  QCOMPARE(seen.front(), QString("1"));
+  c.Edit4->setFocus();
+  QTest::keyClick(c.Edit4, Qt::Key_Down);
+  QCOMPARE(c.Edit4->text(), QString("62"));
+  QTest::keyClick(c.Edit4, Qt::Key_Up);
+  QTest::keyClick(c.Edit4, Qt::Key_Up);
+  QCOMPARE(c.Edit4->text(), QString("63"));
+  QVERIFY(c.UpDown1->upButton()->autoRepeat());
+}
+
+void WindowTest::messageBox() {
+  const QString long_text(300, 'w');
+  for (const QString& text : {QString("OK"), QString(), QString("<b>not bold</b>"), long_text}) {
+    std::unique_ptr<QMessageBox> box(MakeMessageBox(text));
+    QCOMPARE(box->windowTitle(), ApplicationTitle());
+    QCOMPARE(box->icon(), QMessageBox::NoIcon);
+    QCOMPARE(box->text(), text);
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QCOMPARE(box->buttons().size(), 1);
+    QCOMPARE(box->buttons().front()->text().remove('&'), QString("OK"));
+    QCOMPARE(box->defaultButton(), box->buttons().front());
+    QCOMPARE(box->escapeButton(), box->buttons().front());
+  }
+  QCOMPARE(ApplicationTitle(), QString("window_tests"));
+  // Escape closes it like OK.
+  BoxAnswerer boxes;
+  boxes.Expect({}, Qt::Key_Escape);
+  ShowMessageBox("x");
+  QCOMPARE(boxes.seen.size(), std::size_t{1});
+
+  std::unique_ptr<QMessageBox> report(MakeErrorReport(nullptr, "'$G1' is not a valid integer value"));
+  QCOMPARE(report->icon(), QMessageBox::Critical);
+  QCOMPARE(report->windowTitle(), ApplicationTitle());
+  QCOMPARE(report->text(), QString("'$G1' is not a valid integer value."));
+  QCOMPARE(report->buttons().size(), 1);
+}
+
+void WindowTest::errorReportFullStop_data() {
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("conversion") << "'7  ' is not a valid integer value" << "'7  ' is not a valid integer value.";
+  QTest::newRow("full stop") << "Hotovo." << "Hotovo.";
+  QTest::newRow("empty") << "" << "";
+  QTest::newRow("space") << "a " << "a ";
+  QTest::newRow("exclamation") << "Pozor!" << "Pozor!";
+  QTest::newRow("quote") << "'x'" << "'x'";
+  QTest::newRow("parenthesis") << "(x)" << "(x)";
+  QTest::newRow("comma") << "a," << "a,";
+  QTest::newRow("hyphen") << "a-" << "a-";
+  QTest::newRow("slash") << "a/" << "a/.";
+  QTest::newRow("digit") << "a1" << "a1.";
+  QTest::newRow("czech") << QString::fromUtf8("Chyba ř") << QString::fromUtf8("Chyba ř.");
+}
+
+void WindowTest::errorReportFullStop() {
+  QFETCH(QString, message);
+  QFETCH(QString, shown);
+  QCOMPARE(ErrorReportText(message), shown);
+}
+
+void WindowTest::notConnectedButtons() {
+  auto device = StartSim();
+  TForm1 form(QString::fromStdString(device->Path()));
+  form.show();
+  auto& c = form.controls();
+  BoxAnswerer boxes;
+  QTest::mouseClick(c.Button2, Qt::LeftButton);
+  QTest::mouseClick(c.Button4, Qt::LeftButton);
+  QTest::mouseClick(c.Button3, Qt::LeftButton);  // disconnect while not connected: nothing at all
+  QTest::qWait(30);
+  QCOMPARE(boxes.seen.size(), std::size_t{2});
+  for (const auto& s : boxes.seen) QCOMPARE(s.text, QString("Zařízení není připojeno!"));
+  QVERIFY(device->Lines().empty());
+}
+
+void WindowTest::connectAndDisconnectByClicks() {
+  auto device = StartSim();
+  TForm1 form(QString::fromStdString(device->Path()));
+  form.show();
+  auto& c = form.controls();
+  QCOMPARE(c.Edit1->text(), QString::fromStdString(device->Path()));
+  BoxAnswerer boxes;
+  int flag_while_open = -1;
+  boxes.Expect([&](QMessageBox*) { flag_while_open = form.connectedFlag(); });
+  QTest::mouseClick(c.Button1, Qt::LeftButton);
+  QCOMPARE(boxes.seen.size(), std::size_t{1});
+  QCOMPARE(boxes.seen[0].text, QString::fromUtf8("Pelikor SysEx paměť 64×32 B, verze 1.0"));
+  QCOMPARE(boxes.seen[0].title, ApplicationTitle());
+  QCOMPARE(boxes.seen[0].icon, QMessageBox::NoIcon);
+  QCOMPARE(flag_while_open, 1);
+
+  QTest::mouseClick(c.Button1, Qt::LeftButton);  // connected: nothing
+  QTest::qWait(30);
+  QCOMPARE(boxes.seen.size(), std::size_t{1});
+
+  QTest::mouseClick(c.Button3, Qt::LeftButton);
+  QCOMPARE(boxes.seen.size(), std::size_t{2});
+  QCOMPARE(boxes.seen[1].text, QString::fromUtf8("Spojení ukončeno"));
+  QCOMPARE(form.connectedFlag(), 0);
+  QCOMPARE(device->Lines(), (std::vector<std::string>{"", "E"}));
+
+  // A port that names nothing: the error text.
+  TForm1 other("/dev/ttyS");
+  other.show();
+  QTest::mouseClick(other.controls().Button1, Qt::LeftButton);
+  QCOMPARE(boxes.seen.back().text, QString::fromUtf8("Zadán špatný port nebo zařízení není připojeno."));
+  QCOMPARE(other.connectedFlag(), 0);
+}
+
+void WindowTest::readAndWriteByClicks() {
+  auto device = StartSim();
+  TForm1 form(QString::fromStdString(device->Path()));
+  form.show();
+  auto& c = form.controls();
+  BoxAnswerer boxes;
+  QTest::mouseClick(c.Button1, Qt::LeftButton);
+  QCOMPARE(form.connectedFlag(), 1);
+
+  for (int i = 0; i < 2; ++i) QTest::mouseClick(c.UpDown1->upButton(), Qt::LeftButton);
+  QString data_while_ok, description_while_ok;
+  boxes.Expect([&](QMessageBox*) {
+    data_while_ok = c.Edit3->text();
+    description_while_ok = c.Edit2->text();
+  });
+  QTest::mouseClick(c.Button2, Qt::LeftButton);
+  QCOMPARE(boxes.seen.back().text, QString("OK"));
+  QCOMPARE(description_while_ok, QString::fromUtf8("Žluťoučký kůň   "));
+  QCOMPARE(data_while_ok, QString("F0F7"));
+  QCOMPARE(c.Edit3->text(), QString("F04110421240007F0041F7"));
+
+  // Write slot 2 anew and read it back.
+  c.Edit2->setText(QString::fromUtf8("Řeřicha"));
+  c.Edit3->setText("f07e7f0901f7");
+  const auto before = boxes.seen.size();
+  QTest::mouseClick(c.Button4, Qt::LeftButton);
+  QCOMPARE(boxes.seen.size(), before + 1);
+  QCOMPARE(boxes.seen.back().text, QString("OK"));
+  const auto m = device->MemorySnapshot();
+  QCOMPARE(int(m[0][64]), 0xD8);  // Ř
+  QCOMPARE(int(m[0][64 + 16]), 0xF0);
+  QCOMPARE(int(m[0][64 + 21]), 0xF7);
+  QTest::mouseClick(c.Button2, Qt::LeftButton);
+  QCOMPARE(c.Edit2->text(), QString::fromUtf8("Řeřicha         "));
+  QCOMPARE(c.Edit3->text(), QString("F07E7F0901F7"));
+}
+
+void WindowTest::conversionErrorReachesTheErrorReport() {
+  auto device = StartSim();
+  TForm1 form(QString::fromStdString(device->Path()));
+  form.show();
+  auto& c = form.controls();
+  BoxAnswerer boxes;
+  QTest::mouseClick(c.Button1, Qt::LeftButton);
+  device->ClearRecord();
+  c.Edit3->setText("G1F7");
+  QTest::mouseClick(c.Button4, Qt::LeftButton);
+  QCOMPARE(boxes.seen.back().text, QString("'$G1' is not a valid integer value."));
+  QCOMPARE(boxes.seen.back().icon, QMessageBox::Critical);
+  QCOMPARE(boxes.seen.back().title, ApplicationTitle());
+  QTest::qWait(30);
+  QVERIFY(device->Lines().empty());
+  QCOMPARE(form.connectedFlag(), 1);
+  QVERIFY(!form.busy());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void WindowTest::closeDuringAHandlerIsHeld() {
+  auto device = StartSim();
+  TForm1 form(QString::fromStdString(device->Path()));
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  BoxAnswerer boxes;
+  bool visible_after_close = false;
+  bool cursor_while_box_open = true;
+  boxes.Expect([&](QMessageBox*) {
+    form.close();
+    visible_after_close = form.isVisible();
+    cursor_while_box_open = QApplication::overrideCursor() != nullptr;
+  });
+  QTest::mouseClick(form.controls().Button1, Qt::LeftButton);
+  QVERIFY(visible_after_close);
+  QVERIFY(!cursor_while_box_open);
+  QVERIFY(!form.isVisible());  // closed once the handler had ended
+  QCOMPARE(device->Lines(), std::vector<std::string>{""});  // and no end command
+}
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
