@@ -21,7 +21,7 @@ SerialError TBlockSerial::MarkFailed(SerialError e) {
 
 SerialError TBlockSerial::Connect(std::string_view name) {
   if (IsOpen()) return {};
-  line_buffer_.clear();
+  line_buffer_.Clear();
   const auto path = DevicePathForPortName(name);
   if (!path) return Record({SerialErrc::kNoSuchPortName, ENOENT});
   UniqueFd fd;
@@ -31,7 +31,7 @@ SerialError TBlockSerial::Connect(std::string_view name) {
   failed_ = false;
   platform::SetModemLines(fd_.get(), true);
   platform::DiscardBoth(fd_.get());
-  line_buffer_.clear();
+  line_buffer_.Clear();
   return {};
 }
 
@@ -44,6 +44,7 @@ SerialError TBlockSerial::Config(int baud, int data_bits, char parity, int stop_
 }
 
 SerialError TBlockSerial::SendString(std::string_view data) {
+  if (trace_) trace_->Sent(data);
   if (!IsOpen()) return Record({SerialErrc::kNotOpen, 0});
   if (failed_) return Record({SerialErrc::kPortFailed, 0});
   const auto deadline = io::Clock::now() + kDeadlockTimeout;
@@ -88,12 +89,13 @@ bool TBlockSerial::ReadAvailable(std::string& piece, bool& line_error, bool repo
   return true;
 }
 
-void TBlockSerial::KeepInLineBuffer(std::string text) {
-  if (text.size() > kLineBufferLimit) text.erase(0, text.size() - kLineBufferLimit);
-  line_buffer_ = std::move(text);
+std::string TBlockSerial::RecvString(std::chrono::milliseconds timeout) {
+  const std::string line = Receive(timeout);
+  if (trace_) trace_->Received(line);
+  return line;
 }
 
-std::string TBlockSerial::RecvString(std::chrono::milliseconds timeout) {
+std::string TBlockSerial::Receive(std::chrono::milliseconds timeout) {
   if (!IsOpen()) {
     Record({SerialErrc::kNotOpen, 0});
     return {};
@@ -102,68 +104,46 @@ std::string TBlockSerial::RecvString(std::chrono::milliseconds timeout) {
     Record({SerialErrc::kPortFailed, 0});
     return {};
   }
+  // Whatever is collected and not returned stays in line_buffer_ for the next call.
   const auto call_deadline = io::Clock::now() + kReceiveCallLimit;
-  std::string collected = std::move(line_buffer_);
-  line_buffer_.clear();
-  std::size_t searched = 0;  // where the search for CR LF resumes
-  bool first = true;
-  SerialError failure;
   for (;;) {
-    if (!first || collected.empty()) {
-      std::string piece;
-      bool line_error = false;
-      if (!ReadAvailable(piece, line_error, false)) {
-        failure = last_error_;
-      } else if (piece.empty()) {
-        const auto now = io::Clock::now();
-        if (now >= call_deadline) {
-          failure = {SerialErrc::kLineTooLong, 0};
-        } else {
-          const auto deadline = std::min(now + timeout, call_deadline);
-          switch (io::WaitFor(fd_.get(), POLLIN, deadline)) {
-            case io::Wait::kReady:
-              if (!ReadAvailable(piece, line_error, true)) failure = last_error_;
-              break;
-            case io::Wait::kTimeout:
-              failure = {deadline == call_deadline ? SerialErrc::kLineTooLong : SerialErrc::kTimeout, 0};
-              break;
-            case io::Wait::kHangUp: failure = MarkFailed({SerialErrc::kHangUp, EIO}); break;
-            case io::Wait::kError: failure = MarkFailed({SerialErrc::kIoError, errno}); break;
-          }
-        }
-      }
-      collected += piece;
-      if (failure.ok() && line_error) failure = {SerialErrc::kLineError, 0};
-      if (!failure.ok()) break;
-      // A stream without line ends must not grow without bound.
-      if (collected.size() > kLineBufferLimit) {
-        const std::size_t drop = collected.size() - kLineBufferLimit;
-        collected.erase(0, drop);
-        searched = searched > drop ? searched - drop : 0;
+    if (auto line = line_buffer_.TakeLine()) return *std::move(line);
+    const auto now = io::Clock::now();
+    if (now >= call_deadline) {
+      Record({SerialErrc::kLineTooLong, 0});
+      return {};
+    }
+    std::string piece;
+    bool line_error = false;
+    SerialError failure;
+    if (!ReadAvailable(piece, line_error, false)) {
+      failure = last_error_;
+    } else if (piece.empty()) {
+      const auto deadline = std::min(now + timeout, call_deadline);
+      switch (io::WaitFor(fd_.get(), POLLIN, deadline)) {
+        case io::Wait::kReady:
+          if (!ReadAvailable(piece, line_error, true)) failure = last_error_;
+          break;
+        case io::Wait::kTimeout:
+          failure = {deadline == call_deadline ? SerialErrc::kLineTooLong : SerialErrc::kTimeout, 0};
+          break;
+        case io::Wait::kHangUp: failure = MarkFailed({SerialErrc::kHangUp, EIO}); break;
+        case io::Wait::kError: failure = MarkFailed({SerialErrc::kIoError, errno}); break;
       }
     }
-    first = false;
-    if (const auto end = collected.find("\r\n", searched); end != std::string::npos) {
-      KeepInLineBuffer(collected.substr(end + 2));
-      collected.resize(end);
-      return collected;
-    }
-    // A CR at the very end may yet be followed by its LF.
-    searched = collected.empty() ? 0 : collected.size() - 1;
-    if (io::Clock::now() >= call_deadline) {
-      failure = {SerialErrc::kLineTooLong, 0};
-      break;
+    line_buffer_.Append(piece);  // a piece read with a line error is still collected
+    if (failure.ok() && line_error) failure = {SerialErrc::kLineError, 0};
+    if (!failure.ok()) {
+      Record(failure);
+      return {};
     }
   }
-  Record(failure);
-  KeepInLineBuffer(std::move(collected));
-  return {};
 }
 
 void TBlockSerial::Close() {
   if (!IsOpen()) return;
   platform::DiscardBoth(fd_.get());
-  line_buffer_.clear();
+  line_buffer_.Clear();
   platform::SetModemLines(fd_.get(), false);
   fd_.reset();
   path_.clear();

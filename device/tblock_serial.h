@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "device/line_assembler.h"
 #include "device/serial_error.h"
 #include "device/serial_platform.h"
 #include "device/unique_fd.h"
@@ -63,17 +64,26 @@ class TBlockSerial {
   [[nodiscard]] const SerialError& LastError() const { return last_error_; }
   [[nodiscard]] std::size_t BufferedBytes() const { return line_buffer_.size(); }
 
+  // Sees every send and every reply line as it passes; not owned.
+  struct Trace {
+    virtual ~Trace() = default;
+    virtual void Sent(std::string_view bytes) = 0;
+    virtual void Received(std::string_view line) = 0;
+  };
+  void SetTrace(Trace* trace) { trace_ = trace; }
+
  private:
   SerialError Record(SerialError e);
   SerialError MarkFailed(SerialError e);
   // Appends what the port holds now to piece; false on a hang-up or I/O error.
   bool ReadAvailable(std::string& piece, bool& line_error, bool reported_readable);
-  void KeepInLineBuffer(std::string text);
+  std::string Receive(std::chrono::milliseconds timeout);
 
   UniqueFd fd_;
   std::string path_;
   bool failed_ = false;
-  std::string line_buffer_;
+  LineAssembler line_buffer_{kLineBufferLimit};
+  Trace* trace_ = nullptr;
   SerialError last_error_;
 };
 
