@@ -1,0 +1,250 @@
+// pelikor-cli as a program against the simulator.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "sim/device_model.h"
+#include "tests/support/sim_fixture.h"
+
+namespace pelikor::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int code = -1;
+  std::string out, err;
+};
+
+// Runs pelikor-cli with args; on_started, if set, gets its pid once it runs.
+CliRun RunCli(std::vector<std::string> args, const std::function<void(pid_t)>& on_started = {}) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]);
+    close(err[0]);
+    std::vector<char*> argv{const_cast<char*>(PELIKOR_CLI)};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(PELIKOR_CLI, argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  if (on_started) on_started(pid);
+  CliRun r;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  for (int open = 2; open > 0;) {
+    if (poll(fds, 2, -1) < 0) break;
+    for (int i = 0; i < 2; ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char buf[4096];
+      const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n <= 0) {
+        fds[i].fd = -1;
+        --open;
+        continue;
+      }
+      (i == 0 ? r.out : r.err).append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  close(out[0]);
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device = StartSim();
+    ASSERT_TRUE(device);
+    dir = fs::temp_directory_path() / ("pelikor-cli-test-" + std::to_string(getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  CliRun Cmd(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--port", device->Path()});
+    return RunCli(std::move(args));
+  }
+
+  std::unique_ptr<sim::SimulatedDevice> device;
+  fs::path dir;
+};
+
+TEST_F(Cli, ProbeAndTrace) {
+  const CliRun r = Cmd({"--trace", "probe"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "Pelikor SysEx paměť 64×32 B, verze 1.0\n");
+  EXPECT_NE(r.err.find(" ms > \\r\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" ms < Pelikor SysEx pam\\xEC\\x9D 64\\xD732 B"), std::string::npos) << r.err;
+  EXPECT_EQ(device->Lines(), (std::vector<std::string>{"", "E"}));
+}
+
+TEST_F(Cli, ReadPrintsPositionDescriptionAndMessage) {
+  const CliRun r = Cmd({"read", "2"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "2\tŽluťoučký kůň   \tF04110421240007F0041F7\n");
+}
+
+TEST_F(Cli, BackupAndRestoreRoundTripToTheSameMemory) {
+  const auto json = dir / "b.json";
+  const auto syx = dir / "b.syx";
+  ASSERT_EQ(Cmd({"backup", json, "--slots", "0-3,9"}).code, 0);
+  ASSERT_EQ(Cmd({"backup", syx, "--slots", "0-3,9"}).code, 0);
+  const auto original = device->MemorySnapshot();
+
+  // The .syx holds exactly the messages, in slot order.
+  std::string expected;
+  for (int p : {0, 1, 2, 3, 9}) {
+    const auto& bank = original[static_cast<std::size_t>(p / 8)];
+    for (int j = 16; j < 32; ++j) {
+      expected += static_cast<char>(bank[static_cast<std::size_t>(p % 8 * 32 + j)]);
+      if (bank[static_cast<std::size_t>(p % 8 * 32 + j)] == 0xF7 && j > 16) break;
+    }
+  }
+  EXPECT_EQ(Slurp(syx), expected);
+
+  sim::Memory blank{};
+  device->SetMemory(blank);
+  const CliRun r = Cmd({"restore", json, "--verify"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  const auto restored = device->MemorySnapshot();
+  for (int p : {0, 1, 2, 3, 9}) {
+    const auto& a = original[static_cast<std::size_t>(p / 8)];
+    const auto& b = restored[static_cast<std::size_t>(p / 8)];
+    for (int k = 0; k < 32; ++k) {
+      const auto at = static_cast<std::size_t>(p % 8 * 32 + k);
+      EXPECT_EQ(a[at], b[at]) << "slot " << p << " byte " << k;
+    }
+  }
+}
+
+TEST_F(Cli, RestoreOfAFileWithOneBadEntrySendsNothing) {
+  const std::string good = R"({"position": 1, "description": "ok", "message": "F0F7"})";
+  const std::pair<std::string, std::string> bad[] = {
+      {R"({"position": 64, "description": "x", "message": "F0F7"})", "pozice"},
+      {R"({"position": 1, "description": "x", "message": "F0F7"})", "opakuje"},
+      {R"({"position": 2, "description": "12345678901234567", "message": "F0F7"})", "16 znaků"},
+      {R"({"position": 2, "description": "ñ", "message": "F0F7"})", "Windows-1250"},
+      {R"({"position": 2, "description": "a\rb", "message": "F0F7"})", "řídicích"},
+      {R"({"position": 2, "description": "x", "message": "F0G7"})", "šestnáctkové"},
+      {R"({"position": 2, "description": "x", "message": "F00102030405060708090A0B0C0D0E0FF7"})", "nejvýše 16"},
+      {R"({"position": 2, "message": "F0F7"})", "potřebuje"},
+  };
+  for (const auto& [entry, why] : bad) {
+    const auto file = dir / "r.json";
+    std::ofstream(file) << "{\"slots\": [" << good << ", " << entry << "]}";
+    const CliRun r = Cmd({"restore", file});
+    EXPECT_EQ(r.code, 2) << entry;
+    EXPECT_NE(r.err.find("položka 1"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
+  }
+  std::ofstream(dir / "broken.json") << "{\"slots\": [";
+  EXPECT_EQ(Cmd({"restore", dir / "broken.json"}).code, 2);
+  std::this_thread::sleep_for(20ms);
+  EXPECT_TRUE(device->Lines().empty());  // not even a probe
+}
+
+TEST_F(Cli, VerifyCatchesADeviceThatStoresAByteWrongly) {
+  sim::Faults f;
+  f.corrupt_address = 32 + 16 + 2;  // slot 9, message byte 2
+  device->SetFaults(f);
+  const CliRun r = Cmd({"write", "9", "--description", "Test", "--data", "F0 7E 7F 09 01 F7", "--verify"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Ověření slotu 9 selhalo: bajt 2 zprávy je 7E, zapsáno bylo 7F"), std::string::npos) << r.err;
+  EXPECT_EQ(device->Lines().back(), "E");
+}
+
+TEST_F(Cli, FailedBackupLeavesTheExistingFileUntouched) {
+  const auto file = dir / "keep.json";
+  std::ofstream(file) << "the good backup";
+  sim::Faults f;
+  f.silent_after = 40;  // the probe, slot 0 (23 commands), then part of slot 1
+  device->SetFaults(f);
+  const CliRun r = Cmd({"backup", file});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Čtení slotu 1 se nezdařilo: Zařízení neodpovídá."), std::string::npos) << r.err;
+  EXPECT_EQ(Slurp(file), "the good backup");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(Cli, DataSpellings) {
+  const std::pair<std::string, std::vector<std::string>> ok[] = {
+      {"F0F7", {" W16 240", " W17 247"}},
+      {"f0 f7", {" W16 240", " W17 247"}},
+      {"  F0 7e   7F ", {" W16 240", " W17 126", " W18 127"}},
+      {"", {}},
+  };
+  for (const auto& [data, writes] : ok) {
+    device->ClearRecord();
+    const CliRun r = Cmd({"write", "0", "--description", "x", "--data", data});
+    ASSERT_EQ(r.code, 0) << data << r.err;
+    auto lines = device->Lines();
+    std::vector<std::string> byte_writes;
+    for (const auto& l : lines)
+      if (l.rfind(" W", 0) == 0) byte_writes.push_back(l);
+    EXPECT_EQ(byte_writes, writes) << data;
+  }
+  device->ClearRecord();
+  for (const std::string& bad : std::vector<std::string>{"F 0F7", "G1", "F0F", "F0-F7", std::string(34, 'F')}) {
+    const CliRun r = Cmd({"write", "0", "--description", "x", "--data", bad});
+    EXPECT_EQ(r.code, 2) << bad;
+    EXPECT_NE(r.err.find("Data musí být"), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(device->Lines().empty());
+}
+
+TEST_F(Cli, ExitCodes) {
+  EXPECT_EQ(RunCli({"probe"}).code, 2);  // no --port
+  EXPECT_EQ(Cmd({"read", "64"}).code, 2);
+  EXPECT_EQ(Cmd({"backup", dir / "x.txt"}).code, 2);
+  EXPECT_EQ(Cmd({"backup", dir / "x.json", "--slots", "5-2"}).code, 2);
+  EXPECT_EQ(RunCli({"--port", dir / "missing", "probe"}).code, 1);
+  sim::Faults f;
+  f.silent = true;
+  device->SetFaults(f);
+  const CliRun r = Cmd({"probe"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("neodpovídá"), std::string::npos);
+  EXPECT_EQ(RunCli({"--help"}).code, 0);
+}
+
+TEST_F(Cli, InterruptStopsBetweenSlotsAndEndsTheConnection) {
+  const auto file = dir / "all.json";
+  const CliRun r = RunCli({"--port", device->Path(), "backup", file}, [](pid_t pid) {
+    std::this_thread::sleep_for(600ms);
+    kill(pid, SIGINT);
+  });
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Přerušeno po "), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(file));
+  const auto lines = device->Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "E");
+  // It stopped between slots: the last slot read was read whole.
+  EXPECT_EQ(lines[lines.size() - 2].rfind(" R", 0), 0u);
+}
+
+}  // namespace
+}  // namespace pelikor::testing
