@@ -44,6 +44,7 @@ class WindowTest : public QObject {
   void readAndWriteByClicks();
   void conversionErrorReachesTheErrorReport();
   void closeDuringAHandlerIsHeld();
+  void closingWhileConnectedSendsNothing();
 
  private:
   std::unique_ptr<pelikor::sim::SimulatedDevice> StartSim() {
@@ -358,6 +359,23 @@ void WindowTest::closeDuringAHandlerIsHeld() {
   QVERIFY(!cursor_while_box_open);
   QVERIFY(!form.isVisible());  // closed once the handler had ended
   QCOMPARE(device->Lines(), std::vector<std::string>{""});  // and no end command
+}
+
+void WindowTest::closingWhileConnectedSendsNothing() {
+  auto device = StartSim();
+  {
+    TForm1 form(QString::fromStdString(device->Path()));
+    form.show();
+    BoxAnswerer boxes;
+    QTest::mouseClick(form.controls().Button1, Qt::LeftButton);
+    QCOMPARE(form.connectedFlag(), 1);
+    QVERIFY(form.close());
+  }
+  QTest::qWait(30);
+  QCOMPARE(device->Lines(), std::vector<std::string>{""});
+  // The port was closed with the window: another program can take it now.
+  pelikor::TBlockSerial next;
+  QVERIFY(next.Connect(device->Path()).ok());
 }
 
 QTEST_MAIN(WindowTest)
