@@ -7,6 +7,7 @@
 #include "core/str_to_int.h"
 #include "device/commands.h"
 #include "slots/slot_address.h"
+#include "slots/transfer_start.h"
 
 namespace pelikor {
 
@@ -29,15 +30,10 @@ bool EndsMessage(int index, std::string_view hex) {
 }  // namespace
 
 TransferResult ReadSlot(TBlockSerial& serial, int connected, HandlerUi& ui) {
-  if (connected != 1) {
-    ui.ShowMessage(msg::kNotConnected);
-    return TransferResult::kNotConnected;
-  }
-  const SlotAddress a = DeriveSlotAddress(ui.BoxText(Box::kPosition).value_or(std::string{}));
-  if (!IsOnDevice(a)) {
-    ui.ReportError(msg::kBadPosition);
-    return TransferResult::kRefused;
-  }
+  TransferResult stopped{};
+  const auto address = StartTransfer(connected, ui, stopped);
+  if (!address) return stopped;
+  const SlotAddress& a = *address;
   const auto no_answer = [&ui] {
     ui.ShowMessage(msg::kNoAnswer);
     return TransferResult::kNoAnswer;

@@ -6,6 +6,7 @@
 #include "device/commands.h"
 #include "slots/slot_address.h"
 #include "slots/slot_contents.h"
+#include "slots/transfer_start.h"
 
 namespace pelikor {
 
@@ -16,16 +17,14 @@ constexpr std::size_t kDataDigitsLimit = 2 * kMessageLength;
 }  // namespace
 
 TransferResult WriteSlot(TBlockSerial& serial, int connected, HandlerUi& ui) {
-  if (connected != 1) {
-    ui.ShowMessage(msg::kNotConnected);
-    return TransferResult::kNotConnected;
-  }
-  const SlotAddress a = DeriveSlotAddress(ui.BoxText(Box::kPosition).value_or(std::string{}));
+  TransferResult stopped{};
+  const auto address = StartTransfer(connected, ui, stopped);
+  if (!address) return stopped;
+  const SlotAddress& a = *address;
   const auto refuse = [&ui](std::string_view why) {
     ui.ReportError(why);
     return TransferResult::kRefused;
   };
-  if (!IsOnDevice(a)) return refuse(msg::kBadPosition);
 
   const auto description = ui.BoxText(Box::kDescription);
   if (!description) return refuse(msg::kDescriptionBadChar);

@@ -25,20 +25,8 @@ std::vector<std::string> Addressed(const char* literal, int from, int count) {
   return lines;
 }
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-class ReadingASlot : public SimTest {
+class ReadingASlot : public ConnectedSimTest<FakeUi> {
  protected:
-  void SetUp() override {
-    SimTest::SetUp();
-    ui.boxes[Box::kPort] = device->Path();
-    ASSERT_EQ(ConnectDevice(serial, connected, ui), ConnectResult::kConnected);
-    device->ClearRecord();
-    ui.events.clear();
-  }
   TransferResult Read(int position) {
     ui.boxes[Box::kPosition] = std::to_string(position);
     return ReadSlot(serial, connected, ui);
@@ -53,9 +41,6 @@ class ReadingASlot : public SimTest {
     f.replies = std::move(replies);
     device->SetFaults(f);
   }
-
-  FakeUi ui;
-  int connected = 0;
 };
 
 TEST_F(ReadingASlot, WorkedExamplePosition9) {

@@ -25,20 +25,8 @@ std::vector<std::string> CharWrites(int base, std::string_view field) {
   return lines;
 }
 
-std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-class WritingASlot : public SimTest {
+class WritingASlot : public ConnectedSimTest<FakeUi> {
  protected:
-  void SetUp() override {
-    SimTest::SetUp();
-    ui.boxes[Box::kPort] = device->Path();
-    ASSERT_EQ(ConnectDevice(serial, connected, ui), ConnectResult::kConnected);
-    device->ClearRecord();
-    ui.events.clear();
-  }
   TransferResult Write(int position, std::string description, std::string data) {
     ui.boxes[Box::kPosition] = std::to_string(position);
     ui.boxes[Box::kDescription] = std::move(description);
@@ -54,9 +42,6 @@ class WritingASlot : public SimTest {
     std::this_thread::sleep_for(30ms);
     EXPECT_TRUE(device->Lines().empty());
   }
-
-  FakeUi ui;
-  int connected = 0;
 };
 
 TEST_F(WritingASlot, WorkedExamplePosition9) {

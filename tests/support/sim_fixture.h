@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "device/commands.h"
+#include "device/connection.h"
 #include "device/tblock_serial.h"
 #include "sim/simulated_device.h"
 
@@ -33,6 +34,26 @@ class SimTest : public ::testing::Test {
   std::unique_ptr<sim::SimulatedDevice> device;
   TBlockSerial serial;
 };
+
+// A connected device: the probe answered, the record and the boxes' log cleared.
+template <typename Ui>
+class ConnectedSimTest : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    ui.boxes[Box::kPort] = device->Path();
+    ASSERT_EQ(ConnectDevice(serial, connected, ui), ConnectResult::kConnected);
+    device->ClearRecord();
+    ui.events.clear();
+  }
+  Ui ui;
+  int connected = 0;
+};
+
+inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
 
 // The simulator stamps a line when its thread reads it, which under load can
 // be a few milliseconds after it arrived; a wait measured between two stamps
