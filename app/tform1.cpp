@@ -61,6 +61,11 @@ void TForm1::Handle(const std::function<void()>& handler) {
     QApplication::restoreOverrideCursor();
     ShowErrorReport(this, QString::fromStdString(pelikor::Cp1250ToUtf8ForDisplay(e.message())));
     QApplication::setOverrideCursor(Qt::WaitCursor);
+  } catch (const std::exception& e) {
+    // Nothing else is expected; still no error may cross the event loop.
+    QApplication::restoreOverrideCursor();
+    ShowErrorReport(this, QString::fromLocal8Bit(e.what()));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
   }
   QApplication::restoreOverrideCursor();
   busy_ = false;

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   app.add_flag("--extra-line", f.extra_line, "send an unsolicited line after each reply");
   app.add_option("--garbage", f.garbage, "send these bytes before each reply");
   app.add_flag("--stream", f.stream, "send bytes without line ends all the time");
+  app.add_flag("--deaf", f.deaf, "read nothing, so that sends back up");
   app.add_option("--hangup-after", f.hangup_after, "hang up the line after N commands");
   app.add_option("--padding", padding, "byte-read values: zero (009), blank (  9) or trailing (9  )")
       ->check(CLI::IsMember({"zero", "blank", "trailing"}));

@@ -118,9 +118,12 @@ std::string SimulatedDevice::DevicePath() const {
 }
 
 void SimulatedDevice::SetFaults(const Faults& faults) {
-  std::lock_guard lock(mutex_);
-  faults_ = faults;
-  commands_ = 0;
+  {
+    std::lock_guard lock(mutex_);
+    faults_ = faults;
+    commands_ = 0;
+  }
+  Wake();  // the serving thread may be waiting on what the old faults asked for
 }
 
 std::vector<ReceivedLine> SimulatedDevice::Received() const {
@@ -276,6 +279,7 @@ void SimulatedDevice::Serve() {
   for (;;) {
     int master = -1;
     bool stream = false;
+    bool deaf = false;
     std::vector<std::string> outgoing;
     {
       std::lock_guard lock(mutex_);
@@ -287,11 +291,12 @@ void SimulatedDevice::Serve() {
       }
       if (!hung_up_) master = master_.get();
       stream = faults_.stream;
+      deaf = faults_.deaf;
       outgoing.swap(outgoing_);
     }
     for (const auto& o : outgoing) WriteAll(o);
 
-    pollfd fds[2] = {{wake_.get(), POLLIN, 0}, {master, POLLIN, 0}};
+    pollfd fds[2] = {{wake_.get(), POLLIN, 0}, {master, static_cast<short>(deaf ? 0 : POLLIN), 0}};
     const int r = ::poll(fds, master >= 0 ? 2 : 1, stream && master >= 0 ? static_cast<int>(kStreamPeriod.count()) : -1);
     if (r < 0 && errno != EINTR) return;
     if (fds[0].revents & POLLIN) {

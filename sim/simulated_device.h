@@ -30,6 +30,7 @@ struct Faults {
   bool extra_line = false;         // an unsolicited line follows each reply
   std::string garbage;             // bytes sent before each reply
   bool stream = false;             // sends bytes without line ends all the time
+  bool deaf = false;               // reads nothing, so the line backs up
   int hangup_after = -1;           // hangs up the line after N commands
   Padding padding = Padding::kZero;
   int corrupt_address = -1;        // see DeviceModel::corrupt_address

@@ -146,6 +146,25 @@ TEST_F(SerialChannel, StreamingDeviceIsCutOffAtTheBound) {
   EXPECT_EQ(serial.LastError().code, SerialErrc::kLineTooLong);
 }
 
+// Takes the whole DeadlockTimeout (30 s), once.
+TEST_F(SerialChannel, SendThatCannotFinishGivesUpAndDiscardsTheRest) {
+  sim::Faults f;
+  f.deaf = true;
+  device->SetFaults(f);
+  std::this_thread::sleep_for(20ms);
+  const std::string big(1 << 20, 'x');
+  const auto t0 = Clock::now();
+  EXPECT_EQ(serial.SendString(big).code, SerialErrc::kTimeout);
+  EXPECT_GE(Clock::now() - t0, TBlockSerial::kDeadlockTimeout);
+  EXPECT_FALSE(serial.HasFailed());
+  device->SetFaults({});
+  std::this_thread::sleep_for(200ms);
+  EXPECT_LT(device->ReceivedBytes().size(), big.size());
+  // The line works on: once the cut-off line is ended, a command is answered.
+  ASSERT_TRUE(serial.SendString("\r" + EndLine()).ok());
+  EXPECT_EQ(serial.RecvString(kT), sim::DeviceModel::EndReply());
+}
+
 TEST(SerialNoPort, ReceiveReturnsAtOnceAndSendWritesNothing) {
   TBlockSerial serial;
   const auto t0 = Clock::now();
