@@ -14,13 +14,13 @@ ensure_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   local line="apt-get install -y ${missing[*]}"
-  echo "Installing missing packages: ${missing[*]}"
+  echo "Instaluji chybějící balíčky: ${missing[*]}"
   if [ "$(id -u)" -eq 0 ]; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
   elif command -v sudo >/dev/null 2>&1; then
     sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
   else
-    echo "Please install them first, as root:  $line" >&2
+    echo "Nejprve je nainstalujte jako root:  $line" >&2
     return 1
   fi
 }

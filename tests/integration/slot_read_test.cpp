@@ -179,6 +179,15 @@ TEST_F(ReadingASlot, OnlyTheFirstCharacterOfACharacterReplyCounts) {
   EXPECT_EQ(ui.Text(Box::kDescription), "X  zapnout      ");  // slot 0 holds "GM zapnout"
 }
 
+TEST_F(ReadingASlot, NoReplyIsReadForTheBankSelect) {
+  // A device that answers the bank-select anyway: its line is what the first
+  // character read gets, every later reply shifts by one, and the first byte
+  // read gets the last description character, which is no value.
+  ReplyTo({{" I0", "junk"}});
+  EXPECT_THROW((void)Read(0), ConversionError);
+  EXPECT_EQ(ui.Text(Box::kDescription), "jGM zapnout     ");
+}
+
 TEST_F(ReadingASlot, CzechLettersComeBackAsTheirBytes) {
   SetMessage(5, {0xF0, 0xF7}, "\xF8\xE1\x9E");  // řáž in Windows-1250
   ASSERT_EQ(Read(5), TransferResult::kDone);
