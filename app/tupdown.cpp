@@ -23,7 +23,7 @@ void TUpDown::attachTo(QLineEdit* edit) {
   if (associate_) associate_->removeEventFilter(this);
   associate_ = edit;
   if (associate_) associate_->installEventFilter(this);
-  show();
+  showPosition();
 }
 
 void TUpDown::setAssociate(const QString& name) {
@@ -44,11 +44,11 @@ void TUpDown::setPosition(int v) {
   v = std::clamp(v, min_, std::max(min_, max_));
   if (v == position_) return;
   position_ = v;
-  show();
+  showPosition();
   emit positionChanged(position_);
 }
 
-void TUpDown::show() {
+void TUpDown::showPosition() {
   if (associate_) associate_->setText(QString::number(position_));
 }
 

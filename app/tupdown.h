@@ -43,7 +43,7 @@ class TUpDown : public QWidget {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  void show();
+  void showPosition();
 
   QToolButton* up_;
   QToolButton* down_;

@@ -3,6 +3,8 @@
 // Unicode and the device's Windows-1250 bytes, and the two modal boxes.
 
 #include <QLineEdit>
+#include <functional>
+#include <optional>
 #include <QWidget>
 
 #include "device/handler_ui.h"
