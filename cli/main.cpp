@@ -36,11 +36,11 @@ void OnInterrupt(int) { g_interrupted = 1; }
 
 // The pacing of one transfer, from the command table.
 std::chrono::milliseconds ReadPacing() {
-  return Spec(Command::kBankSelect).wait_after + kDescriptionLength * Spec(Command::kCharRead).wait_after;
+  return Lookup(Command::kBankSelect).wait_after + kDescriptionLength * Lookup(Command::kCharRead).wait_after;
 }
 std::chrono::milliseconds WritePacing(std::size_t bytes) {
-  return Spec(Command::kBankSelect).wait_after + kDescriptionLength * Spec(Command::kCharWrite).wait_after +
-         static_cast<int>(bytes) * Spec(Command::kByteWrite).wait_after;
+  return Lookup(Command::kBankSelect).wait_after + kDescriptionLength * Lookup(Command::kCharWrite).wait_after +
+         static_cast<int>(bytes) * Lookup(Command::kByteWrite).wait_after;
 }
 
 int Fail(int code, const std::string& why) {

@@ -10,7 +10,7 @@ namespace pelikor {
 namespace {
 
 std::string Line(Command c, std::string_view first = {}, std::string_view second = {}) {
-  const CommandSpec& s = Spec(c);
+  const CommandInfo& s = Lookup(c);
   std::string line(s.literal);
   line += first;
   if (s.arguments == 2) {
@@ -36,7 +36,7 @@ std::string ByteWriteLine(int address, int value) { return Line(Command::kByteWr
 std::string EndLine() { return Line(Command::kEnd); }
 
 Exchange Run(TBlockSerial& serial, Command command, std::string_view line) {
-  const CommandSpec& s = Spec(command);
+  const CommandInfo& s = Lookup(command);
   Exchange x{serial.SendString(line), {}};
   if (s.reads_reply) x.reply = serial.RecvString(kReplyTimeout);
   if (x.sent.ok() && s.wait_after.count() > 0) Sleep(s.wait_after);

@@ -30,7 +30,7 @@ inline constexpr char kCommandEnd = '\r';
 
 enum class Command { kProbe, kBankSelect, kCharRead, kByteRead, kCharWrite, kByteWrite, kEnd };
 
-struct CommandSpec {
+struct CommandInfo {
   Command command;
   std::string_view literal;  // sent first; a leading space is part of the line
   int arguments;             // 0, 1 (a number) or 2 (address, then a space and a value)
@@ -38,7 +38,7 @@ struct CommandSpec {
   milliseconds wait_after;   // pacing wait after the command (and its reply)
 };
 
-inline constexpr std::array<CommandSpec, 7> kCommandTable{{
+inline constexpr std::array<CommandInfo, 7> kCommandTable{{
     {Command::kProbe, "", 0, true, milliseconds{0}},
     {Command::kBankSelect, " I", 1, false, milliseconds{20}},
     {Command::kCharRead, " A", 1, true, milliseconds{10}},
@@ -48,7 +48,7 @@ inline constexpr std::array<CommandSpec, 7> kCommandTable{{
     {Command::kEnd, "E", 0, true, milliseconds{0}},
 }};
 
-[[nodiscard]] constexpr const CommandSpec& Spec(Command c) { return kCommandTable[static_cast<std::size_t>(c)]; }
+[[nodiscard]] constexpr const CommandInfo& Lookup(Command c) { return kCommandTable[static_cast<std::size_t>(c)]; }
 
 // Command lines, ended by one carriage return. Numbers are decimal without
 // sign or filling; the caller keeps them in range (bank 0-7, address 0-255).

@@ -40,9 +40,9 @@ TEST(CommandTable, RepliesAndPacing) {
                       {Command::kCharWrite, false, 100}, {Command::kByteWrite, false, 100},
                       {Command::kEnd, true, 0}};
   for (const auto& r : rows) {
-    EXPECT_EQ(Spec(r.c).command, r.c);
-    EXPECT_EQ(Spec(r.c).reads_reply, r.reply);
-    EXPECT_EQ(Spec(r.c).wait_after.count(), r.wait);
+    EXPECT_EQ(Lookup(r.c).command, r.c);
+    EXPECT_EQ(Lookup(r.c).reads_reply, r.reply);
+    EXPECT_EQ(Lookup(r.c).wait_after.count(), r.wait);
   }
 }
 
