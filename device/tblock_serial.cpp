@@ -74,7 +74,8 @@ bool TBlockSerial::ReadAvailable(std::string& piece, bool& line_error, bool repo
     const ssize_t n = io::Read(fd_.get(), buf, sizeof buf);
     if (n > 0) {
       piece.append(buf, static_cast<std::size_t>(n));
-      if (static_cast<std::size_t>(n) < sizeof buf) break;
+      // A short read drained the port; a device faster than us must not keep us here.
+      if (static_cast<std::size_t>(n) < sizeof buf || piece.size() >= kLineBufferLimit) break;
       continue;
     }
     if (n < 0 && errno == EAGAIN) break;
