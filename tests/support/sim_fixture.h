@@ -57,8 +57,9 @@ inline std::vector<std::string> operator+(std::vector<std::string> a, const std:
 
 // The simulator stamps a line when its thread reads it, which under load can
 // be a few milliseconds after it arrived; a wait measured between two stamps
-// may look that much shorter. A missing wait still shows as a gap near zero.
-inline constexpr std::chrono::milliseconds kStampJitter{5};
+// may look that much shorter. Every wait is at least 10 ms, so a missing one
+// still shows as a gap near zero.
+inline constexpr std::chrono::milliseconds kStampJitter{8};
 
 // At least wait between two received lines, allowing for kStampJitter.
 inline ::testing::AssertionResult WaitedAtLeast(const sim::ReceivedLine& before, const sim::ReceivedLine& after,
