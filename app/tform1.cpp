@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 
 #include "app/cp1250_validator.h"
-#include "app/message_boxes.h"
 #include "core/cp1250.h"
 #include "core/str_to_int.h"
 #include "device/connection.h"
@@ -58,14 +57,11 @@ void TForm1::Handle(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const pelikor::ConversionError& e) {
-    QApplication::restoreOverrideCursor();
-    ShowErrorReport(this, QString::fromStdString(pelikor::Cp1250ToUtf8ForDisplay(e.message())));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The text that failed came from the device or a box: Windows-1250 bytes.
+    window_ui_->ReportError(pelikor::Cp1250ToUtf8ForDisplay(e.message()));
   } catch (const std::exception& e) {
     // Nothing else is expected; still no error may cross the event loop.
-    QApplication::restoreOverrideCursor();
-    ShowErrorReport(this, QString::fromLocal8Bit(e.what()));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    window_ui_->ReportError(e.what());
   }
   QApplication::restoreOverrideCursor();
   busy_ = false;

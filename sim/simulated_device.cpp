@@ -29,7 +29,6 @@ std::string SysError(const char* what) { return std::string(what) + ": " + std::
 std::unique_ptr<SimulatedDevice> SimulatedDevice::Start(const Options& options, std::string& error) {
   std::unique_ptr<SimulatedDevice> d(new SimulatedDevice());
   d->options_ = options;
-  d->faults_ = options.faults;
   if (!options.memory_file.empty()) {
     struct stat st{};
     if (::stat(options.memory_file.c_str(), &st) == 0) {
@@ -38,6 +37,7 @@ std::unique_ptr<SimulatedDevice> SimulatedDevice::Start(const Options& options, 
       d->model_ = DeviceModel(m);
     }
   }
+  d->UseFaults(options.faults);
   d->wake_ = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   if (!d->wake_) {
     error = SysError("eventfd");
@@ -102,6 +102,12 @@ bool SimulatedDevice::OpenLine(std::string& error) {
   return true;
 }
 
+void SimulatedDevice::UseFaults(const Faults& faults) {
+  faults_ = faults;
+  model_.padding = faults.padding;
+  model_.corrupt_address = faults.corrupt_address;
+}
+
 void SimulatedDevice::CloseLine() {
   master_.reset();
   keeper_.reset();
@@ -120,7 +126,7 @@ std::string SimulatedDevice::DevicePath() const {
 void SimulatedDevice::SetFaults(const Faults& faults) {
   {
     std::lock_guard lock(mutex_);
-    faults_ = faults;
+    UseFaults(faults);
     commands_ = 0;
   }
   Wake();  // the serving thread may be waiting on what the old faults asked for
@@ -245,8 +251,6 @@ void SimulatedDevice::HandleBytes(const char* data, std::size_t n) {
   {
     std::lock_guard lock(mutex_);
     f = faults_;
-    model_.padding = f.padding;
-    model_.corrupt_address = f.corrupt_address;
     bytes_.append(data, n);
     for (std::size_t i = 0; i < n; ++i) {
       if (data[i] != '\r') {

@@ -81,6 +81,8 @@ class SimulatedDevice {
   SimulatedDevice() = default;
   [[nodiscard]] bool OpenLine(std::string& error);
   void CloseLine();
+  // With mutex_ held (or before serving starts).
+  void UseFaults(const Faults& faults);
   void Serve();
   void HandleBytes(const char* data, std::size_t n);
   void Answer(const std::string& reply, const Faults& faults);
