@@ -7,9 +7,8 @@
 #include "app/cp1250_validator.h"
 #include "core/cp1250.h"
 #include "core/str_to_int.h"
-#include "device/connection.h"
-#include "slots/slot_read.h"
-#include "slots/slot_write.h"
+#include "app/flows/connect_flow.h"
+#include "app/flows/slot_flows.h"
 #include "ui_form1.h"
 
 TForm1::TForm1(const QString& port_name, QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
@@ -34,19 +33,18 @@ TForm1::TForm1(const QString& port_name, QWidget* parent) : QWidget(parent), ui_
 TForm1::~TForm1() { FormDestroy(this); }
 
 void TForm1::FormCreate(QObject*) {
-  serial_ = std::make_unique<pelikor::TBlockSerial>();
-  connected_ = 0;
+  link_ = std::make_unique<pelikor::DeviceLink>();
 }
 
-void TForm1::FormDestroy(QObject*) { serial_.reset(); }
+void TForm1::FormDestroy(QObject*) { link_.reset(); }
 
-void TForm1::Button1Click(QObject*) { (void)pelikor::ConnectDevice(*serial_, connected_, *window_ui_); }
+void TForm1::Button1Click(QObject*) { (void)pelikor::ConnectDevice(*link_, *window_ui_); }
 
-void TForm1::Button3Click(QObject*) { (void)pelikor::DisconnectDevice(*serial_, connected_, *window_ui_); }
+void TForm1::Button3Click(QObject*) { (void)pelikor::DisconnectDevice(*link_, *window_ui_); }
 
-void TForm1::Button2Click(QObject*) { (void)pelikor::ReadSlot(*serial_, connected_, *window_ui_); }
+void TForm1::Button2Click(QObject*) { (void)pelikor::ReadSlot(*link_, *window_ui_); }
 
-void TForm1::Button4Click(QObject*) { (void)pelikor::WriteSlot(*serial_, connected_, *window_ui_); }
+void TForm1::Button4Click(QObject*) { (void)pelikor::WriteSlot(*link_, *window_ui_); }
 
 void TForm1::Handle(const std::function<void()>& handler) {
   if (busy_) return;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/window_ui.h"
-#include "device/tblock_serial.h"
+#include "device/device_link.h"
 
 namespace Ui {
 class TForm1;
@@ -22,7 +22,7 @@ class TForm1 : public QWidget {
   ~TForm1() override;
 
   Ui::TForm1& controls() { return *ui_; }
-  [[nodiscard]] int connectedFlag() const { return connected_; }
+  [[nodiscard]] int connectedFlag() const { return link_ && link_->connected() ? 1 : 0; }
   [[nodiscard]] bool busy() const { return busy_; }
 
   void Button1Click(QObject* Sender);
@@ -43,9 +43,8 @@ class TForm1 : public QWidget {
   void Handle(const std::function<void()>& handler);
 
   std::unique_ptr<Ui::TForm1> ui_;
-  std::unique_ptr<pelikor::TBlockSerial> serial_;
+  std::unique_ptr<pelikor::DeviceLink> link_;
   std::unique_ptr<WindowUi> window_ui_;
-  int connected_ = 0;
   bool busy_ = false;
   bool close_held_ = false;
 };

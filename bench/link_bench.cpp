@@ -7,11 +7,11 @@
 #include <string>
 
 #include "device/commands.h"
-#include "device/connection.h"
+#include "app/flows/connect_flow.h"
 #include "device/tblock_serial.h"
 #include "sim/simulated_device.h"
-#include "slots/slot_read.h"
-#include "slots/slot_write.h"
+#include "app/flows/slot_flows.h"
+#include "app/flows/slot_flows.h"
 
 namespace pelikor {
 namespace {
@@ -41,7 +41,7 @@ struct Link {
     device = sim::SimulatedDevice::Start({}, error);
     if (!device) std::abort();
     ui.port = device->Path();
-    if (ConnectDevice(serial, connected, ui) != ConnectResult::kConnected) std::abort();
+    if (ConnectDevice(link, ui) != ConnectResult::kConnected) std::abort();
   }
   std::unique_ptr<sim::SimulatedDevice> device;
   TBlockSerial serial;
@@ -52,7 +52,7 @@ struct Link {
 void RoundTrip(benchmark::State& state) {
   Link link;
   for (auto _ : state) {
-    const Exchange x = Run(link.serial, Command::kByteRead, ByteReadLine(48));
+    const Exchange x = Run(link.serial, Command::kByteRead, CommandLine::ByteRead(48).bytes());
     if (x.reply.empty()) state.SkipWithError("no reply");
     link.device->ClearRecord();
   }

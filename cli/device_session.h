@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "device/handler_ui.h"
-#include "device/tblock_serial.h"
+#include "device/device_link.h"
 
 namespace pelikor::cli {
 
@@ -38,17 +37,15 @@ class DeviceSession {
   [[nodiscard]] const std::string& Greeting() const { return greeting_; }
 
   [[nodiscard]] Outcome Read(int position, SlotContent& out);
-  [[nodiscard]] Outcome Write(const SlotContent& content);
-  // Reads the slot back and compares it with what was written; notes go to note.
-  [[nodiscard]] Outcome Verify(const SlotContent& written, std::string& note);
+  // Writes every cell; with verify reads the slot back and compares, and a
+  // message that could not be read back whole is said in note.
+  [[nodiscard]] Outcome Write(const SlotContent& content, bool verify, std::string& note);
   // Sends the end command now (also done by the destructor).
   void Disconnect();
 
  private:
-  class Ui;
   std::string port_;
-  TBlockSerial serial_;
-  int connected_ = 0;
+  DeviceLink link_;
   std::string greeting_;
 };
 

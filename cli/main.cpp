@@ -84,10 +84,8 @@ int ReadOne(DeviceSession& d, const Options& o) {
 
 // Writes and, with --verify, reads back.
 int WriteChecked(DeviceSession& d, const SlotContent& s, bool verify) {
-  if (Outcome w = d.Write(s); !w.ok) return Fail(kExitDevice, w.error);
-  if (!verify) return kExitOk;
   std::string note;
-  if (Outcome v = d.Verify(s, note); !v.ok) return Fail(kExitDevice, v.error);
+  if (Outcome w = d.Write(s, verify, note); !w.ok) return Fail(kExitDevice, w.error);
   if (!note.empty()) std::fprintf(stderr, "pelikor-cli: %s\n", note.c_str());
   return kExitOk;
 }

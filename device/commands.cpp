@@ -1,48 +1,43 @@
 #include "device/commands.h"
 
-#include <thread>
-
 #include "core/hex_text.h"
-#include "device/tblock_serial.h"
 
 namespace pelikor {
 
 namespace {
 
-std::string Line(Command c, std::string_view first = {}, std::string_view second = {}) {
-  const CommandInfo& s = Lookup(c);
-  std::string line(s.literal);
-  line += first;
-  if (s.arguments == 2) {
-    line += ' ';
-    line += second;
-  }
-  line += kCommandEnd;
-  return line;
-}
+constexpr std::size_t kValueAt = 3;
+constexpr std::size_t kValueLength = 3;
 
 std::string Number(int n) { return DecimalText(static_cast<unsigned>(n)); }
 
 }  // namespace
 
-std::string ProbeLine() { return Line(Command::kProbe); }
-std::string BankSelectLine(int bank) { return Line(Command::kBankSelect, Number(bank)); }
-std::string CharReadLine(int address) { return Line(Command::kCharRead, Number(address)); }
-std::string ByteReadLine(int address) { return Line(Command::kByteRead, Number(address)); }
-std::string CharWriteLine(int address, char character) {
-  return Line(Command::kCharWrite, Number(address), std::string_view(&character, 1));
-}
-std::string ByteWriteLine(int address, int value) { return Line(Command::kByteWrite, Number(address), Number(value)); }
-std::string EndLine() { return Line(Command::kEnd); }
-
-Exchange Run(TBlockSerial& serial, Command command, std::string_view line) {
-  const CommandInfo& s = Lookup(command);
-  Exchange x{serial.SendString(line), {}};
-  if (s.reads_reply) x.reply = serial.RecvString(kReplyTimeout);
-  if (x.sent.ok() && s.wait_after.count() > 0) Sleep(s.wait_after);
-  return x;
+CommandLine::CommandLine(Command c, std::string_view first, std::string_view second) : command_(c) {
+  const CommandInfo& s = Lookup(c);
+  bytes_ = s.literal;
+  bytes_ += first;
+  if (s.arguments == 2) {
+    bytes_ += ' ';
+    bytes_ += second;
+  }
+  bytes_ += kCommandEnd;
 }
 
-void Sleep(milliseconds duration) { std::this_thread::sleep_for(duration); }
+CommandLine CommandLine::Probe() { return {Command::kProbe}; }
+CommandLine CommandLine::BankSelect(int bank) { return {Command::kBankSelect, Number(bank)}; }
+CommandLine CommandLine::CharRead(int address) { return {Command::kCharRead, Number(address)}; }
+CommandLine CommandLine::ByteRead(int address) { return {Command::kByteRead, Number(address)}; }
+CommandLine CommandLine::CharWrite(int address, char character) {
+  return {Command::kCharWrite, Number(address), std::string_view(&character, 1)};
+}
+CommandLine CommandLine::ByteWrite(int address, int value) {
+  return {Command::kByteWrite, Number(address), Number(value)};
+}
+CommandLine CommandLine::End() { return {Command::kEnd}; }
+
+std::string_view ByteReplyValueText(std::string_view reply) {
+  return reply.size() > kValueAt ? reply.substr(kValueAt, kValueLength) : std::string_view{};
+}
 
 }  // namespace pelikor

@@ -1,27 +1,20 @@
 #pragma once
 // The device's command protocol: line settings, the seven commands with their
-// literals, replies and pacing waits, and the one way to run a command.
+// literals, replies and pacing waits, and the command lines built from them.
 
 #include <array>
 #include <chrono>
 #include <string>
 #include <string_view>
 
-#include "device/serial_error.h"
+#include "device/serial_platform.h"
 
 namespace pelikor {
 
-class TBlockSerial;
-
 using std::chrono::milliseconds;
 
-// Line settings: 38400 baud, 8 data bits, no parity, one stop bit, no flow control.
-inline constexpr int kBaudRate = 38400;
-inline constexpr int kDataBits = 8;
-inline constexpr char kParity = 'N';
-inline constexpr int kStopBitsCode = 0;
-inline constexpr bool kSoftwareFlow = false;
-inline constexpr bool kHardwareFlow = false;
+// 38400 baud, 8 data bits, no parity, one stop bit, no flow control.
+inline constexpr platform::LineSettings kDeviceLineSettings{38400, 8, 'N', 0, false, false};
 
 // The longest gap allowed between the bytes of one reply line.
 inline constexpr milliseconds kReplyTimeout{100};
@@ -50,26 +43,34 @@ inline constexpr std::array<CommandInfo, 7> kCommandTable{{
 
 [[nodiscard]] constexpr const CommandInfo& Lookup(Command c) { return kCommandTable[static_cast<std::size_t>(c)]; }
 
-// Command lines, ended by one carriage return. Numbers are decimal without
-// sign or filling; the caller keeps them in range (bank 0-7, address 0-255).
-[[nodiscard]] std::string ProbeLine();
-[[nodiscard]] std::string BankSelectLine(int bank);
-[[nodiscard]] std::string CharReadLine(int address);
-[[nodiscard]] std::string ByteReadLine(int address);
-[[nodiscard]] std::string CharWriteLine(int address, char character);
-[[nodiscard]] std::string ByteWriteLine(int address, int value);
-[[nodiscard]] std::string EndLine();
+// One command line: which command, and its bytes ended by one carriage
+// return. Built only by the functions below, so a line always goes with its
+// own command's reply and wait.
+class CommandLine {
+ public:
+  [[nodiscard]] Command command() const { return command_; }
+  [[nodiscard]] const std::string& bytes() const { return bytes_; }
+  [[nodiscard]] const CommandInfo& info() const { return Lookup(command_); }
 
-struct Exchange {
-  SerialError sent;   // the send's result
-  std::string reply;  // the reply line; empty for commands without one, or when none came
+  // Numbers are decimal without sign or filling; the caller keeps them in
+  // range (bank 0-7, address 0-255, value 0-255).
+  [[nodiscard]] static CommandLine Probe();
+  [[nodiscard]] static CommandLine BankSelect(int bank);
+  [[nodiscard]] static CommandLine CharRead(int address);
+  [[nodiscard]] static CommandLine ByteRead(int address);
+  [[nodiscard]] static CommandLine CharWrite(int address, char character);
+  [[nodiscard]] static CommandLine ByteWrite(int address, int value);
+  [[nodiscard]] static CommandLine End();
+
+ private:
+  CommandLine(Command c, std::string_view first = {}, std::string_view second = {});
+  Command command_;
+  std::string bytes_;
 };
 
-// Sends line, reads the reply line if command has one, then sleeps the
-// command's pacing wait. A failed send skips the wait: nothing left to pace.
-[[nodiscard]] Exchange Run(TBlockSerial& serial, Command command, std::string_view line);
-
-// Blocks the calling thread for the given time.
-void Sleep(milliseconds duration);
+// The byte-read reply carries the value at its 4th to 6th characters; a
+// well-formed one ("B= 240") is exactly kByteReplyLength long.
+[[nodiscard]] std::string_view ByteReplyValueText(std::string_view reply);
+inline constexpr std::size_t kByteReplyLength = 6;
 
 }  // namespace pelikor

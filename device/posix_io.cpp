@@ -1,8 +1,12 @@
 #include "device/posix_io.h"
 
+#include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "device/posix_raw_mode.h"
 
 namespace pelikor::io {
 
@@ -37,6 +41,28 @@ ssize_t Read(int fd, void* buf, std::size_t n) {
 
 ssize_t Write(int fd, const void* buf, std::size_t n) {
   return RetryOnEintr([&] { return ::write(fd, buf, n); });
+}
+
+std::chrono::nanoseconds MonotonicNow() {
+  timespec now{};
+  (void)::clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::chrono::seconds{now.tv_sec} + std::chrono::nanoseconds{now.tv_nsec};
+}
+
+void SleepUntil(std::chrono::nanoseconds deadline) {
+  const auto s = std::chrono::duration_cast<std::chrono::seconds>(deadline);
+  const timespec at{static_cast<time_t>(s.count()), static_cast<long>((deadline - s).count())};
+  // clock_nanosleep returns the error instead of setting errno.
+  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+  }
+}
+
+SerialError MakeRaw(int fd) {
+  termios t{};
+  if (::tcgetattr(fd, &t) != 0) return {SerialErrc::kIoError, errno};
+  SetRaw(t);
+  if (::tcsetattr(fd, TCSANOW, &t) != 0) return {SerialErrc::kIoError, errno};
+  return {};
 }
 
 }  // namespace pelikor::io

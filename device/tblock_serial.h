@@ -1,31 +1,37 @@
 #pragma once
 // The serial port object: one port, opened by name, over which command lines
-// are sent and reply lines (ended by CR LF) received.
+// are sent and reply lines (ended by CR LF) received. It holds no OS call of
+// its own: the platform's Port does the work.
 //
 // No operation throws. Each records its failure, readable with LastError(),
 // and returns it as a value; success clears nothing but what it says.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "device/line_assembler.h"
 #include "device/serial_error.h"
 #include "device/serial_platform.h"
-#include "device/unique_fd.h"
 
 namespace pelikor {
 
+using platform::LineSettings;
+
+struct ChannelSettings {
+  // The longest a send waits for the port to take its bytes.
+  std::chrono::milliseconds deadlock_timeout{30000};
+  // The longest one line-receive call lasts, however the bytes trickle in.
+  std::chrono::milliseconds receive_call_limit{2000};
+};
+
 class TBlockSerial {
  public:
-  // The longest a send waits for the port to take its bytes.
-  static constexpr std::chrono::milliseconds kDeadlockTimeout{30000};
-  // The longest one line-receive call lasts, however the bytes trickle in.
-  static constexpr std::chrono::milliseconds kReceiveCallLimit{2000};
-  // LineBuffer never holds more; beyond it the oldest bytes are dropped.
+  // No reply line is longer; a longer one is dropped whole (see LineAssembler).
   static constexpr std::size_t kLineBufferLimit = 64 * 1024;
 
-  TBlockSerial() = default;
+  explicit TBlockSerial(ChannelSettings settings = {}) : settings_(settings) {}
   ~TBlockSerial();  // Close()
   TBlockSerial(const TBlockSerial&) = delete;
   TBlockSerial& operator=(const TBlockSerial&) = delete;
@@ -37,26 +43,27 @@ class TBlockSerial {
   [[nodiscard]] SerialError Connect(std::string_view name);
 
   // Applies the line settings to the open port; with none open, changes nothing.
-  [[nodiscard]] SerialError Config(int baud, int data_bits, char parity, int stop_bits_code, bool software_flow,
-                                   bool hardware_flow);
+  [[nodiscard]] SerialError Config(const LineSettings& settings);
 
-  // Writes all bytes, or gives up after kDeadlockTimeout and discards the
+  // Writes all bytes, or gives up after the deadlock timeout and discards the
   // unfinished output. Writes nothing unless a working port is open. Reads and
-  // discards nothing.
+  // discards nothing. The trace sees only the bytes that went out.
   [[nodiscard]] SerialError SendString(std::string_view data);
 
   // Returns the next reply line: the bytes before the first CR LF, whose pair
   // is dropped; what follows it stays in LineBuffer for the next call. Each gap
   // between received bytes may last up to timeout. The empty line means no
-  // reply: timeout, no open port, a failed port, a receive error, or
-  // kReceiveCallLimit reached; then everything collected stays in LineBuffer.
+  // reply: timeout, no open port, a failed port, a receive error counted since
+  // the last check, a line over kLineBufferLimit, or the receive-call limit
+  // reached; then everything collected stays in LineBuffer.
   std::string RecvString(std::chrono::milliseconds timeout);
 
-  // Discards both directions, empties LineBuffer, lowers RTS then DTR and
-  // closes, without waiting for output to drain. Nothing if no port is open.
+  // Discards both directions, empties LineBuffer, puts back the port's former
+  // settings, lowers RTS then DTR and closes, giving up exclusivity, without
+  // waiting for output to drain. Nothing if no port is open.
   void Close();
 
-  [[nodiscard]] bool IsOpen() const { return fd_.valid(); }
+  [[nodiscard]] bool IsOpen() const { return port_.valid(); }
   // True once the open port hung up or gave an I/O error; only Close() clears it.
   [[nodiscard]] bool HasFailed() const { return failed_; }
   // The device path of the open port; empty when none is open.
@@ -67,22 +74,32 @@ class TBlockSerial {
   // Sees every send and every reply line as it passes; not owned.
   struct Trace {
     virtual ~Trace() = default;
+    // Bytes that really went out; a send cut short shows only its first part.
     virtual void Sent(std::string_view bytes) = 0;
     virtual void Received(std::string_view line) = 0;
   };
   void SetTrace(Trace* trace) { trace_ = trace; }
 
+  // Where the receive-error counts come from; the port's own by default.
+  // Tests put a fake here, since a pseudo-terminal cannot make such errors.
+  using LineErrorSource = std::function<platform::LineErrorCounts()>;
+  void SetLineErrorSource(LineErrorSource source) { line_error_source_ = std::move(source); }
+
  private:
   SerialError Record(SerialError e);
   SerialError MarkFailed(SerialError e);
-  // Appends what the port holds now to piece; false on a hang-up or I/O error.
-  bool ReadAvailable(std::string& piece, bool& line_error, bool reported_readable);
   std::string Receive(std::chrono::milliseconds timeout);
+  platform::LineErrorCounts CurrentLineErrors() const;
+  // True when the driver counted a receive error since the last check.
+  bool LineErrorSinceLastCheck();
 
-  UniqueFd fd_;
+  ChannelSettings settings_;
+  platform::Port port_;
   std::string path_;
   bool failed_ = false;
   LineAssembler line_buffer_{kLineBufferLimit};
+  platform::LineErrorCounts error_baseline_;
+  LineErrorSource line_error_source_;
   Trace* trace_ = nullptr;
   SerialError last_error_;
 };

@@ -75,7 +75,7 @@ bool SimulatedDevice::OpenLine(std::string& error) {
     error = SysError(name);
     return false;
   }
-  if (auto e = platform::MakeRaw(keeper.get()); !e.ok()) {
+  if (auto e = io::MakeRaw(keeper.get()); !e.ok()) {
     error = "raw mode: " + e.text();
     return false;
   }

@@ -27,14 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr std::size_t kLimit = 1 << 20;  // no input reaches it
 
   pelikor::LineAssembler whole(kLimit);
-  whole.Append(bytes);
+  (void)whole.Append(bytes);
   const auto expected = Drain(whole);
 
   pelikor::LineAssembler pieces(kLimit);
   std::vector<std::string> got;
   for (std::size_t at = 0, k = 0; at < bytes.size(); ++k) {
     const std::size_t n = 1 + ((cuts >> (k % 8)) & 0x7);
-    pieces.Append(std::string_view(bytes).substr(at, n));
+    (void)pieces.Append(std::string_view(bytes).substr(at, n));
     at += n;
     for (auto& l : Drain(pieces)) got.push_back(std::move(l));
   }

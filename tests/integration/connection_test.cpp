@@ -1,6 +1,6 @@
 // Connecting and disconnecting against the simulator, headless.
 
-#include "device/connection.h"
+#include "app/flows/connect_flow.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,16 +26,15 @@ class Connecting : public SimTest {
     SimTest::SetUp();
     ui.boxes[Box::kPort] = device->Path();
   }
-  ConnectResult Connect() { return ConnectDevice(serial, connected, ui); }
-  bool Disconnect() { return DisconnectDevice(serial, connected, ui); }
+  ConnectResult Connect() { return ConnectDevice(link, ui); }
+  bool Disconnect() { return DisconnectDevice(link, ui); }
 
   FakeUi ui;
-  int connected = 0;
 };
 
 TEST_F(Connecting, IdleToConnectedShowsTheGreetingWhole) {
   EXPECT_EQ(Connect(), ConnectResult::kConnected);
-  EXPECT_EQ(connected, 1);
+  EXPECT_EQ(link.connected(), true);
   EXPECT_EQ(ui.events, std::vector<std::string>{"reply:" + DeviceModel::Greeting()});
   EXPECT_EQ(device->Lines(), std::vector<std::string>{""});
   EXPECT_EQ(device->ReceivedBytes(), "\r");
@@ -43,11 +42,11 @@ TEST_F(Connecting, IdleToConnectedShowsTheGreetingWhole) {
 
 TEST_F(Connecting, FlagIsSetWhileTheGreetingIsShownAndStillSetWhileTheEndReplyIs) {
   std::vector<int> seen;
-  ui.while_box_open = [&](const std::string&) { seen.push_back(connected); };
+  ui.while_box_open = [&](const std::string&) { seen.push_back(link.connected() ? 1 : 0); };
   ASSERT_EQ(Connect(), ConnectResult::kConnected);
   ASSERT_TRUE(Disconnect());
   EXPECT_EQ(seen, (std::vector<int>{1, 1}));
-  EXPECT_EQ(connected, 0);
+  EXPECT_EQ(link.connected(), false);
 }
 
 TEST_F(Connecting, NameThatOpensNothingShowsTheErrorAtOnce) {
@@ -57,7 +56,7 @@ TEST_F(Connecting, NameThatOpensNothingShowsTheErrorAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - t0, kReplyTimeout);
   EXPECT_EQ(ui.events, std::vector<std::string>{kWrongPort});
   EXPECT_FALSE(serial.IsOpen());
-  EXPECT_EQ(connected, 0);
+  EXPECT_EQ(link.connected(), false);
   // The corrected name opens that port.
   ui.boxes[Box::kPort] = device->Path();
   EXPECT_EQ(Connect(), ConnectResult::kConnected);
@@ -70,7 +69,7 @@ TEST_F(Connecting, SilentDeviceLeavesThePortOpenNotConnected) {
   EXPECT_EQ(Connect(), ConnectResult::kNoAnswer);
   EXPECT_EQ(ui.events, std::vector<std::string>{kWrongPort});
   EXPECT_TRUE(serial.IsOpen());
-  EXPECT_EQ(connected, 0);
+  EXPECT_EQ(link.connected(), false);
   // Same port again, now answering.
   device->SetFaults({});
   EXPECT_EQ(Connect(), ConnectResult::kConnected);
@@ -82,7 +81,7 @@ TEST_F(Connecting, EmptyLineFromTheDeviceIsNoAnswer) {
   f.empty_lines = true;
   device->SetFaults(f);
   EXPECT_EQ(Connect(), ConnectResult::kNoAnswer);
-  EXPECT_EQ(connected, 0);
+  EXPECT_EQ(link.connected(), false);
 }
 
 TEST_F(Connecting, UnfinishedGreetingBeginsTheNextReply) {
@@ -116,7 +115,7 @@ TEST_F(Connecting, DisconnectSendsTheEndCommandAndKeepsThePortOpen) {
   EXPECT_TRUE(Disconnect());
   EXPECT_EQ(ui.events, std::vector<std::string>{"reply:" + DeviceModel::EndReply()});
   EXPECT_EQ(device->ReceivedBytes(), "E\r");
-  EXPECT_EQ(connected, 0);
+  EXPECT_EQ(link.connected(), false);
   EXPECT_TRUE(serial.IsOpen());
 }
 
@@ -142,7 +141,7 @@ TEST_F(Connecting, UnansweredEndCommandShowsAnEmptyBoxAndClearsTheFlag) {
   ui.events.clear();
   EXPECT_TRUE(Disconnect());
   EXPECT_EQ(ui.events, std::vector<std::string>{"reply:"});
-  EXPECT_EQ(connected, 0);
+  EXPECT_EQ(link.connected(), false);
 }
 
 TEST_F(Connecting, SecondLineAfterTheGreetingIsTheNextReplyAcrossADisconnect) {
@@ -196,21 +195,20 @@ TEST_F(Connecting, PortHeldByAnotherProgramSaysSo) {
 }
 
 TEST(ConnectingReplugged, FailedPortIsOpenedAnew) {
-  const std::string link = "/tmp/pelikor-test-replug-" + std::to_string(getpid());
-  auto device = StartSim({.link = link, .memory_file = {}, .faults = {}});
+  const std::string path = "/tmp/pelikor-test-replug-" + std::to_string(getpid());
+  auto device = StartSim({.link = path, .memory_file = {}, .faults = {}});
   ASSERT_TRUE(device);
-  TBlockSerial serial;
+  DeviceLink link;
   FakeUi ui;
-  ui.boxes[Box::kPort] = link;
-  int connected = 0;
-  ASSERT_EQ(ConnectDevice(serial, connected, ui), ConnectResult::kConnected);
-  ASSERT_TRUE(DisconnectDevice(serial, connected, ui));
+  ui.boxes[Box::kPort] = path;
+  ASSERT_EQ(ConnectDevice(link, ui), ConnectResult::kConnected);
+  ASSERT_TRUE(DisconnectDevice(link, ui));
   device->HangUp();
-  EXPECT_EQ(ConnectDevice(serial, connected, ui), ConnectResult::kNoAnswer);  // unplugged
+  EXPECT_EQ(ConnectDevice(link, ui), ConnectResult::kNoAnswer);  // unplugged
   std::string error;
   ASSERT_TRUE(device->Replug(error)) << error;
-  EXPECT_EQ(ConnectDevice(serial, connected, ui), ConnectResult::kConnected);
-  EXPECT_EQ(serial.DevicePath(), link);
+  EXPECT_EQ(ConnectDevice(link, ui), ConnectResult::kConnected);
+  EXPECT_EQ(link.serial().DevicePath(), path);
 }
 
 TEST(ConnectingDenied, AccessDeniedSaysWhatToDo) {
@@ -224,11 +222,10 @@ TEST(ConnectingDenied, AccessDeniedSaysWhatToDo) {
   if (child == 0) {
     // As an ordinary user outside the device's group.
     if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-    TBlockSerial serial;
+    DeviceLink link;
     FakeUi ui;
     ui.boxes[Box::kPort] = device->DevicePath();
-    int connected = 0;
-    (void)ConnectDevice(serial, connected, ui);
+    (void)ConnectDevice(link, ui);
     const std::string shown = ui.events.empty() ? "" : ui.events.front();
     (void)!write(out[1], shown.data(), shown.size());
     _exit(0);

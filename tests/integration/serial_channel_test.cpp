@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -66,7 +67,7 @@ TEST_F(SerialChannel, EachGapGetsTheWholeTimeout) {
   f.pieces = 4;
   f.piece_gap = 70ms;  // under the timeout each, 210 ms in all
   device->SetFaults(f);
-  ASSERT_TRUE(serial.SendString(ProbeLine()).ok());
+  ASSERT_TRUE(serial.SendString(CommandLine::Probe().bytes()).ok());
   EXPECT_EQ(serial.RecvString(kT), sim::DeviceModel::Greeting());
 }
 
@@ -75,7 +76,7 @@ TEST_F(SerialChannel, GapOverTheTimeoutLeavesThePartInLineBuffer) {
   f.pieces = 2;
   f.piece_gap = 250ms;
   device->SetFaults(f);
-  ASSERT_TRUE(serial.SendString(EndLine()).ok());
+  ASSERT_TRUE(serial.SendString(CommandLine::End().bytes()).ok());
   EXPECT_EQ(serial.RecvString(kT), "");
   EXPECT_GT(serial.BufferedBytes(), 0u);
   std::this_thread::sleep_for(250ms);
@@ -85,13 +86,13 @@ TEST_F(SerialChannel, GapOverTheTimeoutLeavesThePartInLineBuffer) {
 TEST_F(SerialChannel, BytesQueuedWhileNothingReadsComeOutNext) {
   device->Send("early\r\n");
   std::this_thread::sleep_for(150ms);
-  ASSERT_TRUE(serial.SendString(EndLine()).ok());
+  ASSERT_TRUE(serial.SendString(CommandLine::End().bytes()).ok());
   EXPECT_EQ(serial.RecvString(kT), "early");
   EXPECT_EQ(serial.RecvString(kT), sim::DeviceModel::EndReply());
 }
 
 TEST_F(SerialChannel, SendsExactlyTheBytes) {
-  const std::string all = BankSelectLine(1) + CharWriteLine(79, ' ') + ByteWriteLine(80, 240) + "\xF8\x00\x0A";
+  const std::string all = CommandLine::BankSelect(1).bytes() + CommandLine::CharWrite(79, ' ').bytes() + CommandLine::ByteWrite(80, 240).bytes() + "\xF8\x00\x0A";
   ASSERT_TRUE(serial.SendString(all).ok());
   Settle();
   EXPECT_EQ(device->ReceivedBytes(), all);
@@ -137,32 +138,100 @@ TEST_F(SerialChannel, StreamingDeviceIsCutOffAtTheBound) {
   sim::Faults f;
   f.stream = true;
   device->SetFaults(f);
+  const auto limit = ChannelSettings{}.receive_call_limit;
   const auto t0 = Clock::now();
   EXPECT_EQ(serial.RecvString(kT), "");
-  const auto elapsed = Clock::now() - t0;
-  EXPECT_GE(elapsed, TBlockSerial::kReceiveCallLimit);
-  EXPECT_LT(elapsed, TBlockSerial::kReceiveCallLimit + 500ms);
+  // Whichever bound comes first, the size of a line or the length of a call.
+  EXPECT_LT(Clock::now() - t0, limit + 500ms);
   EXPECT_LE(serial.BufferedBytes(), TBlockSerial::kLineBufferLimit);
   EXPECT_EQ(serial.LastError().code, SerialErrc::kLineTooLong);
 }
 
-// Takes the whole DeadlockTimeout (30 s), once.
+TEST_F(SerialChannel, OverlongLineIsDroppedUpToItsLineEndAndTheNextLineIsGood) {
+  // 70 000 bytes without a line end, then its end and a good line.
+  device->Send(std::string(70000, 'x'));
+  EXPECT_EQ(serial.RecvString(kT), "");
+  device->Send(std::string(500, 'x') + "\r\ngood\r\n");
+  EXPECT_EQ(serial.RecvString(kT), "good");
+  EXPECT_EQ(serial.BufferedBytes(), 0u);
+}
+
+struct RecordingTrace : TBlockSerial::Trace {
+  std::vector<std::string> sent;
+  void Sent(std::string_view bytes) override { sent.emplace_back(bytes); }
+  void Received(std::string_view) override {}
+};
+
 TEST_F(SerialChannel, SendThatCannotFinishGivesUpAndDiscardsTheRest) {
+  TBlockSerial short_deadline({.deadlock_timeout = 300ms, .receive_call_limit = ChannelSettings{}.receive_call_limit});
+  serial.Close();
+  ASSERT_TRUE(short_deadline.Connect(device->Path()).ok());
+  ASSERT_TRUE(short_deadline.Config(kDeviceLineSettings).ok());
+  RecordingTrace trace;
+  short_deadline.SetTrace(&trace);
   sim::Faults f;
   f.deaf = true;
   device->SetFaults(f);
   std::this_thread::sleep_for(20ms);
   const std::string big(1 << 20, 'x');
   const auto t0 = Clock::now();
-  EXPECT_EQ(serial.SendString(big).code, SerialErrc::kTimeout);
-  EXPECT_GE(Clock::now() - t0, TBlockSerial::kDeadlockTimeout);
-  EXPECT_FALSE(serial.HasFailed());
+  EXPECT_EQ(short_deadline.SendString(big).code, SerialErrc::kTimeout);
+  EXPECT_GE(Clock::now() - t0, 300ms);
+  EXPECT_FALSE(short_deadline.HasFailed());
+  // The trace shows only what went out, never the whole line as sent.
+  ASSERT_EQ(trace.sent.size(), 1u);
+  EXPECT_LT(trace.sent[0].size(), big.size());
   device->SetFaults({});
   std::this_thread::sleep_for(200ms);
   EXPECT_LT(device->ReceivedBytes().size(), big.size());
   // The line works on: once the cut-off line is ended, a command is answered.
-  ASSERT_TRUE(serial.SendString("\r" + EndLine()).ok());
-  EXPECT_EQ(serial.RecvString(kT), sim::DeviceModel::EndReply());
+  ASSERT_TRUE(short_deadline.SendString("\r" + CommandLine::End().bytes()).ok());
+  EXPECT_EQ(short_deadline.RecvString(kT), sim::DeviceModel::EndReply());
+}
+
+TEST(SerialNoPort, RefusedSendIsNotTraced) {
+  TBlockSerial serial;
+  RecordingTrace trace;
+  serial.SetTrace(&trace);
+  EXPECT_EQ(serial.SendString("E\r").code, SerialErrc::kNotOpen);
+  EXPECT_TRUE(trace.sent.empty());
+}
+
+// The counts a real UART keeps; a pseudo-terminal has none, so tests count here.
+struct FakeLineErrors {
+  std::atomic<long> frame{0};
+  TBlockSerial::LineErrorSource Source() {
+    return [this] { return platform::LineErrorCounts{true, frame.load(), 0, 0, 0}; };
+  }
+};
+
+TEST_F(SerialChannel, ReceiveErrorCountedAnyTimeSinceTheLastCheckEmptiesTheReply) {
+  FakeLineErrors errors;
+  serial.Close();
+  serial.SetLineErrorSource(errors.Source());
+  ASSERT_TRUE(serial.Connect(device->Path()).ok());
+  ASSERT_TRUE(serial.Config(kDeviceLineSettings).ok());
+
+  // None counted: replies come through.
+  device->Send("clean\r\n");
+  EXPECT_EQ(serial.RecvString(kT), "clean");
+
+  // Counted between two calls, before the reply's bytes are read.
+  errors.frame = 1;
+  device->Send("between\r\n");
+  EXPECT_EQ(serial.RecvString(kT), "");
+  EXPECT_EQ(serial.LastError().code, SerialErrc::kLineError);
+  EXPECT_EQ(serial.RecvString(kT), "between");  // kept in LineBuffer, no new error since
+
+  // Counted while the call waits for the bytes, as a real UART does.
+  std::thread late([&] {
+    std::this_thread::sleep_for(30ms);
+    errors.frame = 2;
+    device->Send("waiting\r\n");
+  });
+  EXPECT_EQ(serial.RecvString(kT), "");
+  late.join();
+  EXPECT_EQ(serial.LastError().code, SerialErrc::kLineError);
 }
 
 TEST(SerialNoPort, ReceiveReturnsAtOnceAndSendWritesNothing) {
@@ -171,7 +240,7 @@ TEST(SerialNoPort, ReceiveReturnsAtOnceAndSendWritesNothing) {
   EXPECT_EQ(serial.RecvString(kT), "");
   EXPECT_LT(Clock::now() - t0, kT);
   EXPECT_EQ(serial.SendString("E\r").code, SerialErrc::kNotOpen);
-  EXPECT_EQ(serial.Config(kBaudRate, kDataBits, kParity, kStopBitsCode, false, false).code, SerialErrc::kNotOpen);
+  EXPECT_EQ(serial.Config(kDeviceLineSettings).code, SerialErrc::kNotOpen);
 }
 
 class TempDir : public ::testing::Test {
@@ -205,8 +274,8 @@ TEST_F(SerialOpenErrors, WhatCannotBeOpenedHoldsNoPort) {
     TBlockSerial serial;
     EXPECT_EQ(serial.Connect(r.name).code, r.code) << r.name;
     EXPECT_FALSE(serial.IsOpen()) << r.name;
-    (void)serial.Config(kBaudRate, kDataBits, kParity, kStopBitsCode, false, false);
-    (void)serial.SendString(ProbeLine() + "E\r");
+    (void)serial.Config(kDeviceLineSettings);
+    (void)serial.SendString(CommandLine::Probe().bytes() + "E\r");
     EXPECT_EQ(serial.RecvString(kT), "");
   }
   std::ifstream in(file, std::ios::binary);

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "device/connection.h"
+#include "app/flows/connect_flow.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/sim_fixture.h"
 
@@ -34,7 +34,7 @@ TEST(SimulatorMemory, SurvivesARestart) {
     ASSERT_TRUE(device);
     TBlockSerial serial;
     ASSERT_TRUE(serial.Connect(device->Path()).ok());
-    ASSERT_TRUE(serial.SendString(BankSelectLine(3) + ByteWriteLine(200, 42)).ok());
+    ASSERT_TRUE(serial.SendString(CommandLine::BankSelect(3).bytes() + CommandLine::ByteWrite(200, 42).bytes()).ok());
     AwaitLines(*device, 2);
   }
   EXPECT_EQ(fs::file_size(file), 2048u);
@@ -73,11 +73,10 @@ TEST(SimulatorProgram, PrintsItsPathServesAndRemovesItsLinkOnTerminate) {
   EXPECT_EQ(first.rfind("/dev/pts/", 0), 0u) << first;
   EXPECT_EQ(fs::read_symlink(link), first);
 
-  TBlockSerial serial;
+  DeviceLink device_link;
   FakeUi ui;
   ui.boxes[Box::kPort] = link.string();
-  int connected = 0;
-  EXPECT_EQ(ConnectDevice(serial, connected, ui), ConnectResult::kConnected);
+  EXPECT_EQ(ConnectDevice(device_link, ui), ConnectResult::kConnected);
   EXPECT_EQ(ui.events, std::vector<std::string>{"reply:" + sim::DeviceModel::Greeting()});
 
   kill(pid, SIGTERM);

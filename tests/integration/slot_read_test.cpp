@@ -1,12 +1,12 @@
 // Reading a slot against the simulator: traffic, pacing, boxes and failures.
 
-#include "slots/slot_read.h"
+#include "app/flows/slot_flows.h"
 
 #include <thread>
 
 #include "core/messages.h"
 #include "core/str_to_int.h"
-#include "device/connection.h"
+#include "app/flows/connect_flow.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/sim_fixture.h"
 
@@ -29,7 +29,7 @@ class ReadingASlot : public ConnectedSimTest<FakeUi> {
  protected:
   TransferResult Read(int position) {
     ui.boxes[Box::kPosition] = std::to_string(position);
-    return ReadSlot(serial, connected, ui);
+    return ReadSlot(link, ui);
   }
   void SetMessage(int position, std::initializer_list<std::uint8_t> message, std::string_view description = "") {
     auto m = device->MemorySnapshot();
@@ -44,6 +44,7 @@ class ReadingASlot : public ConnectedSimTest<FakeUi> {
 };
 
 TEST_F(ReadingASlot, WorkedExamplePosition9) {
+  pacer.real_time = true;
   std::string data_while_ok = "<not shown>";
   std::string description_while_ok;
   ui.while_box_open = [&](const std::string& e) {
@@ -195,7 +196,7 @@ TEST_F(ReadingASlot, CzechLettersComeBackAsTheirBytes) {
 }
 
 TEST_F(ReadingASlot, NotConnectedSendsNothingAndChangesNoBox) {
-  connected = 0;
+  link.Forget();
   EXPECT_EQ(Read(3), TransferResult::kNotConnected);
   std::this_thread::sleep_for(20ms);
   EXPECT_TRUE(device->Lines().empty());
@@ -228,7 +229,7 @@ TEST_F(ReadingASlot, DeviceThatStopsAnsweringDuringTheMessage) {
 
 TEST_F(ReadingASlot, PositionTextThatDoesNotConvertSendsNothing) {
   ui.boxes[Box::kPosition] = "1a";
-  EXPECT_THROW((void)ReadSlot(serial, connected, ui), ConversionError);
+  EXPECT_THROW((void)ReadSlot(link, ui), ConversionError);
   std::this_thread::sleep_for(20ms);
   EXPECT_TRUE(device->Lines().empty());
 }

@@ -1,13 +1,14 @@
 // Writing a slot against the simulator: traffic, pacing, checks and failures.
 
-#include "slots/slot_write.h"
+#include "app/flows/slot_flows.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "core/cp1250.h"
 #include "core/messages.h"
 #include "core/str_to_int.h"
-#include "device/connection.h"
+#include "app/flows/connect_flow.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/sim_fixture.h"
 
@@ -31,7 +32,11 @@ class WritingASlot : public ConnectedSimTest<FakeUi> {
     ui.boxes[Box::kPosition] = std::to_string(position);
     ui.boxes[Box::kDescription] = std::move(description);
     ui.boxes[Box::kData] = std::move(data);
-    return WriteSlot(serial, connected, ui);
+    const std::size_t lines = 1 + 16 + ui.Text(Box::kData).size() / 2;
+    const TransferResult r = WriteSlot(link, ui);
+    // Nothing answers a write: it has arrived once the simulator has seen every line.
+    if (r == TransferResult::kDone) AwaitLines(*device, lines);
+    return r;
   }
   // Everything sent has arrived once the simulator has seen count lines.
   std::vector<std::string> Sent(std::size_t count) {
@@ -45,6 +50,7 @@ class WritingASlot : public ConnectedSimTest<FakeUi> {
 };
 
 TEST_F(WritingASlot, WorkedExamplePosition9) {
+  pacer.real_time = true;
   const auto before = device->MemorySnapshot();
   ASSERT_EQ(Write(9, "Popis", "F0F7"), TransferResult::kDone);
   EXPECT_EQ(ui.events, std::vector<std::string>{kOkBox});
@@ -107,7 +113,11 @@ TEST_F(WritingASlot, FullMessageAtTheLastPosition) {
   EXPECT_EQ(lines[16].line, " P239  ");
   EXPECT_EQ(lines[17].line, " W240 240");
   EXPECT_EQ(lines[32].line, " W255 170");
-  EXPECT_TRUE(WaitedAtLeast(lines[0], lines[32], 20ms + 15 * 100ms + 16 * 100ms));
+  // The pacing asked for: 20 ms after the bank-select, 100 ms after each of the 32 writes.
+  const std::vector<std::chrono::milliseconds> waits = {20ms};
+  EXPECT_EQ(pacer.waits.size(), 33u);
+  EXPECT_EQ(std::vector<std::chrono::milliseconds>(pacer.waits.begin(), pacer.waits.begin() + 1), waits);
+  EXPECT_EQ(std::count(pacer.waits.begin(), pacer.waits.end(), 100ms), 32);
 }
 
 TEST_F(WritingASlot, BadDigitPairSendsNothingAtAll) {
@@ -143,14 +153,14 @@ TEST_F(WritingASlot, InputTheDeviceCannotTakeIsRefusedBeforeSending) {
     ui.events.clear();
     ui.boxes[Box::kDescription] = r.description;
     ui.boxes[Box::kData] = r.data;
-    EXPECT_EQ(WriteSlot(serial, connected, ui), TransferResult::kRefused);
+    EXPECT_EQ(WriteSlot(link, ui), TransferResult::kRefused);
     EXPECT_EQ(ui.events, std::vector<std::string>{"error:" + std::string(r.why)});
   }
   ExpectNothingSent();
 }
 
 TEST_F(WritingASlot, NotConnectedSendsNothing) {
-  connected = 0;
+  link.Forget();
   EXPECT_EQ(Write(9, "Popis", "F0F7"), TransferResult::kNotConnected);
   EXPECT_EQ(ui.events, std::vector<std::string>{"message:" + std::string(msg::kNotConnected)});
   ExpectNothingSent();
@@ -160,6 +170,7 @@ TEST_F(WritingASlot, PortThatFailsMidWriteIsReportedNotOk) {
   sim::Faults f;
   f.hangup_after = 5;
   device->SetFaults(f);
+  pacer.real_time = true;  // the hang-up comes while the write waits
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(Write(9, "Popis", "F0F7"), TransferResult::kSendFailed);
   EXPECT_EQ(ui.events, std::vector<std::string>{"message:" + std::string(msg::kWriteFailed)});

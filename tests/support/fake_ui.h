@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "device/handler_ui.h"
+#include "app/flows/handler_ui.h"
 
 namespace pelikor::testing {
 

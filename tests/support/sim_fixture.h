@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "device/commands.h"
-#include "device/connection.h"
+#include "app/flows/connect_flow.h"
 #include "device/tblock_serial.h"
 #include "sim/simulated_device.h"
 
@@ -19,6 +19,17 @@ inline std::unique_ptr<sim::SimulatedDevice> StartSim(sim::SimulatedDevice::Opti
   return d;
 }
 
+// Records the pacing waits asked for; sleeps them only where a test checks
+// timing on the wire.
+struct TestPacer : Pacer {
+  bool real_time = false;
+  std::vector<std::chrono::milliseconds> waits;
+  void Wait(std::chrono::milliseconds d) override {
+    waits.push_back(d);
+    if (real_time) SleepingPacer{}.Wait(d);
+  }
+};
+
 class SimTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -28,11 +39,13 @@ class SimTest : public ::testing::Test {
   // Opens the simulator's port with the device's line settings.
   void Open() {
     ASSERT_TRUE(serial.Connect(device->Path()).ok());
-    ASSERT_TRUE(serial.Config(kBaudRate, kDataBits, kParity, kStopBitsCode, kSoftwareFlow, kHardwareFlow).ok());
+    ASSERT_TRUE(serial.Config(kDeviceLineSettings).ok());
   }
 
   std::unique_ptr<sim::SimulatedDevice> device;
-  TBlockSerial serial;
+  TestPacer pacer;
+  DeviceLink link{{}, &pacer};
+  TBlockSerial& serial = link.serial();
 };
 
 // A connected device: the probe answered, the record and the boxes' log cleared.
@@ -42,12 +55,11 @@ class ConnectedSimTest : public SimTest {
   void SetUp() override {
     SimTest::SetUp();
     ui.boxes[Box::kPort] = device->Path();
-    ASSERT_EQ(ConnectDevice(serial, connected, ui), ConnectResult::kConnected);
+    ASSERT_EQ(ConnectDevice(link, ui), ConnectResult::kConnected);
     device->ClearRecord();
     ui.events.clear();
   }
   Ui ui;
-  int connected = 0;
 };
 
 inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {

@@ -16,17 +16,17 @@ std::string Hex(const std::string& s) {
 }
 
 TEST(CommandLines, BytesOnTheLine) {
-  EXPECT_EQ(Hex(BankSelectLine(1)), "20 49 31 0D");
-  EXPECT_EQ(Hex(CharReadLine(64)), "20 41 36 34 0D");
-  EXPECT_EQ(Hex(ByteReadLine(80)), "20 52 38 30 0D");
-  EXPECT_EQ(Hex(ByteWriteLine(80, 240)), "20 57 38 30 20 32 34 30 0D");
-  EXPECT_EQ(Hex(CharWriteLine(79, ' ')), "20 50 37 39 20 20 0D");
-  EXPECT_EQ(Hex(EndLine()), "45 0D");
-  EXPECT_EQ(Hex(ProbeLine()), "0D");
-  EXPECT_EQ(Hex(CharWriteLine(37, ' ')), "20 50 33 37 20 20 0D");
-  EXPECT_EQ(Hex(ByteWriteLine(48, 240)), "20 57 34 38 20 32 34 30 0D");
-  EXPECT_EQ(Hex(CharWriteLine(0, '\xF8')), "20 50 30 20 F8 0D");
-  EXPECT_EQ(Hex(BankSelectLine(0)), "20 49 30 0D");
+  EXPECT_EQ(Hex(CommandLine::BankSelect(1).bytes()), "20 49 31 0D");
+  EXPECT_EQ(Hex(CommandLine::CharRead(64).bytes()), "20 41 36 34 0D");
+  EXPECT_EQ(Hex(CommandLine::ByteRead(80).bytes()), "20 52 38 30 0D");
+  EXPECT_EQ(Hex(CommandLine::ByteWrite(80, 240).bytes()), "20 57 38 30 20 32 34 30 0D");
+  EXPECT_EQ(Hex(CommandLine::CharWrite(79, ' ').bytes()), "20 50 37 39 20 20 0D");
+  EXPECT_EQ(Hex(CommandLine::End().bytes()), "45 0D");
+  EXPECT_EQ(Hex(CommandLine::Probe().bytes()), "0D");
+  EXPECT_EQ(Hex(CommandLine::CharWrite(37, ' ').bytes()), "20 50 33 37 20 20 0D");
+  EXPECT_EQ(Hex(CommandLine::ByteWrite(48, 240).bytes()), "20 57 34 38 20 32 34 30 0D");
+  EXPECT_EQ(Hex(CommandLine::CharWrite(0, '\xF8').bytes()), "20 50 30 20 F8 0D");
+  EXPECT_EQ(Hex(CommandLine::BankSelect(0).bytes()), "20 49 30 0D");
 }
 
 TEST(CommandTable, RepliesAndPacing) {

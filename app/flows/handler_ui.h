@@ -1,5 +1,5 @@
 #pragma once
-// What the device and slot logic needs of a window: its boxes and its message
+// What the window's flows need of a window: its boxes and its message
 // boxes. Box texts cross this interface as the device's Windows-1250 bytes.
 
 #include <optional>

@@ -1,0 +1,95 @@
+#include "app/flows/slot_flows.h"
+
+#include <optional>
+#include <string>
+
+#include "core/hex_text.h"
+#include "core/messages.h"
+#include "core/str_to_int.h"
+#include "slots/slot_address.h"
+#include "slots/slot_cells.h"
+#include "slots/slot_contents.h"
+
+namespace pelikor {
+
+namespace {
+
+constexpr std::size_t kDataDigitsLimit = 2 * kMessageLength;
+
+// The connected check, then the address from the position box (throws
+// ConversionError). nullopt when the transfer must stop before sending
+// anything; why says how, and the user has been told.
+std::optional<SlotAddress> StartTransfer(const DeviceLink& link, HandlerUi& ui, TransferResult& why) {
+  if (!link.connected()) {
+    ui.ShowMessage(msg::kNotConnected);
+    why = TransferResult::kNotConnected;
+    return std::nullopt;
+  }
+  const SlotAddress a = DeriveSlotAddress(ui.BoxText(Box::kPosition).value_or(std::string{}));
+  if (!IsOnDevice(a)) {
+    ui.ReportError(msg::kBadPosition);
+    why = TransferResult::kRefused;
+    return std::nullopt;
+  }
+  return a;
+}
+
+}  // namespace
+
+TransferResult ReadSlot(DeviceLink& link, HandlerUi& ui) {
+  TransferResult stopped{};
+  const auto address = StartTransfer(link, ui, stopped);
+  if (!address) return stopped;
+  const auto no_answer = [&ui] {
+    ui.ShowMessage(msg::kNoAnswer);
+    return TransferResult::kNoAnswer;
+  };
+
+  const auto description = ReadDescription(link, *address, ReplyRules::kLenient);
+  if (!description) return no_answer();
+  ui.SetBoxText(Box::kDescription, *description);
+  ui.ShowMessage(msg::kOk);
+
+  const auto values = ReadMessage(link, *address, ReplyRules::kLenient, BankSelect::kAlreadySelected);
+  if (!values) {
+    const SlotError& e = values.error();
+    // The window's error report names the value text that did not convert.
+    if (e.code == SlotErrc::kUnreadableReply) throw ConversionError(ByteReplyValueText(e.reply));
+    return no_answer();
+  }
+  std::string message;
+  for (const auto v : *values) message += HexText(v);
+  ui.SetBoxText(Box::kData, message);
+  return TransferResult::kDone;
+}
+
+TransferResult WriteSlot(DeviceLink& link, HandlerUi& ui) {
+  TransferResult stopped{};
+  const auto address = StartTransfer(link, ui, stopped);
+  if (!address) return stopped;
+  const auto refuse = [&ui](std::string_view why) {
+    ui.ReportError(why);
+    return TransferResult::kRefused;
+  };
+
+  const auto description = ui.BoxText(Box::kDescription);
+  if (!description) return refuse(msg::kDescriptionBadChar);
+  if (description->size() > static_cast<std::size_t>(kDescriptionLength)) return refuse(msg::kDescriptionTooLong);
+  const auto field = DescriptionField(*description);
+  if (!field) return refuse(msg::kDescriptionBadChar);
+
+  const auto data = ui.BoxText(Box::kData);
+  if (!data) return refuse(msg::kDataBadChar);
+  if (data->size() > kDataDigitsLimit) return refuse(msg::kDataTooLong);
+  const auto message = MessageBytes(*data);
+
+  const auto sent = WriteFields(link, *address, {*field, {message.begin(), message.end()}}, CellMask::All());
+  if (!sent) {
+    ui.ShowMessage(msg::kWriteFailed);
+    return TransferResult::kSendFailed;
+  }
+  ui.ShowMessage(msg::kOk);
+  return TransferResult::kDone;
+}
+
+}  // namespace pelikor

@@ -1,0 +1,65 @@
+#pragma once
+// The device operations on one slot's cells: reading the description,
+// reading the message, writing the fields. Each takes the link and the slot
+// address; each says what it did, or why it stopped, as a value.
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "device/device_link.h"
+#include "slots/slot_address.h"
+#include "slots/slot_error.h"
+
+namespace pelikor {
+
+// How replies are taken.
+enum class ReplyRules {
+  // As the one-slot window takes them: the first character of a character
+  // reply, whatever its length; the value text of a byte reply converted
+  // whatever its range (a text that does not convert is kUnreadableReply).
+  kLenient,
+  // Only replies that can be right: a character reply of exactly one
+  // character, a byte reply of exactly kByteReplyLength characters whose
+  // value is 0-255. Anything else is kUnreadableReply.
+  kStrict,
+};
+
+enum class BankSelect {
+  kSend,             // the operation begins with the bank-select command
+  kAlreadySelected,  // the previous operation on this slot selected it
+};
+
+// Bank-select, then the 16 character reads: the description field's bytes.
+[[nodiscard]] Result<std::string, SlotError> ReadDescription(DeviceLink& link, const SlotAddress& at,
+                                                             ReplyRules rules);
+
+// The byte reads, until an F7 as byte 1-14 or 16 bytes: the values as the
+// device gave them (out of 0-255 only under kLenient).
+[[nodiscard]] Result<std::vector<std::int32_t>, SlotError> ReadMessage(DeviceLink& link, const SlotAddress& at,
+                                                                       ReplyRules rules, BankSelect bank);
+
+// Which cells a write sends: description offsets 0-15, message bytes 0-15.
+struct CellMask {
+  std::bitset<16> description;
+  std::bitset<16> message;
+  [[nodiscard]] static CellMask All();
+  [[nodiscard]] bool none() const { return description.none() && message.none(); }
+  [[nodiscard]] int count() const { return static_cast<int>(description.count() + message.count()); }
+};
+
+struct SlotFields {
+  std::string description;             // the 16 bytes of the description field
+  std::vector<std::uint8_t> message;   // up to 16 bytes
+};
+
+// Sends the bank-select, the character writes of the masked description
+// cells, then the byte writes of the masked message bytes (those the message
+// has), in address order; nothing at all when the mask selects nothing.
+// Success: the number of cells sent. A failed send stops at once.
+[[nodiscard]] Result<int, SlotError> WriteFields(DeviceLink& link, const SlotAddress& at, const SlotFields& fields,
+                                                 const CellMask& mask);
+
+}  // namespace pelikor
