@@ -1,27 +1,27 @@
-// A backup of all 64 slots through the companion's session, against the
+// A backup of all 64 slots as the companion reads them, against the
 // simulator answering at once: the time against the read pacing alone.
 
 #include <benchmark/benchmark.h>
 
-#include "cli/device_session.h"
+#include "device/device_link.h"
 #include "sim/simulated_device.h"
+#include "slots/slot_transfer.h"
 
 namespace {
 
 void BackupAllSlots(benchmark::State& state) {
+  using namespace pelikor;
   std::string error;
-  auto device = pelikor::sim::SimulatedDevice::Start({}, error);
+  auto device = sim::SimulatedDevice::Start({}, error);
   if (!device) std::abort();
-  pelikor::cli::DeviceSession session(device->Path());
-  if (!session.Connect().ok) std::abort();
+  DeviceLink link;
+  if (!link.Connect(device->Path())) std::abort();
   for (auto _ : state) {
-    for (int p = 0; p < 64; ++p) {
-      pelikor::cli::SlotContent s;
-      if (!session.Read(p, s).ok) state.SkipWithError("read failed");
-    }
+    for (int p = 0; p < kSlotCount; ++p)
+      if (!ReadSlotImage(link, {p / kSlotsPerBank, p % kSlotsPerBank})) state.SkipWithError("read failed");
     device->ClearRecord();
   }
-  state.counters["floor_ms"] = 64 * 180;
+  state.counters["floor_ms"] = static_cast<double>(kSlotCount * ReadPacing().count());
 }
 BENCHMARK(BackupAllSlots)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
