@@ -79,12 +79,12 @@ Result<Port, SerialError> Port::Open(const std::string& path) {
   }
   // A typed path to a regular file or /dev/null must never receive a byte.
   if (!::isatty(s->fd.get())) return Fail(SerialError{SerialErrc::kNotATerminal, ENOTTY});
-  // Root gets through another holder's exclusivity; it must not take the
-  // port over, nor clear the flag that holder relies on.
-  if (int held = 0; ::ioctl(s->fd.get(), TIOCGEXCL, &held) == 0 && held != 0)
-    return Fail(SerialError{SerialErrc::kPortBusy, EBUSY});
+  // Root gets through another holder's exclusivity; the flag is then that
+  // holder's (or left by one that died), and never ours to clear.
+  int held = 0;
+  const bool held_already = ::ioctl(s->fd.get(), TIOCGEXCL, &held) == 0 && held != 0;
   if (::ioctl(s->fd.get(), TIOCEXCL) == 0) {
-    s->exclusive = true;
+    s->exclusive = !held_already;
   } else if (errno != ENOTTY && errno != EINVAL) {
     const SerialError e = FromErrno(SerialErrc::kIoError);
     s->Release();
