@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   LoadTahomaFallback();
-  QApplication::setWindowIcon(QIcon(":/icons/application.png"));
+  QApplication::setWindowIcon(QIcon(":/icons/pelikor.png"));
   const QStringList args = QApplication::arguments();
   TForm1 Form1(args.size() > 1 ? args.at(1) : QString());
   Form1.show();

@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
   Options o;
   CLI::App app{"Pelikor companion: read, write, back up and restore the device's slots."};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "pelikor-cli " PELIKOR_VERSION);
   app.add_option("--port", o.port, "serial port: COM1, /dev/ttyUSB0, ...")->required();
   app.add_flag("--trace", o.trace, "print every command and reply line on standard error");
 
