@@ -1,7 +1,7 @@
 # Debian packages the build, the tests and the window need; sourced by ./run and ./test.
 
 PELIKOR_BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev nlohmann-json3-dev
-                        fonts-wine)
+                        fonts-wine qt6-translations-l10n)
 PELIKOR_TEST_PACKAGES=(libgtest-dev libbenchmark-dev)
 
 # Installs whichever of the given packages are missing: directly as root,
