@@ -216,7 +216,9 @@ TEST(ConnectingReplugged, FailedPortIsOpenedAnew) {
 TEST(ConnectingDenied, AccessDeniedSaysWhatToDo) {
   auto device = StartSim();
   ASSERT_TRUE(device);
-  ASSERT_EQ(chmod(device->DevicePath().c_str(), 0600), 0);
+  // Root drops to another user below; any other user owns the line and must
+  // take its own rights away.
+  ASSERT_EQ(chmod(device->DevicePath().c_str(), getuid() == 0 ? 0600 : 0000), 0);
   int out[2];
   ASSERT_EQ(pipe(out), 0);
   const pid_t child = fork();
