@@ -1,7 +1,7 @@
 # Debian packages the build, the tests and the window need; sourced by ./run and ./test.
 
 PELIKOR_BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev nlohmann-json3-dev
-                        fonts-wine scdoc pkg-config librsvg2-bin)
+                        fonts-wine qt6-translations-l10n scdoc pkg-config librsvg2-bin)
 # The packaging tests build the .deb (dpkg-dev) and check it with the validators,
 # man, lintian and bash-completion.
 PELIKOR_TEST_PACKAGES=(libgtest-dev libbenchmark-dev dpkg-dev file desktop-file-utils appstream man-db lintian
