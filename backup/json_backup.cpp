@@ -41,7 +41,23 @@ int HexDigit(char c) {
   return -1;
 }
 
-// "F0 7e 7F", "f07e7f": bytes with or without blanks between them.
+std::string MessageHex(const std::vector<std::uint8_t>& bytes) {
+  std::string s;
+  for (const auto b : bytes) s += HexText(b);
+  return s;
+}
+
+std::optional<int> PositionOf(const Json& v) {
+  if (v.is_number_unsigned()) {
+    const auto u = v.get<std::uint64_t>();
+    return u < static_cast<std::uint64_t>(kSlotCount) ? std::optional<int>(static_cast<int>(u)) : std::nullopt;
+  }
+  const auto i = v.get<std::int64_t>();
+  return i >= 0 && i < kSlotCount ? std::optional<int>(static_cast<int>(i)) : std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::uint8_t>> MessageFromHex(std::string_view text) {
   std::vector<std::uint8_t> bytes;
   std::size_t i = 0;
@@ -59,25 +75,6 @@ std::optional<std::vector<std::uint8_t>> MessageFromHex(std::string_view text) {
   }
   return bytes;
 }
-
-std::string MessageHex(const std::vector<std::uint8_t>& bytes) {
-  std::string s;
-  for (const auto b : bytes) s += HexText(b);
-  return s;
-}
-
-std::optional<int> PositionOf(const Json& v) {
-  if (v.is_number_unsigned()) {
-    const auto u = v.get<std::uint64_t>();
-    return u < static_cast<std::uint64_t>(kSlotCount) ? std::optional<int>(static_cast<int>(u)) : std::nullopt;
-  }
-  const auto i = v.get<std::int64_t>();
-  return i >= 0 && i < kSlotCount ? std::optional<int>(static_cast<int>(i)) : std::nullopt;
-}
-
-std::string PositionText(const Json& v) { return v.dump(); }
-
-}  // namespace
 
 Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entries, std::string_view greeting) {
   Json doc;
@@ -134,7 +131,7 @@ Result<JsonBackup, BackupError> DecodeJson(std::string_view text) {
         !message->is_string())
       return Fail(EntryError(BackupErrc::kBadEntry, index, -1));
     const auto at = PositionOf(*position);
-    if (!at) return Fail(EntryError(BackupErrc::kBadPosition, index, -1, PositionText(*position)));
+    if (!at) return Fail(EntryError(BackupErrc::kBadPosition, index, -1, position->dump()));
     if (!seen.insert(*at).second) return Fail(EntryError(BackupErrc::kRepeatedPosition, index, *at));
 
     const auto& utf8 = description->get_ref<const std::string&>();
