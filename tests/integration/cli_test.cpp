@@ -251,5 +251,81 @@ TEST_F(Cli, InterruptStopsBetweenSlotsAndEndsTheConnection) {
   EXPECT_EQ(lines[lines.size() - 2].rfind(" R", 0), 0u);
 }
 
+TEST_F(Cli, TermAndHangUpStopARestoreBetweenSlots) {
+  // Three slots whose descriptions differ in every character: about 2 s each.
+  const auto file = dir / "r.json";
+  std::ofstream(file) << R"({"slots": [{"position": 0, "description": "AAAAAAAAAAAAAAAA", "message": "F0F7"},
+                                       {"position": 1, "description": "BBBBBBBBBBBBBBBB", "message": "F0F7"},
+                                       {"position": 2, "description": "CCCCCCCCCCCCCCCC", "message": "F0F7"}]})";
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    device->SetMemory(sim::ExampleMemory());
+    device->ClearRecord();
+    const CliRun r = RunCli({"--port", device->Path(), "restore", file}, [sig](pid_t pid) {
+      std::this_thread::sleep_for(1s);  // inside slot 0's character writes
+      kill(pid, sig);
+    });
+    EXPECT_EQ(r.code, 1) << sig;
+    EXPECT_NE(r.err.find("Přerušeno: dokončeno 1 slot z 3; žádný slot nezůstal zapsán zčásti."), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+    const auto m = device->MemorySnapshot();
+    const auto example = sim::ExampleMemory();
+    for (std::size_t k = 0; k < 16; ++k) {
+      EXPECT_EQ(m[0][k], 'A') << "slot 0 written whole";
+      EXPECT_EQ(m[0][32 + k], example[0][32 + k]) << "slot 1 untouched";
+    }
+    EXPECT_EQ(device->Lines().back(), "E");
+  }
+}
+
+TEST_F(Cli, AStrayByteBeforeRepliesFailsTheBackupInsteadOfFillingIt) {
+  sim::Faults f;
+  f.garbage = "X";
+  device->SetFaults(f);
+  const auto file = dir / "b.json";
+  const CliRun r = Cmd({"backup", file, "--slots", "0-1"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Čtení slotu 0 se nezdařilo na adrese 0: odpověď \"XG\" nemůže být správná."),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(Cli, PositionsAreDecimalAndTheVersionIsTheProjects) {
+  EXPECT_EQ(Cmd({"read", "0x10"}).code, 2);
+  const CliRun r = Cmd({"read", "010"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("10\t", 0), 0u) << r.out;
+  const CliRun v = RunCli({"--version"});
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.out, "pelikor-cli " PELIKOR_VERSION "\n");
+}
+
+TEST_F(Cli, BackupReplacesAPlantedLinkAndKeepsPermissions) {
+  const auto victim = dir / "victim";
+  std::ofstream(victim) << "precious";
+  const auto file = dir / "b.syx";
+  fs::create_symlink(victim, file);
+  ASSERT_EQ(Cmd({"backup", file, "--slots", "0"}).code, 0);
+  EXPECT_EQ(Slurp(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(file));
+  EXPECT_EQ(Slurp(file), std::string("\xF0\x7E\x7F\x09\x01\xF7", 6));
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_EQ(Cmd({"backup", file, "--slots", "1"}).code, 0);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(Cli, SyxRestoreLeavesDescriptions) {
+  const auto file = dir / "m.syx";
+  std::ofstream(file, std::ios::binary) << std::string("\xF0\x01\xF7", 3);
+  const CliRun r = Cmd({"restore", file, "--slots", "9"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "Obnoveno: 1 slot (zapsáno 1, beze změny 0).\n");
+  const auto m = device->MemorySnapshot();
+  EXPECT_EQ(std::string(m[1].begin() + 32, m[1].begin() + 37), "Popis");
+  EXPECT_EQ(m[1][32 + 17], 0x01);
+}
+
 }  // namespace
 }  // namespace pelikor::testing
