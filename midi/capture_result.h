@@ -38,6 +38,7 @@ struct CaptureResult {
   std::uint8_t fault_byte = 0;
 
   [[nodiscard]] bool ok() const { return status == CaptureStatus::kCaptured; }
+  bool operator==(const CaptureResult&) const = default;
 };
 
 }  // namespace pelikor::midi

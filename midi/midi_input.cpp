@@ -43,21 +43,25 @@ struct MidiInput::Impl {
   std::optional<SysexAssembler> assembler;  // only Capture's thread touches it
 
   backend::ErrorTrap trap;
-  std::unique_ptr<RtMidiIn> in;  // last: closed before what its callback uses goes
+  MidiApi api = MidiApi::kAlsa;
+  std::string server;  // the JACK server it is on
   std::string name;
+  std::unique_ptr<RtMidiIn> in;  // last: closed before what its callback uses goes
 };
 
 MidiInput::MidiInput(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 MidiInput::~MidiInput() {
-  // No callback may run once the queue it fills is gone.
-  if (impl_) impl_->in.reset();
+  // Before the rest of impl_ goes: its callback fills impl_'s queue.
+  backend::Close(std::move(impl_->in), impl_->api, impl_->server);
 }
 
 const std::string& MidiInput::name() const { return impl_->name; }
 
 Opened<MidiInput> MidiInput::Open(MidiApi api, std::string_view port) {
   auto impl = std::make_unique<Impl>();
+  impl->api = api;
+  impl->server = backend::JackServer();
   std::string detail;
   impl->in = backend::MakeIn(api, impl->trap, detail);
   if (!impl->in) return {nullptr, {MidiErrc::kNoSystem, std::string(port), detail}};

@@ -32,6 +32,9 @@ class MidiInput {
   //   kBroken   - a message that began with F0 but is no valid SysEx;
   //   kTimedOut - timeout passed with no SysEx begun (nullopt: no timeout);
   //               one begun and not ended by then is kBroken, kNoEnd;
+  //               but RtMidi holds a SysEx back until an F7 arrives, so on
+  //               ALSA and JACK one cut short shows only once a later
+  //               message ends it (kHighDataByte or kNewStart), or not at all;
   //   kStopped  - stop was requested (from any thread: the window's Escape).
   //               A message half received stays for the next Capture.
   // Blocks the calling thread until then: a window calls it from a worker.

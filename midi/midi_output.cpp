@@ -7,17 +7,21 @@ namespace pelikor::midi {
 struct MidiOutput::Impl {
   backend::ErrorTrap trap;  // outlives out, whose callback points at it
   std::unique_ptr<RtMidiOut> out;
+  MidiApi api = MidiApi::kAlsa;
+  std::string server;  // the JACK server it is on
   std::string name;
 };
 
 MidiOutput::MidiOutput(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-MidiOutput::~MidiOutput() = default;
+MidiOutput::~MidiOutput() { backend::Close(std::move(impl_->out), impl_->api, impl_->server); }
 
 const std::string& MidiOutput::name() const { return impl_->name; }
 
 Opened<MidiOutput> MidiOutput::Open(MidiApi api, std::string_view port) {
   auto impl = std::make_unique<Impl>();
+  impl->api = api;
+  impl->server = backend::JackServer();
   std::string detail;
   impl->out = backend::MakeOut(api, impl->trap, detail);
   if (!impl->out) return {nullptr, {MidiErrc::kNoSystem, std::string(port), detail}};

@@ -26,8 +26,11 @@ void QuietLibraries();
 
 // True when the ALSA sequencer opens.
 [[nodiscard]] bool AlsaUsable();
-// True when a JACK server runs; never starts one.
-[[nodiscard]] bool JackRunning();
+// The JACK server a client that opens now connects to: the one
+// JACK_DEFAULT_SERVER names, or the default one.
+[[nodiscard]] std::string JackServer();
+// True when that server runs; never starts one.
+[[nodiscard]] bool JackRunning(const std::string& server = JackServer());
 
 // RtMidi's error callback for one RtMidi object: remembers the first error
 // since the last Take instead of printing it. RtMidi may call it from its
@@ -45,9 +48,16 @@ class ErrorTrap {
 };
 
 // A new RtMidi object of that API with its error trap installed, or null
-// with detail set. Its JACK client, if any, connects on first use.
+// with detail set (as when the JACK server has gone).
 [[nodiscard]] std::unique_ptr<RtMidiOut> MakeOut(MidiApi api, ErrorTrap& trap, std::string& detail);
 [[nodiscard]] std::unique_ptr<RtMidiIn> MakeIn(MidiApi api, ErrorTrap& trap, std::string& detail);
+
+// Ends an RtMidi object with an open port. libjack crashes when a port is
+// unregistered after its server has gone, and RtMidi does that on closing;
+// so when the JACK server no longer answers, the object is kept, unused, to
+// the end of the process. server: the JACK server it was opened on.
+void Close(std::unique_ptr<RtMidiIn> m, MidiApi api, const std::string& server);
+void Close(std::unique_ptr<RtMidiOut> m, MidiApi api, const std::string& server);
 
 // The port names as RtMidi lists them; empty when listing fails.
 [[nodiscard]] std::vector<std::string> PortNames(RtMidi& m, ErrorTrap& trap);
