@@ -1,8 +1,9 @@
 # Debian packages the build, the tests and the window need; sourced by ./run and ./test.
 
 PELIKOR_BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev nlohmann-json3-dev
-                        fonts-wine)
-PELIKOR_TEST_PACKAGES=(libgtest-dev libbenchmark-dev)
+                        fonts-wine pkg-config librtmidi-dev libjack-jackd2-dev libasound2-dev)
+# jackd2: the MIDI tests run a JACK server of their own (dummy driver, no sound device).
+PELIKOR_TEST_PACKAGES=(libgtest-dev libbenchmark-dev jackd2)
 
 # Installs whichever of the given packages are missing: directly as root,
 # through sudo otherwise, or prints the apt-get line and fails.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <jack/jack.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +30,31 @@ constexpr auto kStopLimit = 10s;
 // once and is tried again.
 constexpr int kStartTries = 20;
 
+// Another run's server holds the lock for a test's length, a second or so.
+constexpr auto kLockLimit = 90s;
+
 void Quiet(const char*) {}
+
+// The lock of this user's test servers, held until the descriptor closes;
+// -1, with error set, when it cannot be had.
+int LockServers(std::string& error) {
+  const fs::path path = fs::temp_directory_path() / ("pelikor-jack-tests-" + std::to_string(getuid()) + ".lock");
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = "cannot open the lock file " + path.string();
+    return -1;
+  }
+  const auto until = std::chrono::steady_clock::now() + kLockLimit;
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (std::chrono::steady_clock::now() >= until) {
+      ::close(fd);
+      error = "another test run held " + path.string() + " for " + std::to_string(kLockLimit.count()) + " s";
+      return -1;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return fd;
+}
 
 bool Answers(const std::string& name) {
   jack_status_t status{};
@@ -72,8 +97,11 @@ std::unique_ptr<JackServer> JackServer::Start(std::string& error) {
   static std::atomic<int> counter{0};
   jack_set_error_function(&Quiet);
   jack_set_info_function(&Quiet);
+  const int lock_fd = LockServers(error);
+  if (lock_fd < 0) return nullptr;
   std::string dir_template = (fs::temp_directory_path() / "pelikor-jack-XXXXXX").string();
   if (mkdtemp(dir_template.data()) == nullptr) {
+    ::close(lock_fd);
     error = "no temporary folder for the server's log";
     return nullptr;
   }
@@ -90,7 +118,7 @@ std::unique_ptr<JackServer> JackServer::Start(std::string& error) {
       if (Answers(name)) {
         setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
         setenv("JACK_NO_START_SERVER", "1", 1);
-        return std::unique_ptr<JackServer>(new JackServer(pid, name, dir));
+        return std::unique_ptr<JackServer>(new JackServer(lock_fd, pid, name, dir));
       }
       if ((exited = Exited(pid))) break;
       std::this_thread::sleep_for(10ms);
@@ -99,13 +127,13 @@ std::unique_ptr<JackServer> JackServer::Start(std::string& error) {
       kill(pid, SIGKILL);
       waitpid(pid, nullptr, 0);
       error = "jackd did not come up within " + std::to_string(kStartLimit.count()) + " s:\n" + ReadLog(dir);
-      fs::remove_all(dir);
-      return nullptr;
+      break;
     }
     error = "jackd exited at start:\n" + ReadLog(dir);
     std::this_thread::sleep_for(100ms * (attempt + 1));
   }
   fs::remove_all(dir);
+  ::close(lock_fd);
   return nullptr;
 }
 
@@ -135,6 +163,7 @@ JackServer::~JackServer() {
     const std::string file = entry.path().filename().string();
     if (file.starts_with("jack_sem.") && file.find(mark) != std::string::npos) fs::remove(entry.path(), ignored);
   }
+  ::close(lock_fd_);
 }
 
 }  // namespace pelikor::midi::testing

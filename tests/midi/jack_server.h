@@ -2,6 +2,11 @@
 // A JACK server of the test's own (jackd with the dummy driver, no sound
 // device, no realtime rights), named uniquely so that parallel runs and other
 // users do not meet, and a fixture that runs each test against one.
+//
+// JACK servers of one user share state in /dev/shm (jack_db-<uid>, the
+// server registry): a client may be refused while another of that user's
+// servers shuts down. So a user's test servers run one at a time, across
+// test runs too, under a lock file of that user's.
 
 #include <gtest/gtest.h>
 
@@ -26,8 +31,9 @@ class JackServer {
   [[nodiscard]] const std::string& name() const { return name_; }
 
  private:
-  JackServer(pid_t pid, std::string name, std::string log_dir)
-      : pid_(pid), name_(std::move(name)), log_dir_(std::move(log_dir)) {}
+  JackServer(int lock_fd, pid_t pid, std::string name, std::string log_dir)
+      : lock_fd_(lock_fd), pid_(pid), name_(std::move(name)), log_dir_(std::move(log_dir)) {}
+  int lock_fd_;
   pid_t pid_;
   std::string name_;
   std::string log_dir_;
