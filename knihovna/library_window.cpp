@@ -1,0 +1,460 @@
+#include "knihovna/library_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QStyle>
+
+#include "core/cp1250.h"
+#include "knihovna/field_editing.h"
+#include "knihovna/library_texts.h"
+#include "knihovna/slot_clipboard.h"
+#include "knihovna/display_text.h"
+#include "knihovna/worker_thread.h"
+#include "ui_library_window.h"
+
+namespace pelikor::knihovna {
+
+namespace {
+
+QString TimeText(qint64 ms) {
+  const qint64 s = (std::max<qint64>(ms, 0) + 999) / 1000;
+  if (s < 60) return UiText(text::kSeconds).arg(s);
+  return UiText(text::kMinutes).arg(s / 60).arg(s % 60);
+}
+
+std::vector<int> AllPositions() {
+  std::vector<int> all(kSlotCount);
+  for (int p = 0; p < kSlotCount; ++p) all[static_cast<std::size_t>(p)] = p;
+  return all;
+}
+
+}  // namespace
+
+LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* parent)
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::LibraryWindow>()),
+      model_(&undo_),
+      link_(std::make_unique<WorkerThread>(link)) {
+  ui_->setupUi(this);
+  if (!port.isEmpty()) ui_->portEdit->setText(port);
+
+  ui_->table->setModel(&model_);
+  ui_->table->setItemDelegate(new FieldDelegate([this](const QString& r) { ShowError(r); }, ui_->table));
+  QHeaderView* header = ui_->table->horizontalHeader();
+  header->setSectionResizeMode(SlotTableModel::kPosition, QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(SlotTableModel::kDescription, QHeaderView::Interactive);
+  header->setSectionResizeMode(SlotTableModel::kData, QHeaderView::Stretch);
+  header->setSectionResizeMode(SlotTableModel::kState, QHeaderView::ResizeToContents);
+  header->resizeSection(SlotTableModel::kDescription, fontMetrics().horizontalAdvance(QString(18, QChar('W'))));
+  ui_->table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+  ui_->table->setCurrentIndex(model_.index(0, SlotTableModel::kDescription));
+  connect(&model_, &SlotTableModel::EntryRefused, this, &LibraryWindow::ShowError);
+  connect(ui_->table, &SlotTableView::MoveRequested, this, &LibraryWindow::MoveSlots);
+  connect(ui_->table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { UpdateActions(); });
+
+  countdown_.setInterval(250);
+  connect(&countdown_, &QTimer::timeout, this, &LibraryWindow::ShowProgress);
+
+  SetUpActions();
+  ConnectWorker();
+  ShowState();
+  UpdateActions();
+}
+
+LibraryWindow::~LibraryWindow() {
+  stop_.request_stop();
+  link_.reset();  // waits for the worker, which ends the session
+}
+
+void LibraryWindow::SetUpActions() {
+  QStyle* s = style();
+  ui_->actionConnect->setIcon(s->standardIcon(QStyle::SP_DialogApplyButton));
+  ui_->actionDisconnect->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
+  ui_->actionReadAll->setIcon(s->standardIcon(QStyle::SP_BrowserReload));
+  ui_->actionWrite->setIcon(s->standardIcon(QStyle::SP_ArrowRight));
+  ui_->actionStop->setIcon(s->standardIcon(QStyle::SP_BrowserStop));
+  ui_->actionOpen->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
+  ui_->actionSave->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+  ui_->actionUndo->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
+  ui_->actionRedo->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
+  // The keypad's Enter writes as well as the main one.
+  ui_->actionWrite->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+
+  connect(ui_->actionConnect, &QAction::triggered, this, &LibraryWindow::ConnectDevice);
+  connect(ui_->actionDisconnect, &QAction::triggered, this, &LibraryWindow::DisconnectDevice);
+  connect(ui_->actionReadAll, &QAction::triggered, this, [this] { ReadSlots(AllPositions()); });
+  connect(ui_->actionReadSelected, &QAction::triggered, this, [this] { ReadSlots(ui_->table->SelectedRows()); });
+  connect(ui_->actionWrite, &QAction::triggered, this, &LibraryWindow::WriteChanges);
+  connect(ui_->actionStop, &QAction::triggered, this, &LibraryWindow::StopTransfer);
+  connect(ui_->actionOpen, &QAction::triggered, this, &LibraryWindow::OpenWithDialog);
+  connect(ui_->actionSave, &QAction::triggered, this, &LibraryWindow::Save);
+  connect(ui_->actionSaveAs, &QAction::triggered, this, &LibraryWindow::SaveWithDialog);
+  connect(ui_->actionCompare, &QAction::triggered, this, &LibraryWindow::CompareWithDialog);
+  connect(ui_->actionClearComparison, &QAction::triggered, this, [this] {
+    model_.ClearComparison();
+    UpdateActions();
+  });
+  connect(ui_->actionQuit, &QAction::triggered, this, &QWidget::close);
+  connect(ui_->actionUndo, &QAction::triggered, &undo_, &QUndoStack::undo);
+  connect(ui_->actionRedo, &QAction::triggered, &undo_, &QUndoStack::redo);
+  connect(ui_->actionCopy, &QAction::triggered, this, &LibraryWindow::CopySlots);
+  connect(ui_->actionPaste, &QAction::triggered, this, &LibraryWindow::PasteSlots);
+  connect(ui_->actionClear, &QAction::triggered, this, &LibraryWindow::ClearSelectedSlots);
+
+  const QString undo_text = ui_->actionUndo->text();
+  const QString redo_text = ui_->actionRedo->text();
+  connect(&undo_, &QUndoStack::undoTextChanged, this, [this, undo_text](const QString& t) {
+    ui_->actionUndo->setText(t.isEmpty() ? undo_text : undo_text + ": " + t);
+  });
+  connect(&undo_, &QUndoStack::redoTextChanged, this, [this, redo_text](const QString& t) {
+    ui_->actionRedo->setText(t.isEmpty() ? redo_text : redo_text + ": " + t);
+  });
+  connect(&undo_, &QUndoStack::indexChanged, this, [this] { UpdateActions(); });
+
+  connect(ui_->connectButton, &QPushButton::clicked, ui_->actionConnect, &QAction::trigger);
+  connect(ui_->disconnectButton, &QPushButton::clicked, ui_->actionDisconnect, &QAction::trigger);
+  connect(ui_->stopButton, &QPushButton::clicked, ui_->actionStop, &QAction::trigger);
+}
+
+void LibraryWindow::ConnectWorker() {
+  TransferWorker* w = link_->worker();
+  connect(w, &TransferWorker::Connected, this, &LibraryWindow::OnConnected);
+  connect(w, &TransferWorker::ConnectFailed, this, &LibraryWindow::OnConnectFailed);
+  connect(w, &TransferWorker::Disconnected, this, &LibraryWindow::OnDisconnected);
+  connect(w, &TransferWorker::SlotStarted, this, &LibraryWindow::OnSlotStarted);
+  connect(w, &TransferWorker::SlotRead, &model_, &SlotTableModel::PutRead);
+  connect(w, &TransferWorker::SlotWritten, this, &LibraryWindow::OnSlotWritten);
+  connect(w, &TransferWorker::SlotFailed, this, &LibraryWindow::OnSlotFailed);
+  connect(w, &TransferWorker::Finished, this, &LibraryWindow::OnFinished);
+}
+
+void LibraryWindow::UpdateActions() {
+  const bool idle = activity_ == Activity::kIdle;
+  const bool moving = transferring();
+  const bool has_selection = !ui_->table->SelectedRows().empty();
+  ui_->actionConnect->setEnabled(idle && !connected_);
+  ui_->actionDisconnect->setEnabled(idle && connected_);
+  ui_->actionReadAll->setEnabled(idle && connected_);
+  ui_->actionReadSelected->setEnabled(idle && connected_ && has_selection);
+  ui_->actionWrite->setEnabled(idle && connected_);
+  ui_->actionStop->setEnabled(moving && !stopping_);
+  ui_->portEdit->setEnabled(idle && !connected_);
+  ui_->connectButton->setEnabled(ui_->actionConnect->isEnabled());
+  ui_->disconnectButton->setEnabled(ui_->actionDisconnect->isEnabled());
+  ui_->stopButton->setEnabled(ui_->actionStop->isEnabled());
+
+  ui_->actionUndo->setEnabled(!moving && undo_.canUndo());
+  ui_->actionRedo->setEnabled(!moving && undo_.canRedo());
+  ui_->actionCopy->setEnabled(has_selection);
+  ui_->actionPaste->setEnabled(!moving);
+  ui_->actionClear->setEnabled(!moving && has_selection);
+  ui_->actionOpen->setEnabled(!moving);
+  ui_->actionClearComparison->setEnabled(model_.comparing());
+  model_.SetEditable(!moving);
+  ui_->table->setDragEnabled(!moving);
+}
+
+void LibraryWindow::SetActivity(Activity a) {
+  activity_ = a;
+  ShowState();
+  UpdateActions();
+  if (a == Activity::kIdle) emit Idle();
+}
+
+QString LibraryWindow::statusMessage() const { return ui_->messageLabel->text(); }
+
+void LibraryWindow::ShowInfo(const QString& text) {
+  ui_->messageLabel->setStyleSheet({});
+  ui_->messageLabel->setText(text);
+  message_is_error_ = false;
+}
+
+void LibraryWindow::ShowError(const QString& text) {
+  if (text.isEmpty()) return;
+  ui_->messageLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+  ui_->messageLabel->setText(text);
+  message_is_error_ = true;
+}
+
+void LibraryWindow::ShowState() {
+  std::string_view state = connected_ ? text::kConnected : text::kDisconnected;
+  switch (activity_) {
+    case Activity::kConnecting: state = text::kConnecting; break;
+    case Activity::kReading: state = stopping_ ? text::kStopping : text::kReading; break;
+    case Activity::kWriting: state = stopping_ ? text::kStopping : text::kWriting; break;
+    case Activity::kDisconnecting:
+    case Activity::kIdle: break;
+  }
+  ui_->stateLabel->setText(UiText(state));
+  ui_->greetingLabel->setText(connected_ ? QString::fromStdString(Cp1250ToUtf8ForDisplay(greeting_.toStdString()))
+                                         : QString());
+}
+
+// --- The device ---
+
+void LibraryWindow::ConnectDevice() {
+  if (busy() || connected_) return;
+  const QString port = ui_->portEdit->text().trimmed();
+  SetActivity(Activity::kConnecting);
+  link_->Post([port](TransferWorker& w) { w.Connect(port); });
+}
+
+void LibraryWindow::DisconnectDevice() {
+  if (busy() || !connected_) return;
+  SetActivity(Activity::kDisconnecting);
+  link_->Post([](TransferWorker& w) { w.Disconnect(); });
+}
+
+void LibraryWindow::ReadSlots(const std::vector<int>& positions) {
+  if (busy() || !connected_) return;
+  if (positions.empty()) {
+    ShowError(UiText(text::kNothingSelected));
+    return;
+  }
+  stop_ = std::stop_source();
+  stopping_ = false;
+  written_ = failed_ = unchanged_ = cells_sent_ = 0;
+  SetActivity(Activity::kReading);
+  link_->Post([positions, token = stop_.get_token()](TransferWorker& w) { w.Read(positions, token); });
+}
+
+void LibraryWindow::WriteChanges() {
+  if (busy() || !connected_) return;
+  // An entry still open in the table is taken first, as if Enter was pressed.
+  if (ui_->table->editing()) ui_->table->setFocus();
+  std::vector<WriteItem> items;
+  for (int p = 0; p < kSlotCount; ++p)
+    if (const SlotRow& r = model_.row(p); Changed(r)) items.push_back({p, r.cells, r.device});
+  if (items.empty()) {
+    ShowInfo(UiText(text::kNothingToWrite));
+    return;
+  }
+  stop_ = std::stop_source();
+  stopping_ = false;
+  written_ = failed_ = unchanged_ = cells_sent_ = 0;
+  SetActivity(Activity::kWriting);
+  link_->Post([items, token = stop_.get_token()](TransferWorker& w) { w.Write(items, token); });
+}
+
+void LibraryWindow::StopTransfer() {
+  if (!transferring() || stopping_) return;
+  stopping_ = true;
+  stop_.request_stop();
+  ShowState();
+  UpdateActions();
+}
+
+void LibraryWindow::OnConnected(const QByteArray& greeting) {
+  connected_ = true;
+  greeting_ = greeting;
+  if (!after_connect_.isEmpty())
+    ShowInfo(std::exchange(after_connect_, {}));
+  else if (message_is_error_)
+    ShowInfo({});  // the error it answers is over
+  SetActivity(Activity::kIdle);
+}
+
+void LibraryWindow::OnConnectFailed(const QString& reason) {
+  connected_ = false;
+  after_connect_.clear();
+  ShowError(reason);
+  SetActivity(Activity::kIdle);
+}
+
+void LibraryWindow::OnDisconnected(const QString& reason) {
+  connected_ = false;
+  ShowError(reason);
+  if (activity_ == Activity::kDisconnecting) {
+    ShowInfo({});
+    SetActivity(Activity::kIdle);
+  } else {
+    ShowState();
+  }
+}
+
+// --- Transfers ---
+
+void LibraryWindow::OnSlotStarted(int position, int number, int total, qint64 time_left_ms, bool writing) {
+  if (writing) model_.MarkWriting(position);
+  slot_number_ = number;
+  slot_total_ = total;
+  time_left_ms_ = time_left_ms;
+  since_slot_.start();
+  ui_->progressBar->setRange(0, total);
+  ui_->progressBar->setValue(number - 1);
+  ShowProgress();
+  if (!countdown_.isActive()) countdown_.start();
+}
+
+void LibraryWindow::ShowProgress() {
+  if (!transferring()) return;
+  const qint64 left = time_left_ms_ - since_slot_.elapsed();
+  ui_->progressBar->setFormat(UiText(text::kProgressLeft)
+                                  .arg(QString::number(slot_number_), QString::number(slot_total_), TimeText(left)));
+}
+
+void LibraryWindow::OnSlotWritten(int position, const SlotImage& image, int cells_sent) {
+  model_.PutWritten(position, image, cells_sent > 0);
+  cells_sent_ += cells_sent;
+  if (cells_sent > 0)
+    ++written_;
+  else
+    ++unchanged_;
+}
+
+void LibraryWindow::OnSlotFailed(int position, const QString& reason, bool device_unknown) {
+  model_.PutFailed(position, reason, device_unknown);
+  ++failed_;
+  ShowError(reason);
+}
+
+void LibraryWindow::OnFinished(TransferWorker::End end, int done, int total) {
+  countdown_.stop();
+  const bool was_writing = activity_ == Activity::kWriting;
+  // No row is left as being written: what was not verified is not written.
+  for (int p = 0; p < kSlotCount; ++p)
+    if (model_.row(p).mark == TransferMark::kWriting) model_.PutFailed(p, UiText(text::kSlotUnfinished), true);
+  ui_->progressBar->setValue(done);
+  ui_->progressBar->setFormat(UiText(text::kProgress).arg(done).arg(total));
+  stopping_ = false;
+
+  if (end == TransferWorker::End::kLost) {
+    ShowError(UiText(text::kDeviceLost));
+  } else if (end == TransferWorker::End::kStopped) {
+    ShowInfo(UiText(text::kStoppedAfter).arg(done).arg(total));
+  } else if (failed_ > 0) {
+    ShowError(UiText(text::kWriteDoneWithErrors).arg(written_).arg(failed_));
+  } else if (was_writing) {
+    ShowInfo(UiText(text::kWriteDone).arg(written_).arg(cells_sent_));
+  } else {
+    ShowInfo(UiText(text::kReadDone).arg(done));
+  }
+
+  if (closing_) {
+    SetActivity(Activity::kIdle);
+    close_agreed_ = true;
+    close();
+    return;
+  }
+  if (end == TransferWorker::End::kStopped) {
+    // The end command closed the device's session; the user stopped the
+    // transfer, not the connection, so a new session begins at once.
+    after_connect_ = statusMessage() + ' ' + UiText(text::kReconnected);
+    ShowInfo(statusMessage() + ' ' + UiText(text::kReconnecting));
+    SetActivity(Activity::kConnecting);
+    const QString port = ui_->portEdit->text().trimmed();
+    link_->Post([port](TransferWorker& w) { w.Connect(port); });
+    return;
+  }
+  SetActivity(Activity::kIdle);
+}
+
+// --- Editing ---
+
+void LibraryWindow::CopySlots() {
+  std::vector<CopiedSlot> entries;
+  for (const int p : ui_->table->SelectedRows()) {
+    const SlotCells shown = Shown(model_.row(p));
+    if (!Known(shown)) {
+      ShowError(UiText(text::kUnknownSlots));
+      return;
+    }
+    entries.push_back({p, shown});
+  }
+  if (entries.empty()) {
+    ShowError(UiText(text::kNothingSelected));
+    return;
+  }
+  QApplication::clipboard()->setMimeData(SlotsToMime(entries).release());
+  ShowInfo(UiText(text::kCopied).arg(entries.size()));
+}
+
+void LibraryWindow::PasteSlots() {
+  if (transferring()) return;
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  const std::vector<SlotCells> entries = data ? SlotsFromMime(*data) : std::vector<SlotCells>{};
+  if (entries.empty()) {
+    ShowError(UiText(text::kPasteEmpty));
+    return;
+  }
+  const std::vector<int> selected = ui_->table->SelectedRows();
+  const int first = selected.empty() ? std::max(ui_->table->currentIndex().row(), 0) : selected.front();
+  const int fits = std::min(static_cast<int>(entries.size()), kSlotCount - first);
+  model_.Push(UiText(text::kPaste), knihovna::PasteSlots(model_.rows(), first, entries));
+  ui_->table->SelectRowRange(first, fits);
+  if (fits < static_cast<int>(entries.size()))
+    ShowError(UiText(text::kPasteCut).arg(fits));
+  else
+    ShowInfo(UiText(text::kPasted).arg(fits));
+}
+
+void LibraryWindow::ClearSelectedSlots() {
+  if (transferring()) return;
+  const std::vector<int> selected = ui_->table->SelectedRows();
+  if (selected.empty()) {
+    ShowError(UiText(text::kNothingSelected));
+    return;
+  }
+  model_.Push(UiText(text::kClear), ClearSlots(model_.rows(), selected));
+  ShowInfo(UiText(text::kCleared).arg(selected.size()));
+}
+
+void LibraryWindow::MoveSlots(const std::vector<int>& sources, int target) {
+  if (transferring()) return;
+  auto changes = knihovna::MoveSlots(model_.rows(), sources, target);
+  if (!changes) {
+    ShowError(UiText(text::kUnknownSlots));
+    return;
+  }
+  const int count = static_cast<int>(sources.size());
+  model_.Push(UiText(text::kMove), std::move(*changes));
+  ui_->table->SelectRowRange(std::clamp(target, 0, kSlotCount - count), count);
+}
+
+bool LibraryWindow::HasUnwrittenChanges() const {
+  for (const SlotRow& r : model_.rows())
+    if (Changed(r)) return true;
+  return false;
+}
+
+// --- Closing ---
+
+void LibraryWindow::closeEvent(QCloseEvent* event) {
+  if (!close_agreed_) {
+    if (closing_) {  // already waiting for the transfer to stop
+      event->ignore();
+      return;
+    }
+    const auto ask = [this](std::string_view question) {
+      return QMessageBox::question(this, windowTitle(), UiText(question), QMessageBox::Yes | QMessageBox::No,
+                                   QMessageBox::No) == QMessageBox::Yes;
+    };
+    if (HasUnwrittenChanges() && !ask(text::kCloseWithChanges)) {
+      event->ignore();
+      return;
+    }
+    if (transferring()) {
+      if (!ask(text::kCloseDuringTransfer)) {
+        event->ignore();
+        return;
+      }
+      closing_ = true;
+      StopTransfer();
+      event->ignore();
+      return;
+    }
+  }
+  close_agreed_ = false;
+  closing_ = false;
+  if (connected_) {
+    connected_ = false;
+    link_->Post([](TransferWorker& w) { w.Disconnect(); });
+  }
+  event->accept();
+}
+
+}  // namespace pelikor::knihovna
