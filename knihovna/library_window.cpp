@@ -217,7 +217,7 @@ void LibraryWindow::ReadSlots(const std::vector<int>& positions) {
   }
   stop_ = std::stop_source();
   stopping_ = false;
-  written_ = failed_ = unchanged_ = cells_sent_ = 0;
+  written_ = failed_ = cells_sent_ = 0;
   SetActivity(Activity::kReading);
   link_->Post([positions, token = stop_.get_token()](TransferWorker& w) { w.Read(positions, token); });
 }
@@ -235,7 +235,7 @@ void LibraryWindow::WriteChanges() {
   }
   stop_ = std::stop_source();
   stopping_ = false;
-  written_ = failed_ = unchanged_ = cells_sent_ = 0;
+  written_ = failed_ = cells_sent_ = 0;
   SetActivity(Activity::kWriting);
   link_->Post([items, token = stop_.get_token()](TransferWorker& w) { w.Write(items, token); });
 }
@@ -298,12 +298,9 @@ void LibraryWindow::ShowProgress() {
 }
 
 void LibraryWindow::OnSlotWritten(int position, const SlotImage& image, int cells_sent) {
-  model_.PutWritten(position, image, cells_sent > 0);
+  model_.PutWritten(position, image);
   cells_sent_ += cells_sent;
-  if (cells_sent > 0)
-    ++written_;
-  else
-    ++unchanged_;
+  ++written_;
 }
 
 void LibraryWindow::OnSlotFailed(int position, const QString& reason, bool device_unknown) {

@@ -109,7 +109,7 @@ class LibraryWindow : public QMainWindow {
   qint64 time_left_ms_ = 0;
   QElapsedTimer since_slot_;
   QTimer countdown_;
-  int written_ = 0, failed_ = 0, unchanged_ = 0, cells_sent_ = 0;
+  int written_ = 0, failed_ = 0, cells_sent_ = 0;
   bool message_is_error_ = false;
 };
 

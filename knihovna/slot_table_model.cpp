@@ -61,11 +61,11 @@ void SlotTableModel::MarkWriting(int position) {
   RowChanged(position);
 }
 
-void SlotTableModel::PutWritten(int position, const SlotImage& image, bool cells_sent) {
+void SlotTableModel::PutWritten(int position, const SlotImage& image) {
   SlotRow& r = rows_[static_cast<std::size_t>(position)];
   r.device = image;
   r.cells = CellsOf(image);
-  r.mark = cells_sent ? TransferMark::kWritten : TransferMark::kNone;
+  r.mark = TransferMark::kWritten;
   r.error.clear();
   RowChanged(position);
 }

@@ -36,7 +36,7 @@ class SlotTableModel : public QAbstractTableModel {
   void PutRead(int position, const SlotImage& image);
   void MarkWriting(int position);
   // What a write left on the device, verified: the table takes it over.
-  void PutWritten(int position, const SlotImage& image, bool cells_sent);
+  void PutWritten(int position, const SlotImage& image);
   // device_unknown: forget what the device was known to hold.
   void PutFailed(int position, const QString& reason, bool device_unknown);
 

@@ -64,7 +64,7 @@ class TransferWorker : public QObject {
   // number counts from 1; time_left_ms: the pacing still to come, this slot included.
   void SlotStarted(int position, int number, int total, qint64 time_left_ms, bool writing);
   void SlotRead(int position, const pelikor::SlotImage& image);
-  // image: what a read of the slot now returns. cells_sent 0: the device held it already.
+  // Verified. image: what a read of the slot now returns. cells_sent 0: the device held it already.
   void SlotWritten(int position, const pelikor::SlotImage& image, int cells_sent);
   // device_unknown: cells may have been sent, so what the device holds is not known.
   void SlotFailed(int position, const QString& reason, bool device_unknown);
