@@ -42,12 +42,7 @@ inline constexpr std::string_view kWriteDoneWithErrors = "Zapsáno slotů: %1, c
 inline constexpr std::string_view kNothingToWrite = "Žádné změny k zápisu.";
 inline constexpr std::string_view kNothingSelected = "Není vybrán žádný slot.";
 
-// Why a slot failed.
-inline constexpr std::string_view kSlotNoAnswer = "Zařízení neodpovědělo (adresa %1).";
-inline constexpr std::string_view kSlotSendFailed = "Příkaz se nepodařilo odeslat (adresa %1).";
-inline constexpr std::string_view kSlotUnreadable = "Nesrozumitelná odpověď zařízení „%1“ (adresa %2).";
-inline constexpr std::string_view kSlotVerifyFailed = "Kontrola po zápisu nesouhlasí: na adrese %1 je %2 místo %3.";
-inline constexpr std::string_view kSlotVerifyMissing = "Kontrola po zápisu nesouhlasí: adresu %1 nelze přečíst.";
+// A slot that a transfer left unfinished.
 inline constexpr std::string_view kSlotUnfinished = "Přenos skončil dřív, než byl slot ověřen.";
 
 // Progress.
@@ -71,6 +66,23 @@ inline constexpr std::string_view kPasteEmpty = "Ve schránce nejsou žádné sl
 inline constexpr std::string_view kPasteCut = "Vloženo slotů: %1; zbylé by přesáhly pozici 63.";
 inline constexpr std::string_view kPasted = "Vloženo slotů: %1.";
 inline constexpr std::string_view kCleared = "Vymazáno slotů: %1 (prázdný popis, zpráva F0 F7).";
+
+// Files.
+inline constexpr std::string_view kOpenTitle = "Otevřít zálohu";
+inline constexpr std::string_view kSaveTitle = "Uložit tabulku";
+inline constexpr std::string_view kCompareTitle = "Porovnat tabulku se souborem";
+inline constexpr std::string_view kFilterBoth = "Zálohy (*.json *.syx)";
+inline constexpr std::string_view kFilterJson = "Záloha JSON (*.json)";
+inline constexpr std::string_view kFilterSyx = "SysEx (*.syx)";
+inline constexpr std::string_view kOpened = "Otevřeno ze souboru %1: slotů %2, změněných %3.";
+inline constexpr std::string_view kSyxOverflow = "Zpráv je v souboru %1; do tabulky se vešlo prvních 64.";
+inline constexpr std::string_view kSaved = "Uloženo do souboru %1: slotů %2.";
+inline constexpr std::string_view kSavedWithoutUnknown = "Nenačtené sloty (%1) v souboru nejsou.";
+inline constexpr std::string_view kSavedWithoutIncomplete = "Bez úplné zprávy F0 … F7, a proto ne v .syx: sloty %1.";
+inline constexpr std::string_view kNothingToSave =
+    "Tabulka nezná obsah žádného slotu; nejdříve sloty načtěte (F5) nebo otevřete soubor.";
+inline constexpr std::string_view kCompareSame = "Tabulka se souborem %1 shoduje.";
+inline constexpr std::string_view kCompareDiffers = "Od souboru %1 se liší buněk: %2 (slotů: %3); jsou zvýrazněné modře.";
 
 // Closing.
 inline constexpr std::string_view kCloseDuringTransfer = "Probíhá přenos. Zastavit ho po dokončení slotu a zavřít okno?";

@@ -1,48 +1,23 @@
 #include "knihovna/transfer_worker.h"
 
-#include "core/cp1250.h"
-#include "core/hex_text.h"
-#include "core/messages.h"
-#include "knihovna/library_texts.h"
+#include "cli/error_text.h"
 #include "knihovna/display_text.h"
+#include "knihovna/library_texts.h"
 
 namespace pelikor::knihovna {
 
 namespace {
 
-
 SlotAddress AddressOf(int position) { return {position / kSlotsPerBank, position % kSlotsPerBank}; }
 
 qint64 Ms(std::chrono::milliseconds d) { return static_cast<qint64>(d.count()); }
 
-QString ConnectErrorText(const ConnectError& e) {
-  switch (e.code) {
-    case ConnectErrc::kAccessDenied: return UiText(msg::kAccessDenied);
-    case ConnectErrc::kPortBusy: return UiText(msg::kPortBusy);
-    case ConnectErrc::kNoAnswer: return UiText(msg::kNoAnswer);
-    case ConnectErrc::kAlreadyConnected:
-    case ConnectErrc::kWrongPort: break;
-  }
-  return UiText(msg::kWrongPortOrNoDevice);
-}
-
 }  // namespace
 
-QString SlotErrorText(const SlotError& e) {
-  switch (e.code) {
-    case SlotErrc::kNotConnected: return UiText(msg::kNotConnected);
-    case SlotErrc::kNoAnswer: return UiText(text::kSlotNoAnswer).arg(e.address);
-    case SlotErrc::kSendFailed: return UiText(text::kSlotSendFailed).arg(e.address);
-    case SlotErrc::kUnreadableReply:
-      return UiText(text::kSlotUnreadable).arg(QString::fromStdString(Cp1250ToUtf8ForDisplay(e.reply)), QString::number(e.address));
-    case SlotErrc::kVerifyFailed:
-      if (e.got < 0) return UiText(text::kSlotVerifyMissing).arg(e.address);
-      return UiText(text::kSlotVerifyFailed)
-          .arg(QString::number(e.address), QString::fromStdString(HexText(e.got)),
-               QString::fromStdString(HexText(e.want)));
-    case SlotErrc::kStopped: break;
-  }
-  return UiText(text::kSlotUnfinished);
+QString SlotErrorText(const SlotError& e, int position, bool writing) {
+  std::string text = cli::SlotErrorText(e, position, writing ? cli::SlotTask::kWrite : cli::SlotTask::kRead);
+  if (writing) text += ' ' + cli::SlotStateText(e, position);
+  return QString::fromStdString(text);
 }
 
 bool LosesDevice(const SlotError& e) {
@@ -56,7 +31,7 @@ TransferWorker::~TransferWorker() { link_.Disconnect(); }
 void TransferWorker::Connect(const QString& port) {
   auto greeting = link_.Connect(port.toStdString());
   if (!greeting) {
-    emit ConnectFailed(ConnectErrorText(greeting.error()));
+    emit ConnectFailed(QString::fromStdString(cli::ConnectErrorText(greeting.error(), port.toStdString())));
     return;
   }
   emit Connected(QByteArray::fromStdString(*greeting));
@@ -67,8 +42,10 @@ void TransferWorker::Disconnect() {
   emit Disconnected({});
 }
 
-TransferWorker::Step TransferWorker::Failed(int position, const SlotError& e, bool device_unknown) {
-  emit SlotFailed(position, SlotErrorText(e), device_unknown);
+TransferWorker::Step TransferWorker::Failed(int position, const SlotError& e, bool writing) {
+  // After any cell was sent, what the slot holds is not known any more.
+  const bool device_unknown = writing && (e.cells_done > 0 || e.verifying);
+  emit SlotFailed(position, SlotErrorText(e, position, writing), device_unknown);
   return LosesDevice(e) ? Step::kLost : Step::kNext;
 }
 
@@ -117,15 +94,18 @@ TransferWorker::Step TransferWorker::WriteOne(const WriteItem& item) {
   SlotImage wanted = Wanted(item.cells, device.value_or(SlotImage{}));
   auto report = WriteSlotImage(link_, at, wanted, WriteOptions{true, true});
   if (!report) {
-    const SlotError& e = report.error();
-    return Failed(item.position, e, e.cells_done > 0 || e.code == SlotErrc::kVerifyFailed);
+    return Failed(item.position, report.error(), true);
   }
   if (const auto view = ReadBackView(wanted.message)) {
     wanted.message = *view;
   } else {
     // The read goes on past what was written: only a read says what it finds there.
     auto back = ReadSlotImage(link_, at);
-    if (!back) return Failed(item.position, back.error(), true);
+    if (!back) {
+      SlotError e = back.error();
+      e.verifying = true;  // the write itself went through and was verified
+      return Failed(item.position, e, true);
+    }
     wanted = *back;
   }
   emit SlotWritten(item.position, wanted, report->cells_sent);

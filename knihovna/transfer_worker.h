@@ -25,8 +25,8 @@ struct LinkOptions {
   Pacer* pacer = nullptr;  // not owned; the real-time pacer when null
 };
 
-// The Czech reason of a slot's failure.
-[[nodiscard]] QString SlotErrorText(const SlotError& e);
+// The Czech reason of a slot's failure; for a write, also what became of the slot.
+[[nodiscard]] QString SlotErrorText(const SlotError& e, int position, bool writing);
 // True for failures that mean the device is gone (no answer, a failed send),
 // after which the transfer cannot go on.
 [[nodiscard]] bool LosesDevice(const SlotError& e);
@@ -76,7 +76,7 @@ class TransferWorker : public QObject {
   [[nodiscard]] Step ReadOne(int position);
   [[nodiscard]] Step WriteOne(const WriteItem& item);
   // Reports a slot's failure; the step that follows it.
-  [[nodiscard]] Step Failed(int position, const SlotError& e, bool device_unknown);
+  [[nodiscard]] Step Failed(int position, const SlotError& e, bool writing);
   // The end of a transfer that did not reach its last slot.
   void EndEarly(Step why, int done, int total);
 

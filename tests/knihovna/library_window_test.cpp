@@ -8,6 +8,9 @@
 #include <QProgressBar>
 #include <QtTest>
 
+#include "backup/backup_file.h"
+#include "backup/json_backup.h"
+#include "backup/syx_backup.h"
 #include "box_answerer.h"
 #include "core/cp1250.h"
 #include "core/messages.h"
@@ -90,6 +93,8 @@ class LibraryWindowTest : public QObject {
   void stopMidWriteEndsAfterTheSlot();
   void hangUpMidWriteThenReconnect();
   void closingAsksAndStopsFirst();
+  void jsonSaveOpenCompare();
+  void syxSaveAndOpenIntoUnreadSlots();
 };
 
 void LibraryWindowTest::connectAndReadAll() {
@@ -423,6 +428,106 @@ void LibraryWindowTest::closingAsksAndStopsFirst() {
   const auto lines = s.device->Lines();
   QCOMPARE(lines.size(), ReadLines(0, 6).size() + 1);
   QCOMPARE(lines.back(), Line(CommandLine::End()));
+}
+
+void LibraryWindowTest::jsonSaveOpenCompare() {
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  TypeInto(s, 4, SlotTableModel::kDescription, "Záloha ř");
+  const QString file = s.folder.filePath("banka.json");
+  QVERIFY(s.window->SaveFile(file));
+
+  // The companion's format: every slot, as the table shows it, and the greeting.
+  auto bytes = backup::ReadBackupFile(file.toStdString());
+  QVERIFY(bytes);
+  auto doc = backup::DecodeJson(*bytes);
+  QVERIFY(doc);
+  QCOMPARE(doc->device, Cp1250ToUtf8ForDisplay(sim::DeviceModel::Greeting()));
+  QCOMPARE(doc->entries.size(), std::size_t{kSlotCount});
+  QCOMPARE(doc->entries[4].image.description, Field("Záloha ř"));
+  QCOMPARE(doc->entries[2].image, *s.window->model().row(2).device);
+
+  // Opened into a table read from the device, it is one edit: slot 4.
+  s.Key(Qt::Key_Z, Qt::ControlModifier);
+  const int steps = s.window->undoStack().count();
+  QVERIFY(s.window->OpenFile(file));
+  QCOMPARE(s.window->undoStack().count(), steps);  // undone step replaced by the file's
+  QCOMPARE(s.window->statusMessage(), Tr(text::kOpened).arg("banka.json").arg(64).arg(1));
+  for (int p = 0; p < kSlotCount; ++p) QCOMPARE(Changed(s.window->model().row(p)), p == 4);
+  s.Key(Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(!Changed(s.window->model().row(4)));
+
+  // Compared with a file that differs in two cells of slots 1 and 7.
+  auto entries = doc->entries;
+  entries[1].image.message = {0xF0, 0x01, 0xF7};
+  entries[7].image.description = Field("Jiný");
+  const QString other = s.folder.filePath("jina.json");
+  QVERIFY(!backup::WriteBackupFile(other.toStdString(), backup::EncodeJson(entries, "").value()));
+  QVERIFY(s.window->CompareWithFile(other));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kCompareDiffers).arg("jina.json").arg(3).arg(3));
+  auto& model = s.window->model();
+  const auto marked = [&](int row, int column) {
+    return model.data(model.index(row, column), Qt::BackgroundRole).isValid();
+  };
+  QVERIFY(marked(1, SlotTableModel::kData) && !marked(1, SlotTableModel::kDescription));
+  QVERIFY(marked(7, SlotTableModel::kDescription) && !marked(7, SlotTableModel::kData));
+  QVERIFY(marked(4, SlotTableModel::kDescription));  // the file still has slot 4's edit
+  QVERIFY(!marked(0, SlotTableModel::kData));
+  s.window->controls().actionClearComparison->trigger();
+  QVERIFY(!marked(1, SlotTableModel::kData));
+
+  // A bad file changes nothing and says where it is bad.
+  QFile bad(s.folder.filePath("spatna.json"));
+  QVERIFY(bad.open(QIODevice::WriteOnly));
+  bad.write(R"({"slots": [{"position": 70, "description": "", "message": "F0F7"}]})");
+  bad.close();
+  const int before = s.window->undoStack().count();
+  QVERIFY(!s.window->OpenFile(bad.fileName()));
+  QCOMPARE(s.window->undoStack().count(), before);
+  QVERIFY(s.window->statusMessage().contains("70"));
+  QVERIFY(!s.window->OpenFile(s.folder.filePath("chybi.json")));
+  QVERIFY(!s.window->OpenFile(s.folder.filePath("banka.txt")));
+}
+
+void LibraryWindowTest::syxSaveAndOpenIntoUnreadSlots() {
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  TypeInto(s, 6, SlotTableModel::kData, "F0 01");  // not a whole SysEx message
+  const QString file = s.folder.filePath("banka.syx");
+  QVERIFY(s.window->SaveFile(file));
+  QVERIFY(s.window->statusMessage().contains(Tr(text::kSavedWithoutIncomplete).arg("6")));
+  auto bytes = backup::ReadBackupFile(file.toStdString());
+  QVERIFY(bytes);
+  std::string expected;
+  for (int p = 0; p < kSlotCount; ++p)
+    if (p != 6)
+      for (const auto b : s.window->model().row(p).device->message) expected += static_cast<char>(b);
+  QCOMPARE(*bytes, expected);
+
+  // A friend's bank as .syx, opened into a window that never read the device:
+  // messages only, so the descriptions on the device stay as they are.
+  WindowOnSim fresh;
+  QVERIFY(fresh.ConnectByKey());
+  const std::string friends = "\xF0\x43\x10\x4C\xF7\xF0\x7E\x7F\x09\x01\xF7";
+  const QString theirs = fresh.folder.filePath("kamarad.syx");
+  QVERIFY(!backup::WriteBackupFile(theirs.toStdString(), friends));
+  QVERIFY(fresh.window->OpenFile(theirs));
+  QCOMPARE(Cell(*fresh.window, 0, SlotTableModel::kData), QString("F0 43 10 4C F7"));
+  QCOMPARE(Cell(*fresh.window, 1, SlotTableModel::kDescription), QString());
+  QCOMPARE(State(*fresh.window, 1), Tr(text::kStateChanged));
+  QCOMPARE(State(*fresh.window, 2), Tr(text::kStateNotRead));
+  fresh.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(fresh.AwaitIdle());
+  QCOMPARE(DescriptionOnDevice(*fresh.device, 0), Field("GM zapnout"));
+  QCOMPARE(MessageByteOnDevice(*fresh.device, 0, 1), 0x43);
+  QCOMPARE(DescriptionOnDevice(*fresh.device, 1), Field("Hlasitost max"));
+  QCOMPARE(MessageByteOnDevice(*fresh.device, 1, 1), 0x7E);
+  QCOMPARE(State(*fresh.window, 0), Tr(text::kStateWritten));
+  QCOMPARE(Cell(*fresh.window, 1, SlotTableModel::kDescription), QString("Hlasitost max"));
 }
 
 QTEST_MAIN(LibraryWindowTest)
