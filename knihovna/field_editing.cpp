@@ -40,8 +40,12 @@ QWidget* FieldDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
   const auto field = index.column() == SlotTableModel::kDescription ? FieldValidator::Field::kDescription
                                                                     : FieldValidator::Field::kData;
   edit->setValidator(new FieldValidator(field, report_, edit));
+  QStyleOptionViewItem styled = option;
+  initStyleOption(&styled, index);
+  edit->setFont(styled.font);
   return edit;
 }
+
 
 bool FieldDelegate::eventFilter(QObject* editor, QEvent* event) {
   auto* edit = qobject_cast<QLineEdit*>(editor);

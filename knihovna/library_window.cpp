@@ -105,13 +105,18 @@ void LibraryWindow::SetUpActions() {
   connect(ui_->actionPaste, &QAction::triggered, this, &LibraryWindow::PasteSlots);
   connect(ui_->actionClear, &QAction::triggered, this, &LibraryWindow::ClearSelectedSlots);
 
+  // The menu names the step; the toolbar keeps its short caption.
   const QString undo_text = ui_->actionUndo->text();
   const QString redo_text = ui_->actionRedo->text();
+  ui_->actionUndo->setIconText(ui_->actionUndo->iconText());
+  ui_->actionRedo->setIconText(ui_->actionRedo->iconText());
   connect(&undo_, &QUndoStack::undoTextChanged, this, [this, undo_text](const QString& t) {
     ui_->actionUndo->setText(t.isEmpty() ? undo_text : undo_text + ": " + t);
+    ui_->actionUndo->setToolTip(ui_->actionUndo->text().remove('&'));
   });
   connect(&undo_, &QUndoStack::redoTextChanged, this, [this, redo_text](const QString& t) {
     ui_->actionRedo->setText(t.isEmpty() ? redo_text : redo_text + ": " + t);
+    ui_->actionRedo->setToolTip(ui_->actionRedo->text().remove('&'));
   });
   connect(&undo_, &QUndoStack::indexChanged, this, [this] { UpdateActions(); });
 
@@ -251,6 +256,8 @@ void LibraryWindow::StopTransfer() {
 void LibraryWindow::OnConnected(const QByteArray& greeting) {
   connected_ = true;
   greeting_ = greeting;
+  // The port box is done with: the slots are what comes next.
+  if (ui_->portEdit->hasFocus() || ui_->connectButton->hasFocus() || !focusWidget()) ui_->table->setFocus();
   if (!after_connect_.isEmpty())
     ShowInfo(std::exchange(after_connect_, {}));
   else if (message_is_error_)

@@ -2,7 +2,6 @@
 
 #include <QBrush>
 #include <QColor>
-#include <QFont>
 #include <QFontDatabase>
 #include <QUndoStack>
 
@@ -15,7 +14,8 @@ namespace pelikor::knihovna {
 
 namespace {
 
-// Changed cells: warm and bold; cells that differ from a compared file: cool.
+// Changed cells: warm; cells that differ from a compared file: cool. (Not
+// bold: the Tahoma stand-in has no bold face of its own.)
 const QColor kChangedBackground(255, 221, 153);
 const QColor kDifferentBackground(173, 205, 255);
 const QColor kFailedText(176, 0, 0);
@@ -136,12 +136,11 @@ QVariant SlotTableModel::data(const QModelIndex& index, int role) const {
       if (r.mark == TransferMark::kFailed) return QBrush(kFailedText);
       if (StateOf(r) == SlotState::kWritten) return QBrush(kWrittenText);
       return {};
-    case Qt::FontRole: {
-      QFont f = column == kData ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont();
-      if (changed || (column == kState && StateOf(r) == SlotState::kFailed)) f.setBold(true);
-      if (column == kData || f.bold()) return f;
+    case kChangedRole: return changed;
+    case Qt::FontRole:
+      // Hex pairs line up in a fixed-width font.
+      if (column == kData) return QFontDatabase::systemFont(QFontDatabase::FixedFont);
       return {};
-    }
     case Qt::TextAlignmentRole:
       if (column == kPosition) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
       return {};

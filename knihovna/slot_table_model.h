@@ -20,6 +20,8 @@ class SlotTableModel : public QAbstractTableModel {
 
  public:
   enum Column { kPosition, kDescription, kData, kState, kColumnCount };
+  // bool: the cell differs from the device (its background shows it).
+  static constexpr int kChangedRole = Qt::UserRole;
 
   // undo: not owned; every edit is pushed there.
   explicit SlotTableModel(QUndoStack* undo, QObject* parent = nullptr);

@@ -204,7 +204,7 @@ void LibraryWindowTest::editUndoRedoCopyPasteClearMove() {
   QCOMPARE(desc(1), QString("Nová hlasitost"));
   QCOMPARE(State(*s.window, 1), Tr(text::kStateChanged));
   const QModelIndex changed = model.index(1, SlotTableModel::kDescription);
-  QVERIFY(model.data(changed, Qt::FontRole).value<QFont>().bold());
+  QVERIFY(model.data(changed, SlotTableModel::kChangedRole).toBool());
   QVERIFY(model.data(changed, Qt::BackgroundRole).isValid());
   QVERIFY(!model.data(model.index(1, SlotTableModel::kData), Qt::BackgroundRole).isValid());
 
