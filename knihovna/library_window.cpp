@@ -68,6 +68,11 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
 LibraryWindow::~LibraryWindow() {
   stop_.request_stop();
   link_.reset();  // waits for the worker, which ends the session
+  // The table outlives the members (it goes with the base class): nothing it
+  // or the undo stack says on the way out may reach them.
+  disconnect(&undo_, nullptr, this, nullptr);
+  if (QItemSelectionModel* selection = ui_->table->selectionModel()) disconnect(selection, nullptr, this, nullptr);
+  ui_->table->setModel(nullptr);
 }
 
 void LibraryWindow::SetUpActions() {
