@@ -109,6 +109,15 @@ void LibraryWindow::SetUpActions() {
   connect(ui_->actionCopy, &QAction::triggered, this, &LibraryWindow::CopySlots);
   connect(ui_->actionPaste, &QAction::triggered, this, &LibraryWindow::PasteSlots);
   connect(ui_->actionClear, &QAction::triggered, this, &LibraryWindow::ClearSelectedSlots);
+  // Dragging a row, from the keyboard.
+  connect(ui_->actionMoveUp, &QAction::triggered, this, [this] {
+    const auto rows = ui_->table->SelectedRows();
+    if (!rows.empty() && rows.front() > 0) MoveSlots(rows, rows.front() - 1);
+  });
+  connect(ui_->actionMoveDown, &QAction::triggered, this, [this] {
+    const auto rows = ui_->table->SelectedRows();
+    if (!rows.empty()) MoveSlots(rows, rows.front() + 1);
+  });
 
   // The menu names the step; the toolbar keeps its short caption.
   const QString undo_text = ui_->actionUndo->text();
@@ -162,6 +171,8 @@ void LibraryWindow::UpdateActions() {
   ui_->actionCopy->setEnabled(has_selection);
   ui_->actionPaste->setEnabled(!moving);
   ui_->actionClear->setEnabled(!moving && has_selection);
+  ui_->actionMoveUp->setEnabled(!moving && has_selection);
+  ui_->actionMoveDown->setEnabled(!moving && has_selection);
   ui_->actionOpen->setEnabled(!moving);
   ui_->actionClearComparison->setEnabled(model_.comparing());
   model_.SetEditable(!moving);

@@ -237,14 +237,19 @@ void LibraryWindowTest::editUndoRedoCopyPasteClearMove() {
   QCOMPARE(desc(5), four);
   QCOMPARE(desc(8), seven);
   QCOMPARE(table->SelectedRows(), std::vector<int>{4});
+  // The same from the keyboard: Alt+Down moves it on to 5, and stays with it.
+  s.Key(Qt::Key_Down, Qt::AltModifier);
+  QCOMPARE(desc(5), nine);
+  QCOMPARE(desc(4), four);
+  QCOMPARE(table->SelectedRows(), std::vector<int>{5});
 
-  // Each of the four edits is one undo step; undone all, the table is as read.
-  QCOMPARE(s.window->undoStack().count(), 4);
-  for (int i = 0; i < 4; ++i) s.Key(Qt::Key_Z, Qt::ControlModifier);
+  // Each of the five edits is one undo step; undone all, the table is as read.
+  QCOMPARE(s.window->undoStack().count(), 5);
+  for (int i = 0; i < 5; ++i) s.Key(Qt::Key_Z, Qt::ControlModifier);
   for (int p = 0; p < kSlotCount; ++p) QVERIFY2(!Changed(model.row(p)), qPrintable(QString::number(p)));
   QVERIFY(!s.window->controls().actionUndo->isEnabled());
-  for (int i = 0; i < 4; ++i) s.Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-  QCOMPARE(desc(4), nine);
+  for (int i = 0; i < 5; ++i) s.Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(desc(5), nine);
   QCOMPARE(data(0), QString("F0 F7"));
 }
 
@@ -325,6 +330,15 @@ void LibraryWindowTest::stopMidReadEndsAfterTheSlot() {
     QCOMPARE(State(*s.window, p), Tr(p < 4 ? text::kStateRead : text::kStateNotRead));
   QVERIFY(s.window->connected());
   QVERIFY(s.window->statusMessage().startsWith(Tr(text::kStoppedAfter).arg(4).arg(64)));
+
+  // Going on from there: Shift+F5 reads only the selected slots.
+  s.device->ClearRecord();
+  s.window->controls().table->SelectRowRange(10, 2);
+  s.Key(Qt::Key_F5, Qt::ShiftModifier);
+  QVERIFY(s.AwaitIdle());
+  QCOMPARE(s.device->Lines(), ReadLines(10, 2) + ReadLines(11, 2));
+  QCOMPARE(State(*s.window, 11), Tr(text::kStateRead));
+  QCOMPARE(State(*s.window, 12), Tr(text::kStateNotRead));
 }
 
 void LibraryWindowTest::stopMidWriteEndsAfterTheSlot() {

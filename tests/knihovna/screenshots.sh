@@ -64,6 +64,11 @@ sleep 1
 key F5
 shot reading 2.5
 sleep 11
+# Drags slot 2 onto position 6 with the mouse (3-5 move up by one).
+xdotool mousemove --window "$win" 300 $((118 + 20 * 2)) mousedown 1
+for y in $(seq $((118 + 20 * 2 + 5)) 10 $((118 + 20 * 6))); do xdotool mousemove --window "$win" 300 "$y"; sleep 0.05; done
+xdotool mouseup 1
+sleep 0.5
 edit 5 1 "Smyčka ř"
 edit 9 2 "F0 7E 7F 09 02 F7"
 edit 4 2 "F0 4"   # refused: an unpaired digit, Enter keeps it open
@@ -72,6 +77,10 @@ key Escape
 key ctrl+Return
 sleep 8
 shot written 0.5
+# Qt's own file dialog, in Czech.
+key ctrl+o
+shot dialog 1
+xdotool key Escape
 stop
 
 # The device hangs up in the second slot's write. The read of all slots
