@@ -7,7 +7,7 @@
 #include "app/display_check.h"
 #include "app/fallback_font.h"
 #include "knihovna/library_window.h"
-#include "knihovna/qt_czech.h"
+#include "app/qt_czech_texts.h"
 
 int main(int argc, char** argv) {
   if (const auto missing = MissingDisplayMessage()) {
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
-  (void)LoadQtCzech();
+  (void)LoadQtCzechTexts();
   LoadTahomaFallback();
   const QStringList args = QApplication::arguments();
   pelikor::knihovna::LibraryWindow window(args.size() > 1 ? args.at(1) : QString());
