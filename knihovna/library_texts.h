@@ -84,6 +84,26 @@ inline constexpr std::string_view kNothingToSave =
 inline constexpr std::string_view kCompareSame = "Tabulka se souborem %1 shoduje.";
 inline constexpr std::string_view kCompareDiffers = "Od souboru %1 se liší buněk: %2 (slotů: %3); jsou zvýrazněné modře.";
 
+// MIDI (the failures of the MIDI system itself come from midi/midi_messages.h).
+inline constexpr std::string_view kMidiOutputs = "Výstup – kam odeslat";
+inline constexpr std::string_view kMidiInputs = "Vstup – odkud zachytit";
+inline constexpr std::string_view kMidiNoPorts = "žádný port";
+inline constexpr std::string_view kMidiPortGone = "%1 (nyní není k dispozici)";
+inline constexpr std::string_view kMidiChoice = "MIDI výstup: %1 · vstup: %2";
+inline constexpr std::string_view kMidiNotChosen = "nevybrán";
+inline constexpr std::string_view kMidiNoOutput = "Není vybrán MIDI výstup; vyberte ho v nabídce MIDI.";
+inline constexpr std::string_view kMidiNoInput = "Není vybrán MIDI vstup; vyberte ho v nabídce MIDI.";
+inline constexpr std::string_view kMidiUnknownMessage = "Zpráva slotu %1 není známa; nejdříve slot načtěte (Shift+F5).";
+inline constexpr std::string_view kMidiNotSysex =
+    "Zpráva slotu %1 (%2) není úplná zpráva SysEx F0 … F7; na MIDI se nic neposlalo.";
+inline constexpr std::string_view kMidiSending = "Odesílám zprávu slotu %1 na MIDI port „%2“…";
+inline constexpr std::string_view kMidiSent = "Zpráva slotu %1 odeslána na MIDI port „%2“ (bajtů: %3).";
+inline constexpr std::string_view kMidiWaiting =
+    "Čekám na zprávu SysEx z MIDI portu „%1“ pro slot %2… Klávesa Esc čekání přeruší.";
+inline constexpr std::string_view kMidiCaptured =
+    "Do slotu %1 zachycena zpráva z MIDI (bajtů: %2); do zařízení ji zapíše Zapsat změny (Ctrl+Enter).";
+inline constexpr std::string_view kMidiCaptureEdit = "zachycení zprávy do slotu %1";
+
 // Closing.
 inline constexpr std::string_view kCloseDuringTransfer = "Probíhá přenos. Zastavit ho po dokončení slotu a zavřít okno?";
 inline constexpr std::string_view kCloseWithChanges = "Některé změny nejsou zapsané do zařízení. Zahodit je a zavřít okno?";

@@ -33,7 +33,7 @@ void LibraryWindow::DisconnectDevice() {
 }
 
 void LibraryWindow::ReadSlots(const std::vector<int>& positions) {
-  if (busy() || !connected_) return;
+  if (busy() || !connected_ || capturing()) return;
   if (positions.empty()) {
     ShowError(UiText(text::kNothingSelected));
     return;
@@ -46,7 +46,7 @@ void LibraryWindow::ReadSlots(const std::vector<int>& positions) {
 }
 
 void LibraryWindow::WriteChanges() {
-  if (busy() || !connected_) return;
+  if (busy() || !connected_ || capturing()) return;
   // An entry still open in the table is taken first, as if Enter was pressed.
   if (ui_->table->editing()) ui_->table->setFocus();
   std::vector<WriteItem> items;
@@ -61,6 +61,13 @@ void LibraryWindow::WriteChanges() {
   written_ = failed_ = cells_sent_ = 0;
   SetActivity(Activity::kWriting);
   link_->Post([items, token = stop_.get_token()](TransferWorker& w) { w.Write(items, token); });
+}
+
+void LibraryWindow::StopRunning() {
+  if (capturing())
+    StopCapture();
+  else
+    StopTransfer();
 }
 
 void LibraryWindow::StopTransfer() {

@@ -9,6 +9,8 @@
 #include "knihovna/display_text.h"
 #include "knihovna/field_editing.h"
 #include "knihovna/library_texts.h"
+#include "knihovna/midi_capture.h"
+#include "knihovna/midi_sender.h"
 #include "knihovna/worker_thread.h"
 #include "ui_library_window.h"
 
@@ -51,6 +53,7 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   connect(&countdown_, &QTimer::timeout, this, &LibraryWindow::ShowProgress);
 
   SetUpActions();
+  SetUpMidi();
   ConnectWorker();
   ShowState();
   UpdateActions();
@@ -58,6 +61,8 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
 
 LibraryWindow::~LibraryWindow() {
   stop_.request_stop();
+  midi_capture_.reset();  // stops the wait and lets its thread end
+  midi_sender_.reset();
   link_.reset();  // waits for the worker, which ends the session
   // The table outlives the members (it goes with the base class): nothing it
   // or the undo stack says on the way out may reach them.
@@ -85,7 +90,7 @@ void LibraryWindow::SetUpActions() {
   connect(ui_->actionReadAll, &QAction::triggered, this, [this] { ReadSlots(AllPositions()); });
   connect(ui_->actionReadSelected, &QAction::triggered, this, [this] { ReadSlots(ui_->table->SelectedRows()); });
   connect(ui_->actionWrite, &QAction::triggered, this, &LibraryWindow::WriteChanges);
-  connect(ui_->actionStop, &QAction::triggered, this, &LibraryWindow::StopTransfer);
+  connect(ui_->actionStop, &QAction::triggered, this, &LibraryWindow::StopRunning);
   connect(ui_->actionOpen, &QAction::triggered, this, &LibraryWindow::OpenWithDialog);
   connect(ui_->actionSave, &QAction::triggered, this, &LibraryWindow::Save);
   connect(ui_->actionSaveAs, &QAction::triggered, this, &LibraryWindow::SaveWithDialog);
@@ -146,12 +151,15 @@ void LibraryWindow::UpdateActions() {
   const bool idle = activity_ == Activity::kIdle;
   const bool moving = transferring();
   const bool has_selection = !ui_->table->SelectedRows().empty();
+  // A capture and a transfer do not run at once: each would change the
+  // table under the other, and Escape stops whichever runs.
+  const bool waiting = capturing();
   ui_->actionConnect->setEnabled(idle && !connected_);
   ui_->actionDisconnect->setEnabled(idle && connected_);
-  ui_->actionReadAll->setEnabled(idle && connected_);
-  ui_->actionReadSelected->setEnabled(idle && connected_ && has_selection);
-  ui_->actionWrite->setEnabled(idle && connected_);
-  ui_->actionStop->setEnabled(moving && !stopping_);
+  ui_->actionReadAll->setEnabled(idle && connected_ && !waiting);
+  ui_->actionReadSelected->setEnabled(idle && connected_ && has_selection && !waiting);
+  ui_->actionWrite->setEnabled(idle && connected_ && !waiting);
+  ui_->actionStop->setEnabled((moving && !stopping_) || waiting);
   ui_->portEdit->setEnabled(idle && !connected_);
   ui_->connectButton->setEnabled(ui_->actionConnect->isEnabled());
   ui_->disconnectButton->setEnabled(ui_->actionDisconnect->isEnabled());
@@ -166,6 +174,8 @@ void LibraryWindow::UpdateActions() {
   ui_->actionMoveDown->setEnabled(!moving && has_selection);
   ui_->actionOpen->setEnabled(!moving);
   ui_->actionClearComparison->setEnabled(model_.comparing());
+  ui_->actionMidiSend->setEnabled(has_selection);
+  ui_->actionMidiCapture->setEnabled(has_selection && !moving && !waiting);
   model_.SetEditable(!moving);
   ui_->table->setDragEnabled(!moving);
 }

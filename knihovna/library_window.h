@@ -1,7 +1,8 @@
 #pragma once
-// The slot library's window: the 64 slots in a table, edits with undo, and
-// transfers that run on the worker's thread while the window stays live.
-// Its layout is library_window.ui; a MIDI menu is meant to go after Zařízení.
+// The slot library's window: the 64 slots in a table, edits with undo,
+// transfers that run on the worker's thread while the window stays live, and
+// a MIDI menu to send a slot's message and to capture one into a slot.
+// Its layout is library_window.ui.
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -9,10 +10,15 @@
 #include <QUndoStack>
 
 #include <memory>
+#include <optional>
 #include <stop_token>
+#include <string>
+#include <string_view>
 
 #include "knihovna/slot_table_model.h"
 #include "knihovna/transfer_worker.h"
+#include "midi/capture_result.h"
+#include "midi/midi_system.h"
 
 namespace Ui {
 class LibraryWindow;
@@ -20,6 +26,8 @@ class LibraryWindow;
 
 namespace pelikor::knihovna {
 
+class MidiCapture;
+class MidiSender;
 class WorkerThread;
 
 class LibraryWindow : public QMainWindow {
@@ -40,6 +48,11 @@ class LibraryWindow : public QMainWindow {
     return activity_ == Activity::kReading || activity_ == Activity::kWriting;
   }
   [[nodiscard]] QString statusMessage() const;
+  // A capture is waiting for a message from MIDI.
+  [[nodiscard]] bool capturing() const;
+
+  // The MIDI system the MIDI menu and actions open (kAuto unless set).
+  void SetMidiApi(midi::MidiApiChoice api) { midi_api_ = api; }
 
   // The file actions without their dialogs; each says how it went in the
   // status line, and false means nothing changed.
@@ -70,6 +83,8 @@ class LibraryWindow : public QMainWindow {
   void ReadSlots(const std::vector<int>& positions);
   void WriteChanges();
   void StopTransfer();
+  // Escape: stops the capture or the transfer, whichever runs.
+  void StopRunning();
   void CopySlots();
   void PasteSlots();
   void ClearSelectedSlots();
@@ -87,6 +102,20 @@ class LibraryWindow : public QMainWindow {
   void OnSlotWritten(int position, const SlotImage& image, int cells_sent);
   void OnFinished(TransferWorker::End end, int done, int total);
   void ShowProgress();
+
+  void SetUpMidi();
+  // Lists the ports anew each time the MIDI menu opens.
+  void FillMidiMenu();
+  void ShowMidiChoice();
+  void SendToMidi();
+  void CaptureFromMidi();
+  void StopCapture();
+  void OnCaptured(const midi::CaptureResult& result);
+  // The first selected row; nullopt, and said, when none is.
+  [[nodiscard]] std::optional<int> SelectedSlot();
+  // False, and said, when port is empty: that it is not chosen, or that no
+  // MIDI system is there to choose from.
+  [[nodiscard]] bool MidiPortChosen(const std::string& port, std::string_view not_chosen);
 
   [[nodiscard]] bool HasUnwrittenChanges() const;
 
@@ -111,6 +140,14 @@ class LibraryWindow : public QMainWindow {
   QTimer countdown_;
   int written_ = 0, failed_ = 0, cells_sent_ = 0;
   bool message_is_error_ = false;
+
+  // MIDI: the ports chosen in its menu, by name; empty for none.
+  midi::MidiApiChoice midi_api_ = midi::MidiApiChoice::kAuto;
+  std::string midi_output_, midi_input_;
+  QList<QObject*> midi_items_;  // the menu's port lists, made when it opens
+  std::unique_ptr<MidiSender> midi_sender_;
+  std::unique_ptr<MidiCapture> midi_capture_;
+  int capture_slot_ = -1;  // where the running capture puts its message
 };
 
 }  // namespace pelikor::knihovna

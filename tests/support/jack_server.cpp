@@ -1,4 +1,4 @@
-#include "tests/midi/jack_server.h"
+#include "tests/support/jack_server.h"
 
 #include <fcntl.h>
 #include <jack/jack.h>

@@ -1,0 +1,180 @@
+// The window's MIDI menu: the ports to send to and capture from, sending the
+// selected slot's message, and capturing a message into it as an edit. The
+// MIDI system is opened only when the menu or an action needs it, never at
+// start-up: the window works without one.
+
+#include <QActionGroup>
+#include <QMenu>
+
+#include <algorithm>
+
+#include "backup/syx_backup.h"
+#include "knihovna/display_text.h"
+#include "knihovna/library_texts.h"
+#include "knihovna/library_window.h"
+#include "knihovna/midi_capture.h"
+#include "knihovna/midi_sender.h"
+#include "knihovna/slot_text.h"
+#include "midi/midi_messages.h"
+#include "ui_library_window.h"
+
+namespace pelikor::knihovna {
+
+namespace {
+
+QString MidiText(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// A port name as a menu item's text, its & not taken for a shortcut mark.
+QString ItemText(const QString& name) { return QString(name).replace('&', QStringLiteral("&&")); }
+
+}  // namespace
+
+void LibraryWindow::SetUpMidi() {
+  midi_sender_ = std::make_unique<MidiSender>();
+  midi_capture_ = std::make_unique<MidiCapture>();
+  connect(ui_->menuMidi, &QMenu::aboutToShow, this, &LibraryWindow::FillMidiMenu);
+  connect(ui_->actionMidiSend, &QAction::triggered, this, &LibraryWindow::SendToMidi);
+  connect(ui_->actionMidiCapture, &QAction::triggered, this, &LibraryWindow::CaptureFromMidi);
+  connect(midi_sender_.get(), &MidiSender::Sent, this, [this](int position, const QString& port, int bytes) {
+    ShowInfo(UiText(text::kMidiSent).arg(position).arg(port).arg(bytes));
+  });
+  connect(midi_sender_.get(), &MidiSender::Failed, this, [this](int, const QString& reason) { ShowError(reason); });
+  connect(midi_capture_.get(), &MidiCapture::Finished, this, &LibraryWindow::OnCaptured);
+  ShowMidiChoice();
+}
+
+bool LibraryWindow::capturing() const { return midi_capture_ && midi_capture_->running(); }
+
+void LibraryWindow::FillMidiMenu() {
+  QMenu* menu = ui_->menuMidi;
+  qDeleteAll(midi_items_);
+  midi_items_.clear();
+  QAction* before = ui_->actionMidiSend;
+  const auto note = [&](const QString& text) {
+    auto* a = new QAction(text, menu);
+    a->setEnabled(false);
+    menu->insertAction(before, a);
+    midi_items_.push_back(a);
+  };
+
+  const auto opening = midi::MidiSystem::Open(midi_api_);
+  if (!opening.system) {
+    note(MidiText(midi::ErrorText(opening.error)));
+  } else {
+    // Each list with its choice checked; a chosen port that has gone stays
+    // chosen, and is shown so.
+    const auto list = [&](std::string_view title, const std::vector<std::string>& ports, std::string* chosen) {
+      midi_items_.push_back(menu->insertSection(before, UiText(title)));
+      auto* group = new QActionGroup(menu);
+      midi_items_.push_back(group);
+      const auto item = [&](const std::string& port, const QString& text) {
+        QAction* a = group->addAction(ItemText(text));
+        a->setCheckable(true);
+        a->setChecked(port == *chosen);
+        connect(a, &QAction::triggered, this, [this, chosen, port] {
+          *chosen = port;
+          ShowMidiChoice();
+        });
+        menu->insertAction(before, a);
+      };
+      for (const std::string& port : ports) item(port, MidiText(port));
+      if (!chosen->empty() && std::find(ports.begin(), ports.end(), *chosen) == ports.end())
+        item(*chosen, UiText(text::kMidiPortGone).arg(MidiText(*chosen)));
+      else if (ports.empty())
+        note(UiText(text::kMidiNoPorts));
+    };
+    list(text::kMidiOutputs, opening.system->OutputPorts(), &midi_output_);
+    list(text::kMidiInputs, opening.system->InputPorts(), &midi_input_);
+  }
+  midi_items_.push_back(menu->insertSeparator(before));
+}
+
+void LibraryWindow::ShowMidiChoice() {
+  if (midi_output_.empty() && midi_input_.empty()) {
+    ui_->midiLabel->clear();
+    return;
+  }
+  const auto shown = [](const std::string& port) {
+    return port.empty() ? UiText(text::kMidiNotChosen) : QStringLiteral("„%1“").arg(MidiText(port));
+  };
+  ui_->midiLabel->setText(UiText(text::kMidiChoice).arg(shown(midi_output_), shown(midi_input_)));
+}
+
+std::optional<int> LibraryWindow::SelectedSlot() {
+  const std::vector<int> selected = ui_->table->SelectedRows();
+  if (selected.empty()) {
+    ShowError(UiText(text::kNothingSelected));
+    return std::nullopt;
+  }
+  return selected.front();
+}
+
+bool LibraryWindow::MidiPortChosen(const std::string& port, std::string_view not_chosen) {
+  if (!port.empty()) return true;
+  // Without a MIDI system no port can be chosen: say that instead.
+  const auto opening = midi::MidiSystem::Open(midi_api_);
+  ShowError(opening.system ? UiText(not_chosen) : MidiText(midi::ErrorText(opening.error)));
+  return false;
+}
+
+void LibraryWindow::SendToMidi() {
+  const auto position = SelectedSlot();
+  if (!position || !MidiPortChosen(midi_output_, text::kMidiNoOutput)) return;
+  const auto message = Shown(model_.row(*position)).message;
+  if (!message) {
+    ShowError(UiText(text::kMidiUnknownMessage).arg(*position));
+    return;
+  }
+  // What a read of the slot gives, up to its F7; bytes after that are never
+  // part of the message.
+  const auto sent = ReadBackView(*message);
+  if (!sent || !backup::IsSyxMessage(*sent)) {
+    ShowError(UiText(text::kMidiNotSysex).arg(*position).arg(MidiText(MessageText(*message))));
+    return;
+  }
+  ShowInfo(UiText(text::kMidiSending).arg(*position).arg(MidiText(midi_output_)));
+  midi_sender_->Send(*position, midi_api_, midi_output_, *sent);
+}
+
+void LibraryWindow::CaptureFromMidi() {
+  if (capturing() || transferring()) return;
+  const auto position = SelectedSlot();
+  if (!position || !MidiPortChosen(midi_input_, text::kMidiNoInput)) return;
+  const auto opening = midi::MidiSystem::Open(midi_api_);
+  if (!opening.system) {
+    ShowError(MidiText(midi::ErrorText(opening.error)));
+    return;
+  }
+  auto opened = opening.system->OpenInput(midi_input_);
+  if (!opened.port) {
+    ShowError(MidiText(midi::ErrorText(opened.error)));
+    return;
+  }
+  capture_slot_ = *position;
+  ShowInfo(UiText(text::kMidiWaiting).arg(MidiText(opened.port->name())).arg(capture_slot_));
+  midi_capture_->Start(std::move(opened.port), kMessageLength);
+  UpdateActions();
+}
+
+void LibraryWindow::StopCapture() {
+  if (capturing()) midi_capture_->Stop();
+}
+
+void LibraryWindow::OnCaptured(const midi::CaptureResult& result) {
+  const int position = std::exchange(capture_slot_, -1);
+  UpdateActions();
+  if (!result.ok()) {
+    if (result.status == midi::CaptureStatus::kStopped)
+      ShowInfo(MidiText(midi::CaptureText(result)));
+    else
+      ShowError(MidiText(midi::CaptureText(result)));
+    return;
+  }
+  model_.Push(UiText(text::kMidiCaptureEdit).arg(position),
+              SetFields(model_.rows(), position, SlotCells{std::nullopt, result.bytes}));
+  ui_->table->SelectRowRange(position, 1);
+  ui_->table->scrollTo(model_.index(position, SlotTableModel::kData));
+  ShowInfo(UiText(text::kMidiCaptured).arg(position).arg(result.bytes.size()));
+}
+
+}  // namespace pelikor::knihovna

@@ -1,0 +1,359 @@
+// The slot library's MIDI menu against a JACK server of each test's own, with
+// a peer program on the other end of the ports, and the simulator as the
+// device: what is sent arrives byte for byte, what the peer sends becomes an
+// undoable edit of the selected slot, bad messages are refused, Escape ends
+// the wait, and without any MIDI system the window still works.
+
+#include <unistd.h>
+
+#include <QLabel>
+#include <QMenu>
+#include <QtTest>
+
+#include <cstdlib>
+
+#include "core/hex_text.h"
+#include "knihovna/library_texts.h"
+#include "knihovna/slot_table_view.h"
+#include "knihovna/slot_text.h"
+#include "knihovna_fixture.h"
+#include "midi/midi_messages.h"
+#include "tests/midi/midi_peer.h"
+#include "tests/support/jack_server.h"
+#include "ui_library_window.h"
+
+using namespace pelikor;
+using namespace pelikor::knihovna;
+using namespace pelikor::knihovna::testing;
+using midi::testing::JackServer;
+using midi::testing::MidiPeer;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+QString Tr(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+QString Cell(LibraryWindow& w, int row, int column) {
+  return w.model().data(w.model().index(row, column), Qt::DisplayRole).toString();
+}
+QString Data(LibraryWindow& w, int row) { return Cell(w, row, SlotTableModel::kData); }
+QString State(LibraryWindow& w, int row) { return Cell(w, row, SlotTableModel::kState); }
+QString Hex(const Bytes& b) { return QString::fromStdString(MessageText(b)); }
+
+const Bytes kIdentity{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+
+// A JACK server and the peer on it; the window is made after it, so goes first.
+struct MidiOnJack {
+  MidiOnJack() {
+    server = JackServer::Start(error);
+    if (server) peer = std::make_unique<MidiPeer>();
+  }
+  std::string error;
+  std::unique_ptr<JackServer> server;
+  std::unique_ptr<MidiPeer> peer;  // after the server, so gone before it
+};
+
+// The MIDI menu as the user opens it (its lists are made then), and closes it.
+QMenu* OpenMidiMenu(WindowOnSim& s) {
+  QMenu* menu = s.window->controls().menuMidi;
+  s.Key(Qt::Key_M, Qt::AltModifier);
+  if (!QTest::qWaitFor([menu] { return menu->isVisible(); })) qWarning("the MIDI menu did not open");
+  return menu;
+}
+void CloseMenu(WindowOnSim& s, QMenu* menu) {
+  QTest::keyClick(menu, Qt::Key_Escape);
+  if (!QTest::qWaitFor([menu] { return !menu->isVisible(); })) qWarning("the MIDI menu did not close");
+  // The menu bar keeps the keyboard until a second Escape.
+  if (QApplication::focusWidget() == s.window->menuBar()) QTest::keyClick(s.window->menuBar(), Qt::Key_Escape);
+  // The offscreen platform tells of the popup's activation late, after it
+  // has closed; the window must be active again before keys reach it.
+  s.window->activateWindow();
+  if (!QTest::qWaitForWindowActive(s.window.get())) qWarning("the window is not active again");
+}
+
+// The checkable items under the section titled title, up to the next one.
+QList<QAction*> PortItems(QMenu* menu, std::string_view title) {
+  QList<QAction*> items;
+  bool in = false;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator()) {
+      if (in) break;
+      in = a->text() == Tr(title);
+    } else if (in && a->isCheckable()) {
+      items.push_back(a);
+    }
+  }
+  return items;
+}
+
+QStringList Texts(const QList<QAction*>& actions) {
+  QStringList t;
+  for (QAction* a : actions) t << a->text();
+  return t;
+}
+
+// Chooses the peer's ports in the MIDI menu, as a click on each would.
+void ChoosePeerPorts(WindowOnSim& s) {
+  QMenu* menu = OpenMidiMenu(s);
+  const auto outputs = PortItems(menu, text::kMidiOutputs);
+  const auto inputs = PortItems(menu, text::kMidiInputs);
+  QVERIFY2(Texts(outputs).contains(MidiPeer::kReceives), qPrintable(Texts(outputs).join(", ")));
+  QVERIFY2(!Texts(outputs).contains(MidiPeer::kSends), qPrintable(Texts(outputs).join(", ")));
+  QVERIFY2(Texts(inputs).contains(MidiPeer::kSends), qPrintable(Texts(inputs).join(", ")));
+  QVERIFY2(!Texts(inputs).contains(MidiPeer::kReceives), qPrintable(Texts(inputs).join(", ")));
+  for (QAction* a : outputs + inputs) QVERIFY(!a->isChecked());
+  outputs[static_cast<int>(Texts(outputs).indexOf(MidiPeer::kReceives))]->trigger();
+  inputs[static_cast<int>(Texts(inputs).indexOf(MidiPeer::kSends))]->trigger();
+  CloseMenu(s, menu);
+  QCOMPARE(s.window->controls().midiLabel->text(),
+           QString("MIDI výstup: „%1“ · vstup: „%2“").arg(MidiPeer::kReceives, MidiPeer::kSends));
+  // Opened again, the lists are made anew with the choice checked.
+  menu = OpenMidiMenu(s);
+  for (QAction* a : PortItems(menu, text::kMidiOutputs) + PortItems(menu, text::kMidiInputs))
+    QCOMPARE(a->isChecked(), a->text() == MidiPeer::kReceives || a->text() == MidiPeer::kSends);
+  CloseMenu(s, menu);
+}
+
+void SelectRow(WindowOnSim& s, int row) {
+  s.window->controls().table->setFocus();
+  s.window->controls().table->SelectRowRange(row, 1);
+}
+
+void SetData(WindowOnSim& s, int row, const QString& hex) {
+  auto& model = s.window->model();
+  QVERIFY(model.setData(model.index(row, SlotTableModel::kData), hex, Qt::EditRole));
+}
+
+// The slot's message bytes as the simulator's memory holds them.
+Bytes MessageOnDevice(const sim::SimulatedDevice& d, int position) {
+  const auto m = d.MemorySnapshot();
+  const auto& bank = m[static_cast<std::size_t>(position / kSlotsPerBank)];
+  const auto at = bank.begin() + static_cast<std::ptrdiff_t>(position % kSlotsPerBank * kSlotSize + kMessageOffset);
+  return Bytes(at, at + kMessageLength);
+}
+
+void StartCapture(WindowOnSim& s, int row) {
+  SelectRow(s, row);
+  s.Key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+  QVERIFY2(s.window->capturing(), qPrintable(s.window->statusMessage()));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kMidiWaiting).arg(MidiPeer::kSends).arg(row));
+}
+
+}  // namespace
+
+class LibraryMidiTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void sendsTheSelectedSlotsMessageByteForByte();
+  void aCapturedMessageIsAnUndoableEdit();
+  void badMessagesAreRefusedAndTheSlotKept();
+  void escapeEndsTheWait();
+  void withoutAMidiSystemTheWindowStillWorks();
+};
+
+void LibraryMidiTest::sendsTheSelectedSlotsMessageByteForByte() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  QVERIFY(s.ConnectByKey());
+  SelectRow(s, 2);
+  s.Key(Qt::Key_F5, Qt::ShiftModifier);
+  QVERIFY(s.AwaitIdle());
+
+  Bytes longest(kMessageLength, 0x55);
+  longest.front() = 0xF0;
+  longest.back() = 0xF7;
+  SetData(s, 5, "F0 43 10 4C F7 11 22");  // what follows the F7 is not part of the message
+  SetData(s, 6, Hex(longest));
+  SetData(s, 7, "F0 43 10");
+  SetData(s, 8, "90 40 7F F7");
+  SetData(s, 9, "F0 43 90 F7");
+
+  // A refused one sends nothing: the next message to arrive is the next good one's.
+  struct Case {
+    int row;
+    Bytes sent;  // empty: refused, with reason
+    QString reason = {};
+  };
+  const Case cases[] = {
+      {2, {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}},  // as read from the device
+      {7, {}, Tr(text::kMidiNotSysex).arg(7).arg("F0 43 10")},
+      {8, {}, Tr(text::kMidiNotSysex).arg(8).arg("90 40 7F F7")},
+      {9, {}, Tr(text::kMidiNotSysex).arg(9).arg("F0 43 90 F7")},
+      {10, {}, Tr(text::kMidiUnknownMessage).arg(10)},
+      {5, {0xF0, 0x43, 0x10, 0x4C, 0xF7}},
+      {6, longest},
+  };
+  for (const Case& c : cases) {
+    SelectRow(s, c.row);
+    s.Key(Qt::Key_M, Qt::ControlModifier);
+    if (c.sent.empty()) {
+      QCOMPARE(s.window->statusMessage(), c.reason);
+      continue;
+    }
+    QCOMPARE(jack.peer->Receive(), std::optional<Bytes>(c.sent));
+    QTRY_COMPARE(s.window->statusMessage(),
+                 Tr(text::kMidiSent).arg(c.row).arg(MidiPeer::kReceives).arg(c.sent.size()));
+  }
+  QCOMPARE(s.window->undoStack().count(), 5);  // sending is no edit
+}
+
+void LibraryMidiTest::aCapturedMessageIsAnUndoableEdit() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  QVERIFY(s.ConnectByKey());
+  SelectRow(s, 4);
+  s.Key(Qt::Key_F5, Qt::ShiftModifier);
+  QVERIFY(s.AwaitIdle());
+  const QString read = Data(*s.window, 4);
+  const Bytes on_device = MessageOnDevice(*s.device, 4);
+  const QString description = Cell(*s.window, 4, SlotTableModel::kDescription);
+
+  StartCapture(s, 4);
+  if (QTest::currentTestFailed()) return;
+  // No transfer meanwhile: it would change the table under the capture.
+  QVERIFY(!s.window->controls().actionReadAll->isEnabled());
+  QVERIFY(!s.window->controls().actionWrite->isEnabled());
+  s.device->ClearRecord();
+  // Other traffic first, as a keyboard's notes and active sensing would be.
+  for (const Bytes& m : {Bytes{0x90, 0x40, 0x7F}, Bytes{0xFE}, Bytes{0x80, 0x40, 0x00}, kIdentity, Bytes{0x90, 0x41, 0x7F}})
+    jack.peer->Send(m);
+  QTRY_VERIFY_WITH_TIMEOUT(!s.window->capturing(), 10000);
+
+  QCOMPARE(s.window->statusMessage(), Tr(text::kMidiCaptured).arg(4).arg(kIdentity.size()));
+  QCOMPARE(Data(*s.window, 4), Hex(kIdentity));
+  QCOMPARE(Cell(*s.window, 4, SlotTableModel::kDescription), description);
+  QCOMPARE(State(*s.window, 4), Tr(text::kStateChanged));
+  QVERIFY(s.window->model().data(s.window->model().index(4, SlotTableModel::kData), SlotTableModel::kChangedRole).toBool());
+  QCOMPARE(s.window->undoStack().count(), 1);
+  QCOMPARE(s.window->undoStack().undoText(), Tr(text::kMidiCaptureEdit).arg(4));
+  QVERIFY(s.window->controls().actionWrite->isEnabled());
+  // Only an edit so far: the device has heard nothing of it.
+  QVERIFY(s.device->Lines().empty());
+  QCOMPARE(MessageOnDevice(*s.device, 4), on_device);
+
+  s.Key(Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(Data(*s.window, 4), read);
+  QCOMPARE(State(*s.window, 4), Tr(text::kStateRead));
+  s.Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(Data(*s.window, 4), Hex(kIdentity));
+
+  // Zapsat změny takes it to the device like any edit.
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(s.AwaitIdle());
+  QCOMPARE(State(*s.window, 4), Tr(text::kStateWritten));
+  const Bytes now = MessageOnDevice(*s.device, 4);
+  QCOMPARE(Bytes(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(kIdentity.size())), kIdentity);
+}
+
+void LibraryMidiTest::badMessagesAreRefusedAndTheSlotKept() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  SetData(s, 3, "F0 01 F7");
+
+  Bytes twenty(20, 0x01);
+  twenty.front() = 0xF0;
+  twenty.back() = 0xF7;
+  struct Case {
+    const char* what;
+    std::vector<Bytes> sent;
+    QString reason;
+  };
+  const Case cases[] = {
+      {"twenty bytes", {{0xFE}, twenty}, "Zpráva má 20 bajtů, slot pojme nejvýše 16."},
+      {"a status byte inside", {{0xF0, 0x01, 0x90, 0x02, 0xF7}},
+       "Zpráva je poškozená: bajt 2 zprávy je 90, uvnitř zprávy smí stát jen 00 až 7F."},
+      {"F0 before F7", {{0xF0, 0x01, 0x02, 0xF0, 0x03, 0xF7}},
+       "Zpráva je poškozená: bajt 3 zprávy je F0, nová zpráva začala dřív, než předchozí skončila bajtem F7."},
+      // JACK holds a SysEx back until an F7 comes, then hands the cut-off
+      // message over together with what followed it.
+      {"no F7, a note next", {{0xF0, 0x01, 0x02}, {0x90, 0x40, 0x7F}, kIdentity},
+       "Zpráva je poškozená: bajt 3 zprávy je 90, uvnitř zprávy smí stát jen 00 až 7F."},
+  };
+  for (const Case& c : cases) {
+    StartCapture(s, 3);
+    if (QTest::currentTestFailed()) return;
+    for (const Bytes& m : c.sent) jack.peer->Send(m);
+    QTRY_VERIFY2_WITH_TIMEOUT(!s.window->capturing(), c.what, 10000);
+    QVERIFY2(s.window->statusMessage() == c.reason, qPrintable(QString("%1: %2").arg(c.what, s.window->statusMessage())));
+    QCOMPARE(Data(*s.window, 3), QString("F0 01 F7"));
+    QCOMPARE(s.window->undoStack().count(), 1);
+  }
+}
+
+void LibraryMidiTest::escapeEndsTheWait() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  QVERIFY(s.ConnectByKey());
+  StartCapture(s, 0);
+  if (QTest::currentTestFailed()) return;
+  QVERIFY(s.window->controls().actionStop->isEnabled());
+  QVERIFY(!s.window->controls().actionMidiCapture->isEnabled());
+
+  s.Key(Qt::Key_Escape);
+  QTRY_VERIFY_WITH_TIMEOUT(!s.window->capturing(), 10000);
+  QCOMPARE(s.window->statusMessage(), Tr(midi::msg::kStopped));
+  QCOMPARE(State(*s.window, 0), Tr(text::kStateNotRead));
+  QCOMPARE(s.window->undoStack().count(), 0);
+  QVERIFY(!s.window->controls().actionStop->isEnabled());
+  QVERIFY(s.window->controls().actionReadAll->isEnabled());
+  QVERIFY(s.window->connected());  // the device link is not what Escape stopped
+
+  // A new wait takes what comes next; one still waiting when the window
+  // closes ends with it.
+  StartCapture(s, 1);
+  jack.peer->Send(kIdentity);
+  QTRY_COMPARE_WITH_TIMEOUT(Data(*s.window, 1), Hex(kIdentity), 10000);
+  StartCapture(s, 2);
+  s.window.reset();
+}
+
+void LibraryMidiTest::withoutAMidiSystemTheWindowStillWorks() {
+  setenv("JACK_DEFAULT_SERVER", ("pelikor-test-none-" + std::to_string(getpid())).c_str(), 1);
+  setenv("JACK_NO_START_SERVER", "1", 1);
+  WindowOnSim s;
+  // As the window starts by default, unless this machine has an ALSA sequencer.
+  if (access("/dev/snd/seq", R_OK | W_OK) == 0) s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  const QString no_system = Tr(midi::msg::kNoSystem);
+
+  SelectRow(s, 0);
+  QMenu* menu = OpenMidiMenu(s);
+  QStringList disabled;
+  for (QAction* a : menu->actions()) {
+    QVERIFY(!a->isCheckable());
+    if (!a->isSeparator() && !a->isEnabled()) disabled << a->text();
+  }
+  QCOMPARE(disabled, QStringList{no_system});
+  CloseMenu(s, menu);
+
+  s.Key(Qt::Key_M, Qt::ControlModifier);
+  QCOMPARE(s.window->statusMessage(), no_system);
+  s.Key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(s.window->statusMessage(), no_system);
+  QVERIFY(!s.window->capturing());
+  QVERIFY(s.window->controls().midiLabel->text().isEmpty());
+
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  QCOMPARE(s.window->statusMessage(), Tr(text::kReadDone).arg(kSlotCount));
+  QCOMPARE(Data(*s.window, 2), QString("F0 41 10 42 12 40 00 7F 00 41 F7"));
+}
+
+QTEST_MAIN(LibraryMidiTest)
+#include "library_midi_test.moc"
