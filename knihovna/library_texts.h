@@ -101,7 +101,7 @@ inline constexpr std::string_view kMidiSent = "Zpráva slotu %1 odeslána na MID
 inline constexpr std::string_view kMidiWaiting =
     "Čekám na zprávu SysEx z MIDI portu „%1“ pro slot %2… Klávesa Esc čekání přeruší.";
 inline constexpr std::string_view kMidiCaptured =
-    "Do slotu %1 zachycena zpráva z MIDI (bajtů: %2); do zařízení ji zapíše Zapsat změny (Ctrl+Enter).";
+    "Do slotu %1 zachycena zpráva z MIDI (bajtů: %2); do zařízení ji zapíše Zapsat změny (Ctrl+Return).";
 inline constexpr std::string_view kMidiCaptureEdit = "zachycení zprávy do slotu %1";
 
 // Closing.
