@@ -38,7 +38,7 @@ void LibraryWindow::SetUpMidi() {
   connect(midi_sender_.get(), &MidiSender::Sent, this, [this](int position, const QString& port, int bytes) {
     ShowInfo(UiText(text::kMidiSent).arg(position).arg(port).arg(bytes));
   });
-  connect(midi_sender_.get(), &MidiSender::Failed, this, [this](int, const QString& reason) { ShowError(reason); });
+  connect(midi_sender_.get(), &MidiSender::Failed, this, &LibraryWindow::ShowError);
   connect(midi_capture_.get(), &MidiCapture::Finished, this, &LibraryWindow::OnCaptured);
   ShowMidiChoice();
 }

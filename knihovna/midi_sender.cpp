@@ -41,7 +41,7 @@ void MidiSender::Send(int position, midi::MidiApiChoice api, const std::string& 
               if (reason.isEmpty())
                 emit Sent(position, name, bytes);
               else
-                emit Failed(position, reason);
+                emit Failed(reason);
             },
             Qt::QueuedConnection);
       },

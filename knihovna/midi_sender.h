@@ -21,7 +21,7 @@ class MidiSender : public QObject {
 
  public:
   explicit MidiSender(QObject* parent = nullptr);
-  // Lets the sends already asked for finish, then ends the thread.
+  // Lets a send under way finish (those not begun are dropped), then ends the thread.
   ~MidiSender() override;
 
   // Returns at once; the outcome comes as Sent or Failed, on this object's thread.
@@ -31,7 +31,7 @@ class MidiSender : public QObject {
   // port: as the system lists it.
   void Sent(int position, const QString& port, int bytes);
   // reason: the Czech text of the failure.
-  void Failed(int position, const QString& reason);
+  void Failed(const QString& reason);
 
  private:
   QThread thread_;

@@ -99,9 +99,6 @@ shot captured 0.5
 key alt+m
 shot menu-captured 0.8
 key Escape Escape
-key alt+z
-shot device-menu 0.8
-key Escape Escape
 echo "peer received:"
 cat "$work/peer.log"
 
