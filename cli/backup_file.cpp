@@ -1,7 +1,5 @@
 #include "cli/backup_file.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_messages.h"
+#include "cli/cli_platform.h"
 #include "cli/format.h"
 #include "cli/slot_list.h"
 #include "core/cp1250.h"
@@ -67,21 +66,10 @@ std::string SyxBackup(const std::vector<SlotContent>& slots, std::vector<std::st
 }
 
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error) {
-  const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    error = Format(msg::kCannotWrite, path, std::strerror(errno));
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0 &&
-                       ::fsync(::fileno(f)) == 0;
-  const int saved = errno;
-  if (std::fclose(f) != 0 || !written || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = Format(msg::kCannotWrite, path, std::strerror(written ? errno : saved));
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  const std::string why = os::ReplaceFileContents(path, bytes);
+  if (why.empty()) return true;
+  error = Format(msg::kCannotWrite, path, why);
+  return false;
 }
 
 bool LoadJsonBackup(const std::string& path, std::vector<SlotContent>& out, std::string& error) {

@@ -1,7 +1,6 @@
 // pelikor-cli: one slot, a whole-device backup and restore, and a wire trace,
 // on the same device link as the window.
 
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/backup_file.h"
+#include "cli/cli_platform.h"
 #include "cli/cli_messages.h"
 #include "cli/device_session.h"
 #include "cli/format.h"
@@ -29,10 +29,6 @@ using namespace pelikor::cli;
 constexpr int kExitOk = 0;
 constexpr int kExitDevice = 1;
 constexpr int kExitUsage = 2;
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-void OnInterrupt(int) { g_interrupted = 1; }
 
 // The pacing of one transfer, from the command table.
 std::chrono::milliseconds ReadPacing() {
@@ -95,14 +91,14 @@ int Backup(DeviceSession& d, const Options& o, const std::vector<int>& positions
   {
     Progress progress(static_cast<int>(positions.size()), ReadPacing());
     for (int p : positions) {
-      if (g_interrupted) break;
+      if (os::StopRequested()) break;
       progress.Show(p, static_cast<int>(read.size()));
       SlotContent s;
       if (Outcome r = d.Read(p, s); !r.ok) return Fail(kExitDevice, r.error);
       read.push_back(s);
     }
   }
-  if (g_interrupted) return Fail(kExitDevice, Format(msg::kInterrupted, read.size(), positions.size()));
+  if (os::StopRequested()) return Fail(kExitDevice, Format(msg::kInterrupted, read.size(), positions.size()));
   std::string bytes;
   if (FormatOf(o.file) == BackupFormat::kJson) {
     bytes = JsonBackup(read, d.Greeting());
@@ -129,13 +125,13 @@ int Restore(DeviceSession& d, const Options& o, const std::vector<SlotContent>& 
     Progress progress(static_cast<int>(chosen.size()),
                       chosen.empty() ? pacing : pacing / static_cast<int>(chosen.size()));
     for (const auto& e : chosen) {
-      if (g_interrupted) break;
+      if (os::StopRequested()) break;
       progress.Show(e.position, done);
       if (int code = WriteChecked(d, e, o.verify); code != kExitOk) return code;
       ++done;
     }
   }
-  if (g_interrupted) return Fail(kExitDevice, Format(msg::kInterrupted, done, chosen.size()));
+  if (os::StopRequested()) return Fail(kExitDevice, Format(msg::kInterrupted, done, chosen.size()));
   std::printf("%s\n", Format(msg::kRestoreDone, done).c_str());
   return kExitOk;
 }
@@ -146,6 +142,8 @@ int main(int argc, char** argv) {
   Options o;
   CLI::App app{"Pelikor companion: read, write, back up and restore the device's slots."};
   app.require_subcommand(1);
+  // On Windows CLI11 would take "/path/b.json" for an option "/path".
+  app.allow_windows_style_options(false);
   app.add_option("--port", o.port, "serial port: COM1, /dev/ttyUSB0, ...")->required();
   app.add_flag("--trace", o.trace, "print every command and reply line on standard error");
 
@@ -165,8 +163,12 @@ int main(int argc, char** argv) {
   restore->add_option("--slots", o.slots, "e.g. 0-7,12 (default: all in the file)");
   restore->add_flag("--verify", o.verify, "read each slot back and compare");
 
+  os::PrepareConsole();
+  const std::vector<std::string> args = os::Utf8Arguments(argc, argv);
+  std::vector<const char*> arg_ptrs;
+  for (const auto& a : args) arg_ptrs.push_back(a.c_str());
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(arg_ptrs.size()), arg_ptrs.data());
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? kExitOk : kExitUsage;
@@ -190,7 +192,7 @@ int main(int argc, char** argv) {
     if (!LoadJsonBackup(o.file, entries, error)) return Fail(kExitUsage, error);
   }
 
-  std::signal(SIGINT, OnInterrupt);
+  os::CatchStopRequest();
   std::unique_ptr<TracePrinter> trace = o.trace ? std::make_unique<TracePrinter>() : nullptr;
   int code = kExitOk;
   auto session = Open(o, trace.get(), code);

@@ -1,14 +1,13 @@
 #include "cli/progress.h"
 
-#include <unistd.h>
-
 #include "cli/cli_messages.h"
+#include "cli/cli_platform.h"
 #include "cli/format.h"
 
 namespace pelikor::cli {
 
 Progress::Progress(int total, std::chrono::milliseconds per_slot, std::FILE* out)
-    : total_(total), per_slot_(per_slot), out_(out), on_terminal_(::isatty(::fileno(out)) == 1) {}
+    : total_(total), per_slot_(per_slot), out_(out), on_terminal_(os::IsTerminal(out)) {}
 
 Progress::~Progress() {
   if (shown_) std::fputs("\n", out_);
