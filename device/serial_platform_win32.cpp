@@ -23,6 +23,7 @@ bool IsDeviceGone(DWORD e) {
   switch (e) {
     case ERROR_BAD_COMMAND:           // a USB adapter pulled out
     case ERROR_GEN_FAILURE:
+    case ERROR_NOT_READY:  // Wine, once a pseudo-terminal's other end is gone
     case ERROR_DEVICE_NOT_CONNECTED:
     case ERROR_DEVICE_REMOVED:
     case ERROR_OPERATION_ABORTED:
