@@ -11,7 +11,6 @@
 #include "device/tblock_serial.h"
 #include "sim/simulated_device.h"
 #include "app/flows/slot_flows.h"
-#include "app/flows/slot_flows.h"
 
 namespace pelikor {
 namespace {
@@ -44,15 +43,14 @@ struct Link {
     if (ConnectDevice(link, ui) != ConnectResult::kConnected) std::abort();
   }
   std::unique_ptr<sim::SimulatedDevice> device;
-  TBlockSerial serial;
+  DeviceLink link;
   NullUi ui;
-  int connected = 0;
 };
 
 void RoundTrip(benchmark::State& state) {
   Link link;
   for (auto _ : state) {
-    const Exchange x = Run(link.serial, Command::kByteRead, CommandLine::ByteRead(48).bytes());
+    const Exchange x = link.link.Run(CommandLine::ByteRead(48));
     if (x.reply.empty()) state.SkipWithError("no reply");
     link.device->ClearRecord();
   }
@@ -61,14 +59,14 @@ BENCHMARK(RoundTrip)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 void SilentReceive(benchmark::State& state) {
   Link link;
-  for (auto _ : state) benchmark::DoNotOptimize(link.serial.RecvString(kReplyTimeout));
+  for (auto _ : state) benchmark::DoNotOptimize(link.link.serial().RecvString(kReplyTimeout));
 }
 BENCHMARK(SilentReceive)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void ReadSlotBench(benchmark::State& state) {
   Link link;
   for (auto _ : state) {
-    if (ReadSlot(link.serial, link.connected, link.ui) != TransferResult::kDone) state.SkipWithError("read failed");
+    if (ReadSlot(link.link, link.ui) != TransferResult::kDone) state.SkipWithError("read failed");
     link.device->ClearRecord();
   }
   state.counters["floor_ms"] = 180;
@@ -80,7 +78,7 @@ void WriteSlotBench(benchmark::State& state) {
   const int bytes = static_cast<int>(state.range(0));
   link.ui.data = std::string(static_cast<std::size_t>(bytes) * 2, '7');
   for (auto _ : state) {
-    if (WriteSlot(link.serial, link.connected, link.ui) != TransferResult::kDone) state.SkipWithError("write failed");
+    if (WriteSlot(link.link, link.ui) != TransferResult::kDone) state.SkipWithError("write failed");
     link.device->ClearRecord();
   }
   state.counters["floor_ms"] = 20 + 1600 + 100 * bytes;

@@ -1,34 +1,134 @@
 #pragma once
-// The companion's own Czech texts, in one place.
+// The companion's own Czech texts, in one place. {} places are filled in
+// order by Format (cli/format.h); the device logic's texts come from
+// core/messages.h.
 
 #include <string_view>
 
 namespace pelikor::cli::msg {
 
-inline constexpr std::string_view kNoDevice = "Zařízení na portu {} neodpovídá.";
-inline constexpr std::string_view kReadFailed = "Čtení slotu {} se nezdařilo: {}";
-inline constexpr std::string_view kWriteFailed = "Zápis slotu {} se nezdařil: {}";
-inline constexpr std::string_view kVerifyFailed = "Ověření slotu {} selhalo: {}";
-inline constexpr std::string_view kVerifyByte = "bajt {} zprávy je {}, zapsáno bylo {}";
-inline constexpr std::string_view kVerifyLength = "zpráva má {} bajtů, zapsáno bylo {}";
-inline constexpr std::string_view kVerifyChar = "znak {} popisu se liší";
-inline constexpr std::string_view kVerifyStoppedEarly =
-    "slot {}: zpráva končí bajtem F7 na místě {}; bajty za ním nelze přečíst a ověřit";
+// --help
+inline constexpr std::string_view kAbout =
+    "Doprovodný program k zařízení Pelikor: vypíše, zapíše, zálohuje a obnoví jeho sloty.";
+inline constexpr std::string_view kHelpFooter =
+    "Pozice jsou desítková čísla 0–63, seznam slotů např. 0-7,12.\n"
+    "Zápis a obnova čtou slot nejdřív a posílají jen buňky, které se liší; pak slot přečtou zpět a porovnají.\n"
+    "\n"
+    "Návratové kódy:\n"
+    "  0  hotovo\n"
+    "  1  selhalo zařízení nebo port, nebo byla práce přerušena\n"
+    "  2  chybné zadání (argumenty, soubor zálohy)";
+inline constexpr std::string_view kHelpFlag = "vypíše tuto nápovědu a skončí";
+inline constexpr std::string_view kVersionFlag = "vypíše verzi a skončí";
+inline constexpr std::string_view kOptionsGroup = "Volby";
+inline constexpr std::string_view kCommandsGroup = "Příkazy";
+inline constexpr std::string_view kLabelUsage = "Použití";
+inline constexpr std::string_view kLabelOptions = "VOLBY";
+inline constexpr std::string_view kLabelCommand = "PŘÍKAZ";
+inline constexpr std::string_view kLabelArguments = "Argumenty";
+inline constexpr std::string_view kLabelRequired = "(povinné)";
+inline constexpr std::string_view kTypePort = "PORT";
+inline constexpr std::string_view kTypeList = "SEZNAM";
+inline constexpr std::string_view kTypeText = "TEXT";
+inline constexpr std::string_view kTypeHex = "HEX";
+inline constexpr std::string_view kOptPort = "sériový port zařízení: COM1, /dev/ttyUSB0, …";
+inline constexpr std::string_view kOptTrace = "vypisuje každý příkaz a odpověď na standardní chybový výstup";
+inline constexpr std::string_view kCmdProbe = "vypíše pozdrav zařízení";
+inline constexpr std::string_view kCmdRead = "vypíše slot: pozici, popis a zprávu";
+inline constexpr std::string_view kCmdWrite = "zapíše slot";
+inline constexpr std::string_view kCmdBackup = "uloží sloty do SOUBORU (.json, nebo .syx jen se zprávami)";
+inline constexpr std::string_view kCmdRestore =
+    "zapíše sloty ze zálohy .json, nebo zprávy ze souboru .syx po řadě do vybraných slotů (popisy zůstanou)";
+inline constexpr std::string_view kArgPosition = "pozice slotu 0–63";
+inline constexpr std::string_view kArgBackupFile = "soubor zálohy (.json nebo .syx)";
+inline constexpr std::string_view kOptDescription = "popis, nejvýše 16 znaků";
+inline constexpr std::string_view kOptData = "bajty zprávy šestnáctkově, např. \"F0 7E 7F 09 01 F7\"";
+inline constexpr std::string_view kOptBackupSlots = "které sloty, např. 0-7,12 (jinak všech 64)";
+inline constexpr std::string_view kOptRestoreSlots =
+    "které sloty, např. 0-7,12 (jinak všechny ze zálohy; pro .syx od slotu 0)";
+inline constexpr std::string_view kOptNoVerify = "slot po zápisu nečte zpět a neporovnává";
+inline constexpr std::string_view kOptVerify = "(výchozí, ponecháno pro starší skripty)";
+inline constexpr std::string_view kOptFull = "zapíše všechny buňky slotu jako okno, i ty, které se neliší";
+
+// Usage errors.
+inline constexpr std::string_view kSeeHelp = "Nápověda: pelikor-cli --help";
+inline constexpr std::string_view kNeedCommand = "Zadejte jeden příkaz: probe, read, write, backup nebo restore.";
+inline constexpr std::string_view kNeedPort = "Chybí volba --port: sériový port zařízení (např. COM1 nebo /dev/ttyUSB0).";
+inline constexpr std::string_view kNeedArgument = "Chybí {}.";
+inline constexpr std::string_view kNeedValue = "Volba {} potřebuje hodnotu.";
+inline constexpr std::string_view kUnexpected = "Nečekaný argument: {}";
+inline constexpr std::string_view kBadArguments = "Neplatné argumenty.";
+inline constexpr std::string_view kBadPositionText = "Pozice musí být desítkové číslo od 0 do 63: {}";
+inline constexpr std::string_view kBadSlots = "Neplatný seznam slotů: {} (příklad: 0-7,12)";
 inline constexpr std::string_view kBadData =
     "Data musí být šestnáctkové bajty, nejvýše 16 (např. F0 7E 7F 09 01 F7): {}";
-inline constexpr std::string_view kBadDescription = "Popis musí mít nejvýše 16 znaků ze sady Windows-1250, bez řídicích znaků.";
-inline constexpr std::string_view kBadSlots = "Neplatný seznam slotů: {} (příklad: 0-7,12)";
 inline constexpr std::string_view kBadFileName = "Soubor zálohy musí končit .json nebo .syx: {}";
-inline constexpr std::string_view kCannotWrite = "Soubor {} nelze zapsat: {}";
-inline constexpr std::string_view kCannotRead = "Soubor {} nelze přečíst: {}";
-inline constexpr std::string_view kBadFile = "Soubor {} není platná záloha: {}";
-inline constexpr std::string_view kBadEntry = "Soubor {}, položka {}: {}";
-inline constexpr std::string_view kNotInSyx = "slot {}: zpráva {} není úplná zpráva F0 … F7, do .syx se nezapíše";
-inline constexpr std::string_view kInterrupted = "Přerušeno po {} z {} slotů.";
-inline constexpr std::string_view kBackupDone = "Záloha {} slotů uložena do {}.";
-inline constexpr std::string_view kRestoreDone = "Obnoveno {} slotů.";
-inline constexpr std::string_view kWritten = "Slot {} zapsán.";
-inline constexpr std::string_view kVerified = "Slot {} ověřen.";
+inline constexpr std::string_view kNothingSelected = "V souboru {} není žádný z vybraných slotů.";
+inline constexpr std::string_view kNoMessages = "Soubor {} neobsahuje žádnou zprávu.";
+inline constexpr std::string_view kTooManyMessages = "Soubor {} obsahuje více zpráv ({}) než vybraných slotů ({}).";
+
+// Files.
+inline constexpr std::string_view kCannotRead = "Soubor {} nelze přečíst: {}.";
+inline constexpr std::string_view kCannotWrite = "Soubor {} nelze zapsat: {}.";
+inline constexpr std::string_view kIsFolder = "{} je složka, ne soubor.";
+inline constexpr std::string_view kTooLarge = "Soubor {} je větší než 1 MiB; taková záloha být nemůže.";
+inline constexpr std::string_view kNotJson = "Soubor {} není platný JSON (chyba u bajtu {}).";
+inline constexpr std::string_view kNoSlotList = "Soubor {} není záloha: chybí seznam \"slots\".";
+inline constexpr std::string_view kAtSlot = "Soubor {}, slot {}: {}";
+inline constexpr std::string_view kAtEntry = "Soubor {}, {}. položka: {}";
+inline constexpr std::string_view kAtByte = "Soubor {}, bajt {}: {}";
+inline constexpr std::string_view kEntryShape =
+    "položka potřebuje \"position\" (celé číslo), \"description\" a \"message\" (text)";
+inline constexpr std::string_view kEntryPosition = "pozice {} není od 0 do 63";
+inline constexpr std::string_view kEntryRepeated = "pozice se opakuje";
+inline constexpr std::string_view kEntryNotCp1250 = "popis \"{}\" obsahuje znak, který sada Windows-1250 nemá";
+inline constexpr std::string_view kEntryTooLong = "popis \"{}\" má víc než 16 znaků";
+inline constexpr std::string_view kEntryControl = "popis obsahuje některý z řídicích znaků";
+inline constexpr std::string_view kEntryMessageText =
+    "zpráva \"{}\" musí být šestnáctkové bajty (např. F0 7E 7F 09 01 F7)";
+inline constexpr std::string_view kEntryMessageLong = "zpráva \"{}\" má víc než 16 bajtů, slot jich pojme nejvýše 16";
+inline constexpr std::string_view kSyxNoStart = "zpráva má začínat bajtem F0, je tam {}";
+inline constexpr std::string_view kSyxUnterminated = "zpráva, která tu začíná, nekončí bajtem F7";
+inline constexpr std::string_view kSyxDataByte = "uvnitř zprávy je bajt {}; datové bajty musí být menší než 80";
+inline constexpr std::string_view kSyxTooLong = "zpráva, která tu začíná, má víc než 16 bajtů";
+
+// The port and the device.
+inline constexpr std::string_view kNoSuchPortName = "Název {} neoznačuje žádný sériový port.";
+inline constexpr std::string_view kNotATerminal = "{} není sériový port.";
+inline constexpr std::string_view kPortOpenFailed = "Port {}: {}.";
+inline constexpr std::string_view kProbeUnanswered = "Port {} je otevřen, ale zařízení neodpovídá.";
+inline constexpr std::string_view kEndUnanswered = "Zařízení neodpovědělo na ukončení spojení (příkaz E).";
+inline constexpr std::string_view kReadFailed = "Čtení slotu {} se nezdařilo: {}";
+inline constexpr std::string_view kReadFailedAt = "Čtení slotu {} se nezdařilo na adrese {}: {}";
+inline constexpr std::string_view kWriteFailed = "Zápis slotu {} se nezdařil: {}";
+inline constexpr std::string_view kWriteFailedAt = "Zápis slotu {} se nezdařil na adrese {}: {}";
+inline constexpr std::string_view kVerifyReadFailedAt = "Ověření slotu {} se nezdařilo na adrese {}: {}";
+inline constexpr std::string_view kUnreadableReply = "odpověď \"{}\" nemůže být správná.";
+inline constexpr std::string_view kSendFailed = "port příkaz nepřijal.";
+inline constexpr std::string_view kVerifyFailed = "Ověření slotu {} selhalo: {}";
+inline constexpr std::string_view kVerifyByte = "bajt {} zprávy je {}, zapsáno bylo {}";
+inline constexpr std::string_view kVerifyMissingByte = "zpráva končí před bajtem {}, zapsáno bylo {}";
+inline constexpr std::string_view kVerifyChar = "znak {} popisu je \"{}\", zapsáno bylo \"{}\"";
+inline constexpr std::string_view kVerifyStoppedEarly =
+    "Slot {}: zpráva končí bajtem F7 na místě {}; bajty za ním nelze přečíst a ověřit.";
+inline constexpr std::string_view kStopping = "Zastavuji po dokončení rozpracovaného slotu…";
 inline constexpr std::string_view kProgress = "slot {} ({}/{}), zbývá asi {} s";
+
+// Results.
+inline constexpr std::string_view kWritten = "Slot {} zapsán a ověřen.";
+inline constexpr std::string_view kWrittenUnverified = "Slot {} zapsán (bez ověření).";
+inline constexpr std::string_view kUnchanged = "Slot {} už obsahuje totéž; nic se nezapisovalo.";
+inline constexpr std::string_view kBackupDone = "Záloha uložena do {}: {}.";
+inline constexpr std::string_view kNotInSyx = "Slot {}: zpráva {} není úplná zpráva F0 … F7, do .syx se nezapíše.";
+inline constexpr std::string_view kBackupNotSaved = "Záloha se do {} neuložila.";
+inline constexpr std::string_view kBackupStopped = "Přerušeno: přečteno {} z {}.";
+inline constexpr std::string_view kBackupKeptDespiteEnd = "Přečtená data jsou úplná a záloha je uložena.";
+inline constexpr std::string_view kRestoreDone = "Obnoveno: {} (zapsáno {}, beze změny {}).";
+inline constexpr std::string_view kRestoreProgress = "Dokončeno: {} z {}.";
+inline constexpr std::string_view kRestoreStopped = "Přerušeno: dokončeno {} z {}; žádný slot nezůstal zapsán zčásti.";
+inline constexpr std::string_view kSlotUntouched = "Slot {} zůstal beze změny.";
+inline constexpr std::string_view kSlotPartlyWritten = "Slot {} zůstal zapsán jen zčásti (odesláno: {}).";
+inline constexpr std::string_view kSlotWrittenUnverified = "Slot {} byl zapsán celý, ale nepodařilo se ho ověřit.";
+inline constexpr std::string_view kSlotWrittenDiffers = "Slot {} byl zapsán celý, ale přečtený zpět se liší.";
 
 }  // namespace pelikor::cli::msg

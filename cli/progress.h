@@ -8,9 +8,12 @@ namespace pelikor::cli {
 
 class Progress {
  public:
-  // per_slot: the known pacing of one slot's transfer, for the time left.
+  // per_slot: the expected time of one slot, for the time left until the
+  // first slot is done; from then on the time the done slots took.
   Progress(int total, std::chrono::milliseconds per_slot, std::FILE* out = stderr);
   ~Progress();  // ends the line
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
   void Show(int position, int done);
 
  private:
@@ -19,6 +22,7 @@ class Progress {
   std::FILE* out_;
   bool on_terminal_;
   bool shown_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace pelikor::cli

@@ -1,26 +1,24 @@
 #include "cli/slot_list.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "backup/json_backup.h"
 #include "slots/slot_address.h"
 
 namespace pelikor::cli {
 
-namespace {
-
-std::optional<int> Position(std::string_view s) {
+std::optional<int> ParsePosition(std::string_view s) {
+  // from_chars alone would take a leading '-'.
+  if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
   int v = -1;
   const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size() || s.empty() || v < 0 || v >= kSlotCount) return std::nullopt;
+  if (ec != std::errc() || p != s.data() + s.size() || v < 0 || v >= kSlotCount) return std::nullopt;
   return v;
 }
-
-}  // namespace
 
 std::optional<std::vector<int>> ParseSlotList(std::string_view text) {
   std::set<int> slots;
@@ -32,8 +30,8 @@ std::optional<std::vector<int>> ParseSlotList(std::string_view text) {
   std::istringstream in{std::string(text)};
   while (std::getline(in, item, ',')) {
     const auto dash = item.find('-');
-    const auto from = Position(std::string_view(item).substr(0, dash));
-    const auto to = dash == std::string::npos ? from : Position(std::string_view(item).substr(dash + 1));
+    const auto from = ParsePosition(std::string_view(item).substr(0, dash));
+    const auto to = dash == std::string::npos ? from : ParsePosition(std::string_view(item).substr(dash + 1));
     if (!from || !to || *to < *from) return std::nullopt;
     for (int p = *from; p <= *to; ++p) slots.insert(p);
   }
@@ -41,17 +39,10 @@ std::optional<std::vector<int>> ParseSlotList(std::string_view text) {
   return std::vector<int>(slots.begin(), slots.end());
 }
 
-std::optional<std::string> NormalizeMessageHex(std::string_view text) {
-  std::string out;
-  std::string token;
-  std::istringstream in{std::string(text)};
-  while (in >> token) {
-    if (token.size() % 2 != 0 || !std::all_of(token.begin(), token.end(), [](unsigned char c) { return std::isxdigit(c); }))
-      return std::nullopt;
-    for (char c : token) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  if (out.size() > static_cast<std::size_t>(2 * kMessageLength)) return std::nullopt;
-  return out;
+std::optional<std::vector<std::uint8_t>> MessageFromText(std::string_view text) {
+  auto bytes = backup::MessageFromHex(text);
+  if (!bytes || bytes->size() > static_cast<std::size_t>(kMessageLength)) return std::nullopt;
+  return bytes;
 }
 
 }  // namespace pelikor::cli

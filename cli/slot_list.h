@@ -1,18 +1,21 @@
 #pragma once
+// The positions and data a user types.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 namespace pelikor::cli {
 
+// "9", "09" -> 9: decimal digits only (no sign, blank, prefix or base), 0-63.
+[[nodiscard]] std::optional<int> ParsePosition(std::string_view text);
+
 // "0-7,12" -> 0..7, 12 in rising order without repeats; nullopt for anything
 // else or a position outside 0-63. An empty text is all 64 slots.
 [[nodiscard]] std::optional<std::vector<int>> ParseSlotList(std::string_view text);
 
-// "F0 7e 7F", "f07e7f" -> "F07E7F": bytes with or without spaces between
-// them, either case. nullopt for a non-hex character, a byte cut in two, or
-// more than 16 bytes.
-[[nodiscard]] std::optional<std::string> NormalizeMessageHex(std::string_view text);
+// "F0 7e 7F", "f07e7f" -> F0 7E 7F: at most 16 bytes as backup::MessageFromHex reads them.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> MessageFromText(std::string_view text);
 
 }  // namespace pelikor::cli

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/cp1250.h"
+#include "core/files.h"
 
 namespace pelikor::sim {
 
@@ -56,18 +57,10 @@ bool LoadMemory(const std::string& path, Memory& out, std::string& error) {
 }
 
 bool SaveMemory(const std::string& path, const Memory& m, std::string& error) {
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    for (const auto& bank : m) f.write(reinterpret_cast<const char*>(bank.data()), kBankBytes);
-    f.flush();
-    if (!f) {
-      error = "cannot write " + tmp;
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    error = "cannot replace " + path + ": " + std::strerror(errno);
+  std::string bytes;
+  for (const auto& bank : m) bytes.append(bank.begin(), bank.end());
+  if (const FileError e = ReplaceFile(path, bytes); !e.ok()) {
+    error = "cannot replace " + path + ": " + std::strerror(e.sys_errno);
     return false;
   }
   return true;

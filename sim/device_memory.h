@@ -20,8 +20,9 @@ using Memory = std::array<std::array<std::uint8_t, kBankBytes>, kBanks>;
 void PutSlot(Memory& m, int position, std::string_view description, std::initializer_list<std::uint8_t> message);
 
 // The file holds the 2048 bytes of memory, bank 0 first. LoadMemory fails (with
-// a reason in error) on a file that is not exactly that; SaveMemory writes a
-// temporary file and renames it, so a crash never leaves half a file.
+// a reason in error) on a file that is not exactly that; SaveMemory replaces
+// the file atomically (core/files.h ReplaceFile), so a crash never leaves
+// half a file.
 [[nodiscard]] bool LoadMemory(const std::string& path, Memory& out, std::string& error);
 [[nodiscard]] bool SaveMemory(const std::string& path, const Memory& m, std::string& error);
 

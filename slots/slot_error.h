@@ -22,6 +22,9 @@ struct SlotError {
   // kVerifyFailed: what was read back and what was written there; -1 where
   // the read back ended before the cell.
   int got = -1, want = -1;
+  // WriteSlotImage: the write was sent whole and the failure came while
+  // reading it back (kVerifyFailed always).
+  bool verifying = false;
 };
 
 [[nodiscard]] inline SlotError MakeSlotError(SlotErrc code, int address = -1, std::string reply = {},

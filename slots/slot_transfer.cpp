@@ -20,7 +20,8 @@ Result<WriteReport, SlotError> Compare(const SlotImage& back, const SlotImage& w
     const auto i = static_cast<std::size_t>(k);
     if (back.description[i] != field[i])
       return Fail(SlotError{SlotErrc::kVerifyFailed, at.description(k), {}, sent,
-                            static_cast<unsigned char>(back.description[i]), static_cast<unsigned char>(field[i])});
+                            static_cast<unsigned char>(back.description[i]), static_cast<unsigned char>(field[i]),
+                            true});
   }
   WriteReport report{sent, -1};
   for (std::size_t j = 0; j < wanted.message.size(); ++j) {
@@ -32,10 +33,10 @@ Result<WriteReport, SlotError> Compare(const SlotImage& back, const SlotImage& w
         report.unverified_from = static_cast<int>(j);
         return report;
       }
-      return Fail(SlotError{SlotErrc::kVerifyFailed, address, {}, sent, -1, wanted.message[j]});
+      return Fail(SlotError{SlotErrc::kVerifyFailed, address, {}, sent, -1, wanted.message[j], true});
     }
     if (back.message[j] != wanted.message[j])
-      return Fail(SlotError{SlotErrc::kVerifyFailed, address, {}, sent, back.message[j], wanted.message[j]});
+      return Fail(SlotError{SlotErrc::kVerifyFailed, address, {}, sent, back.message[j], wanted.message[j], true});
   }
   return report;
 }
@@ -75,22 +76,25 @@ Result<WriteReport, SlotError> WriteSlotImage(DeviceLink& link, const SlotAddres
   if (target.message.size() > static_cast<std::size_t>(kMessageLength)) target.message.resize(kMessageLength);
 
   CellMask mask = CellMask::All();
-  if (options.diff_only) {
+  if (options.diff_only || options.keep_description) {
     auto current = ReadSlotImage(link, at);
     if (!current) {
       SlotError e = current.error();
       e.cells_done = 0;  // reading wrote nothing
       return Fail(e);
     }
-    mask = DifferingCells(*current, target);
+    if (options.keep_description) target.description = current->description;
+    if (options.diff_only) mask = DifferingCells(*current, target);
   }
   auto sent = WriteFields(link, at, {target.description, target.message}, mask);
   if (!sent) return Fail(sent.error());
-  if (!options.verify) return WriteReport{*sent, -1};
+  // Nothing sent after a read that found no difference: that read was the check.
+  if (!options.verify || (options.diff_only && *sent == 0)) return WriteReport{*sent, -1};
   auto back = ReadSlotImage(link, at);
   if (!back) {
     SlotError e = back.error();
     e.cells_done = *sent;
+    e.verifying = true;
     return Fail(e);
   }
   return Compare(*back, target, at, *sent);

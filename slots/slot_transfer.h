@@ -32,6 +32,9 @@ struct SlotImage {
 struct WriteOptions {
   bool diff_only = true;  // read first and send only the cells that differ
   bool verify = true;     // read back and compare every written cell
+  // Write only the message: the description stays as the slot holds it
+  // (wanted's is ignored; the slot is read first even without diff_only).
+  bool keep_description = false;
 };
 
 struct WriteReport {
@@ -43,9 +46,11 @@ struct WriteReport {
 
 // Writes wanted (its description padded with spaces to 16; at most 16
 // message bytes) into the slot. With diff_only the slot is read first and
-// the write sends only differing cells, nothing when none differ; bytes that
-// the read could not reach count as differing. A failure's cells_done says
-// how many cells were sent before it (0: the slot is untouched).
+// the write sends only differing cells, nothing when none differ (and then
+// reads nothing back: the first read was the check); bytes that the read
+// could not reach count as differing. A failure's cells_done says how many
+// cells were sent before it (0: the slot is untouched); verifying says the
+// write was sent whole and the read back failed or differed.
 [[nodiscard]] Result<WriteReport, SlotError> WriteSlotImage(DeviceLink& link, const SlotAddress& at,
                                                             const SlotImage& wanted, WriteOptions options,
                                                             std::stop_token stop = {});

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <tuple>
 
 #include "sim/device_model.h"
 #include "tests/support/sim_fixture.h"
@@ -142,22 +143,24 @@ TEST_F(Cli, BackupAndRestoreRoundTripToTheSameMemory) {
 
 TEST_F(Cli, RestoreOfAFileWithOneBadEntrySendsNothing) {
   const std::string good = R"({"position": 1, "description": "ok", "message": "F0F7"})";
-  const std::pair<std::string, std::string> bad[] = {
-      {R"({"position": 64, "description": "x", "message": "F0F7"})", "pozice"},
-      {R"({"position": 1, "description": "x", "message": "F0F7"})", "opakuje"},
-      {R"({"position": 2, "description": "12345678901234567", "message": "F0F7"})", "16 znaků"},
-      {R"({"position": 2, "description": "ñ", "message": "F0F7"})", "Windows-1250"},
-      {R"({"position": 2, "description": "a\rb", "message": "F0F7"})", "řídicích"},
-      {R"({"position": 2, "description": "x", "message": "F0G7"})", "šestnáctkové"},
-      {R"({"position": 2, "description": "x", "message": "F00102030405060708090A0B0C0D0E0FF7"})", "nejvýše 16"},
-      {R"({"position": 2, "message": "F0F7"})", "potřebuje"},
+  // The entry is named by its slot where it has a valid one, else by its place in the list.
+  const std::tuple<std::string, std::string, std::string> bad[] = {
+      {R"({"position": 64, "description": "x", "message": "F0F7"})", "2. položka", "pozice"},
+      {R"({"position": 1, "description": "x", "message": "F0F7"})", "slot 1", "opakuje"},
+      {R"({"position": 2, "description": "12345678901234567", "message": "F0F7"})", "slot 2", "16 znaků"},
+      {R"({"position": 2, "description": "ñ", "message": "F0F7"})", "slot 2", "Windows-1250"},
+      {R"({"position": 2, "description": "a\rb", "message": "F0F7"})", "slot 2", "řídicích"},
+      {R"({"position": 2, "description": "x", "message": "F0G7"})", "slot 2", "šestnáctkové"},
+      {R"({"position": 2, "description": "x", "message": "F00102030405060708090A0B0C0D0E0FF7"})", "slot 2",
+       "nejvýše 16"},
+      {R"({"position": 2, "message": "F0F7"})", "2. položka", "potřebuje"},
   };
-  for (const auto& [entry, why] : bad) {
+  for (const auto& [entry, place, why] : bad) {
     const auto file = dir / "r.json";
     std::ofstream(file) << "{\"slots\": [" << good << ", " << entry << "]}";
     const CliRun r = Cmd({"restore", file});
     EXPECT_EQ(r.code, 2) << entry;
-    EXPECT_NE(r.err.find("položka 1"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("r.json, " + place + ": "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
   }
   std::ofstream(dir / "broken.json") << "{\"slots\": [";
@@ -170,7 +173,8 @@ TEST_F(Cli, VerifyCatchesADeviceThatStoresAByteWrongly) {
   sim::Faults f;
   f.corrupt_address = 32 + 16 + 2;  // slot 9, message byte 2
   device->SetFaults(f);
-  const CliRun r = Cmd({"write", "9", "--description", "Test", "--data", "F0 7E 7F 09 01 F7", "--verify"});
+  // --full: the message is as the slot holds it, so a diff-only write would send no byte.
+  const CliRun r = Cmd({"write", "9", "--description", "Test", "--data", "F0 7E 7F 09 01 F7", "--verify", "--full"});
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("Ověření slotu 9 selhalo: bajt 2 zprávy je 7E, zapsáno bylo 7F"), std::string::npos) << r.err;
   EXPECT_EQ(device->Lines().back(), "E");
@@ -184,7 +188,7 @@ TEST_F(Cli, FailedBackupLeavesTheExistingFileUntouched) {
   device->SetFaults(f);
   const CliRun r = Cmd({"backup", file});
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("Čtení slotu 1 se nezdařilo: Zařízení neodpovídá."), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Čtení slotu 1 se nezdařilo na adrese 47: Zařízení neodpovídá."), std::string::npos) << r.err;
   EXPECT_EQ(Slurp(file), "the good backup");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
@@ -198,7 +202,8 @@ TEST_F(Cli, DataSpellings) {
   };
   for (const auto& [data, writes] : ok) {
     device->ClearRecord();
-    const CliRun r = Cmd({"write", "0", "--description", "x", "--data", data});
+    // --full: every byte of the message is sent, whatever the slot holds.
+    const CliRun r = Cmd({"write", "0", "--description", "x", "--data", data, "--full"});
     ASSERT_EQ(r.code, 0) << data << r.err;
     auto lines = device->Lines();
     std::vector<std::string> byte_writes;
@@ -237,13 +242,89 @@ TEST_F(Cli, InterruptStopsBetweenSlotsAndEndsTheConnection) {
     kill(pid, SIGINT);
   });
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("Přerušeno po "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Přerušeno: přečteno "), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(file));
   const auto lines = device->Lines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "E");
   // It stopped between slots: the last slot read was read whole.
   EXPECT_EQ(lines[lines.size() - 2].rfind(" R", 0), 0u);
+}
+
+TEST_F(Cli, TermAndHangUpStopARestoreBetweenSlots) {
+  // Three slots whose descriptions differ in every character: about 2 s each.
+  const auto file = dir / "r.json";
+  std::ofstream(file) << R"({"slots": [{"position": 0, "description": "AAAAAAAAAAAAAAAA", "message": "F0F7"},
+                                       {"position": 1, "description": "BBBBBBBBBBBBBBBB", "message": "F0F7"},
+                                       {"position": 2, "description": "CCCCCCCCCCCCCCCC", "message": "F0F7"}]})";
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    device->SetMemory(sim::ExampleMemory());
+    device->ClearRecord();
+    const CliRun r = RunCli({"--port", device->Path(), "restore", file}, [sig](pid_t pid) {
+      std::this_thread::sleep_for(1s);  // inside slot 0's character writes
+      kill(pid, sig);
+    });
+    EXPECT_EQ(r.code, 1) << sig;
+    EXPECT_NE(r.err.find("Přerušeno: dokončeno 1 slot z 3; žádný slot nezůstal zapsán zčásti."), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+    const auto m = device->MemorySnapshot();
+    const auto example = sim::ExampleMemory();
+    for (std::size_t k = 0; k < 16; ++k) {
+      EXPECT_EQ(m[0][k], 'A') << "slot 0 written whole";
+      EXPECT_EQ(m[0][32 + k], example[0][32 + k]) << "slot 1 untouched";
+    }
+    EXPECT_EQ(device->Lines().back(), "E");
+  }
+}
+
+TEST_F(Cli, AStrayByteBeforeRepliesFailsTheBackupInsteadOfFillingIt) {
+  sim::Faults f;
+  f.garbage = "X";
+  device->SetFaults(f);
+  const auto file = dir / "b.json";
+  const CliRun r = Cmd({"backup", file, "--slots", "0-1"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Čtení slotu 0 se nezdařilo na adrese 0: odpověď \"XG\" nemůže být správná."),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(Cli, PositionsAreDecimalAndTheVersionIsTheProjects) {
+  EXPECT_EQ(Cmd({"read", "0x10"}).code, 2);
+  const CliRun r = Cmd({"read", "010"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("10\t", 0), 0u) << r.out;
+  const CliRun v = RunCli({"--version"});
+  EXPECT_EQ(v.code, 0);
+  EXPECT_EQ(v.out, "pelikor-cli " PELIKOR_VERSION "\n");
+}
+
+TEST_F(Cli, BackupReplacesAPlantedLinkAndKeepsPermissions) {
+  const auto victim = dir / "victim";
+  std::ofstream(victim) << "precious";
+  const auto file = dir / "b.syx";
+  fs::create_symlink(victim, file);
+  ASSERT_EQ(Cmd({"backup", file, "--slots", "0"}).code, 0);
+  EXPECT_EQ(Slurp(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(file));
+  EXPECT_EQ(Slurp(file), std::string("\xF0\x7E\x7F\x09\x01\xF7", 6));
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_EQ(Cmd({"backup", file, "--slots", "1"}).code, 0);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(Cli, SyxRestoreLeavesDescriptions) {
+  const auto file = dir / "m.syx";
+  std::ofstream(file, std::ios::binary) << std::string("\xF0\x01\xF7", 3);
+  const CliRun r = Cmd({"restore", file, "--slots", "9"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "Obnoveno: 1 slot (zapsáno 1, beze změny 0).\n");
+  const auto m = device->MemorySnapshot();
+  EXPECT_EQ(std::string(m[1].begin() + 32, m[1].begin() + 37), "Popis");
+  EXPECT_EQ(m[1][32 + 17], 0x01);
 }
 
 }  // namespace

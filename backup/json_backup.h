@@ -1,0 +1,45 @@
+#pragma once
+// The JSON backup:
+//   {"device": greeting, "slots": [{"position": 2, "description": "Žluťoučký kůň   ",
+//                                   "message": "F04110421240007F0041F7"}, ...]}
+// Descriptions are UTF-8 in the file and Windows-1250 bytes in memory;
+// messages are hex byte pairs (spaces between pairs and either case are read).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backup/backup_entry.h"
+#include "core/result.h"
+
+namespace pelikor::backup {
+
+struct JsonBackup {
+  std::string device;  // the greeting, UTF-8 as in the file; empty when the file has none
+  std::vector<BackupEntry> entries;  // in file order
+};
+
+// "F0 7e 7F", "f07e7f" -> F0 7E 7F: hex byte pairs, either case, with or
+// without blanks between pairs (never inside one); any number of them.
+// nullopt for anything else. The companion's --data takes the same spelling.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> MessageFromHex(std::string_view text);
+
+// The file's text for these entries, in their order; the greeting (Windows-
+// 1250) goes in as "device". Every entry is held to the rules DecodeJson
+// applies, so what is written reads back the same: a description byte that
+// Windows-1250 leaves undefined (kDescriptionNotCp1250) or a control byte
+// (kDescriptionControl), a bad or repeated position, or a message over 16
+// bytes is refused, naming the entry.
+[[nodiscard]] Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entries,
+                                                          std::string_view greeting);
+
+// Parses and checks the whole text: positions 0-63 and unique, descriptions
+// of at most 16 Windows-1250 characters without control characters (held
+// padded with spaces to 16 bytes), messages of at most 16 bytes. The first
+// fault found is the error, naming its entry; no entries are returned then.
+// A text over kMaxFileSize is kTooLarge, unparsed.
+[[nodiscard]] Result<JsonBackup, BackupError> DecodeJson(std::string_view text);
+
+}  // namespace pelikor::backup

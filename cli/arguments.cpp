@@ -1,0 +1,150 @@
+#include "cli/arguments.h"
+
+#include <CLI/CLI.hpp>
+
+#include "cli/cli_messages.h"
+#include "cli/format.h"
+
+#ifndef PELIKOR_VERSION
+#error "PELIKOR_VERSION comes from the project's version in CMake"
+#endif
+
+namespace pelikor::cli {
+
+namespace {
+
+std::string S(std::string_view s) { return std::string(s); }
+
+// CLI11 pads the left column by bytes; Czech letters take two.
+class CzechFormatter final : public CLI::Formatter {
+ public:
+  std::string make_option(const CLI::Option* opt, bool is_positional) const override {
+    const std::string name = make_option_name(opt, is_positional) + make_option_opts(opt);
+    std::size_t continuation = 0;
+    for (const char c : name)
+      if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) ++continuation;
+    std::stringstream out;
+    CLI::detail::format_help(out, name, make_option_desc(opt), get_column_width() + continuation);
+    return out.str();
+  }
+};
+
+// CLI11's headings in Czech.
+std::shared_ptr<CLI::Formatter> MakeFormatter() {
+  auto f = std::make_shared<CzechFormatter>();
+  f->label("Usage", S(msg::kLabelUsage));
+  f->label("OPTIONS", S(msg::kLabelOptions));
+  f->label("SUBCOMMAND", S(msg::kLabelCommand));
+  f->label("SUBCOMMANDS", S(msg::kLabelCommand));
+  f->label("Positionals", S(msg::kLabelArguments));
+  f->label("REQUIRED", S(msg::kLabelRequired));
+  f->column_width(34);
+  return f;
+}
+
+// The names CLI11 puts before the first ':' of its message, or after the
+// last ": " for unexpected arguments.
+std::string Before(const std::string& what, char c) { return what.substr(0, what.find(c)); }
+std::string AfterLast(const std::string& what, std::string_view sep) {
+  const auto at = what.rfind(sep);
+  return at == std::string::npos ? what : what.substr(at + sep.size());
+}
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && s.back() == '\n') s.pop_back();
+  return s;
+}
+
+std::string UsageErrorText(const CLI::ParseError& e) {
+  const std::string what = e.what();
+  if (dynamic_cast<const CLI::ExtrasError*>(&e)) return Format(msg::kUnexpected, AfterLast(what, ": "));
+  if (dynamic_cast<const CLI::RequiredError*>(&e)) {
+    if (what.rfind("A subcommand", 0) == 0) return S(msg::kNeedCommand);
+    const std::string name = what.substr(0, what.find(" is required"));
+    return name == "--port" ? S(msg::kNeedPort) : Format(msg::kNeedArgument, name);
+  }
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) return Format(msg::kNeedValue, Before(what, ':'));
+  return S(msg::kBadArguments);
+}
+
+}  // namespace
+
+Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Console& console) {
+  Request r;
+  CLI::App app{S(msg::kAbout), "pelikor-cli"};
+  // On Windows CLI11 would take a path such as /data/b.json for an option.
+  app.allow_windows_style_options(false);
+  app.formatter(MakeFormatter());
+  app.option_defaults()->group(S(msg::kOptionsGroup));
+  app.set_help_flag("-h,--help", S(msg::kHelpFlag))->group(S(msg::kOptionsGroup));
+  app.set_version_flag("--version", "pelikor-cli " PELIKOR_VERSION, S(msg::kVersionFlag))
+      ->group(S(msg::kOptionsGroup));
+  app.require_subcommand(1, 1);
+  app.add_option("--port", r.port, S(msg::kOptPort))->type_name(S(msg::kTypePort))->required();
+  app.add_flag("--trace", r.trace, S(msg::kOptTrace));
+
+  const auto command = [&](const char* name, std::string_view about) {
+    CLI::App* c = app.add_subcommand(name, S(about));
+    c->group(S(msg::kCommandsGroup));
+    c->option_defaults()->group(S(msg::kOptionsGroup));
+    c->get_help_ptr()->group(S(msg::kOptionsGroup));
+    return c;
+  };
+  const auto position = [&](CLI::App* c) {
+    c->add_option("POZICE", r.position, S(msg::kArgPosition))->type_name("")->required();
+  };
+  const auto writing = [&](CLI::App* c) {
+    c->add_flag_function("--no-verify", [&r](std::int64_t) { r.verify = false; }, S(msg::kOptNoVerify));
+    c->add_flag_function("--verify", [](std::int64_t) {}, S(msg::kOptVerify));
+    c->add_flag("--full", r.full, S(msg::kOptFull));
+  };
+
+  CLI::App* probe = command("probe", msg::kCmdProbe);
+  CLI::App* read = command("read", msg::kCmdRead);
+  position(read);
+  CLI::App* write = command("write", msg::kCmdWrite);
+  position(write);
+  write->add_option("--description", r.description, S(msg::kOptDescription))->type_name(S(msg::kTypeText))->required();
+  write->add_option("--data", r.data, S(msg::kOptData))->type_name(S(msg::kTypeHex))->required();
+  writing(write);
+  CLI::App* backup = command("backup", msg::kCmdBackup);
+  backup->add_option("SOUBOR", r.file, S(msg::kArgBackupFile))->type_name("")->required();
+  backup->add_option("--slots", r.slots, S(msg::kOptBackupSlots))->type_name(S(msg::kTypeList));
+  CLI::App* restore = command("restore", msg::kCmdRestore);
+  restore->add_option("SOUBOR", r.file, S(msg::kArgBackupFile))->type_name("")->required();
+  restore->add_option("--slots", r.slots, S(msg::kOptRestoreSlots))->type_name(S(msg::kTypeList));
+  writing(restore);
+  // Only the program's own help ends with it, not each command's.
+  app.footer(S(msg::kHelpFooter));
+
+  const auto usage = [&](const std::string& why) -> Result<Request, Exit> {
+    console.Err(why);
+    console.Err(msg::kSeeHelp);
+    return Fail(Exit::kUsage);
+  };
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    console.Out(Trimmed(app.help()));
+    return Fail(Exit::kDone);
+  } catch (const CLI::CallForAllHelp&) {
+    console.Out(Trimmed(app.help("", CLI::AppFormatMode::All)));
+    return Fail(Exit::kDone);
+  } catch (const CLI::CallForVersion& e) {
+    console.Out(e.what());
+    return Fail(Exit::kDone);
+  } catch (const CLI::ParseError& e) {
+    return usage(UsageErrorText(e));
+  }
+
+  if (r.port.empty()) return usage(S(msg::kNeedPort));  // given as ""
+  if (*probe) r.command = CommandKind::kProbe;
+  if (*read) r.command = CommandKind::kRead;
+  if (*write) r.command = CommandKind::kWrite;
+  if (*backup) r.command = CommandKind::kBackup;
+  if (*restore) r.command = CommandKind::kRestore;
+  return r;
+}
+
+}  // namespace pelikor::cli

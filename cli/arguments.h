@@ -1,0 +1,35 @@
+#pragma once
+// The command line: CLI11 with Czech help and Czech usage errors. Values are
+// taken as text here and checked by the plan (cli/plan.h).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/console.h"
+#include "core/result.h"
+
+namespace pelikor::cli {
+
+enum class Exit { kDone = 0, kDevice = 1, kUsage = 2 };
+
+enum class CommandKind { kProbe, kRead, kWrite, kBackup, kRestore };
+
+struct Request {
+  CommandKind command = CommandKind::kProbe;
+  std::string port;
+  bool trace = false;
+  std::string position;                    // read, write: as typed
+  std::optional<std::string> description;  // write
+  std::optional<std::string> data;         // write
+  std::string file;                        // backup, restore
+  std::string slots;                       // backup, restore: as typed; empty: the default
+  bool verify = true;                      // write, restore
+  bool full = false;                       // write, restore: every cell
+};
+
+// The request (args without the program's name), or how the program ends:
+// kDone once help or the version was printed, kUsage once a usage error was said.
+[[nodiscard]] Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Console& console);
+
+}  // namespace pelikor::cli

@@ -1,0 +1,189 @@
+#include "cli/companion.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "backup/backup_file.h"
+#include "backup/json_backup.h"
+#include "backup/syx_backup.h"
+#include "cli/cli_messages.h"
+#include "cli/error_text.h"
+#include "cli/format.h"
+#include "cli/plural.h"
+#include "cli/progress.h"
+#include "core/cp1250.h"
+#include "core/hex_text.h"
+#include "slots/slot_address.h"
+
+namespace pelikor::cli {
+
+namespace {
+
+SlotAddress AddressOf(int position) { return {position / kSlotsPerBank, position % kSlotsPerBank}; }
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+  std::string s;
+  for (const auto b : bytes) s += HexText(b);
+  return s;
+}
+
+// What a command did: its exit, the results to print once the device has
+// answered the end command, and what still holds when it has not.
+struct Outcome {
+  Exit exit = Exit::kDone;
+  std::vector<std::string> results;
+  std::string if_unended;  // said after kEndUnanswered
+};
+
+Outcome Failed() { return {Exit::kDevice, {}, {}}; }
+
+Outcome Probe(const std::string& greeting) { return {Exit::kDone, {Cp1250ToUtf8ForDisplay(greeting)}, {}}; }
+
+Outcome ReadOne(DeviceLink& link, int position, Console& console) {
+  const auto image = ReadSlotImage(link, AddressOf(position));
+  if (!image) {
+    console.Err(SlotErrorText(image.error(), position, SlotTask::kRead));
+    return Failed();
+  }
+  return {Exit::kDone,
+          {std::to_string(position) + "\t" + Cp1250ToUtf8ForDisplay(image->description) + "\t" + Hex(image->message)},
+          {}};
+}
+
+WriteOptions OptionsFor(const SlotWrite& w, WriteOptions o) {
+  o.keep_description = w.keep_description;
+  return o;
+}
+
+void SayUnverifiedTail(const WriteReport& r, int position, Console& console) {
+  if (r.unverified_from >= 0) console.Err(Format(msg::kVerifyStoppedEarly, position, r.unverified_from - 1));
+}
+
+Outcome WriteOne(DeviceLink& link, const SlotWrite& w, WriteOptions options, Console& console) {
+  const auto done = WriteSlotImage(link, AddressOf(w.position), w.image, OptionsFor(w, options));
+  if (!done) {
+    console.Err(SlotErrorText(done.error(), w.position, SlotTask::kWrite));
+    console.Err(SlotStateText(done.error(), w.position));
+    return Failed();
+  }
+  SayUnverifiedTail(*done, w.position, console);
+  const auto text = done->cells_sent == 0 ? msg::kUnchanged : options.verify ? msg::kWritten : msg::kWrittenUnverified;
+  return {Exit::kDone, {Format(text, w.position)}, {}};
+}
+
+Outcome Backup(DeviceLink& link, const Plan& plan, const std::string& greeting, Console& console,
+               std::stop_token stop) {
+  const int total = static_cast<int>(plan.positions.size());
+  std::vector<backup::BackupEntry> read;
+  {
+    Progress progress(total, ReadPacing());
+    for (const int p : plan.positions) {
+      if (stop.stop_requested()) break;
+      progress.Show(p, static_cast<int>(read.size()));
+      auto image = ReadSlotImage(link, AddressOf(p), stop);
+      if (!image && image.error().code == SlotErrc::kStopped) break;
+      if (!image) {
+        console.Err(SlotErrorText(image.error(), p, SlotTask::kRead));
+        console.Err(Format(msg::kBackupNotSaved, plan.file));
+        return Failed();
+      }
+      read.push_back({p, std::move(*image)});
+    }
+  }
+  // A stop after the last slot was read loses nothing.
+  if (static_cast<int>(read.size()) < total) {
+    console.Err(Format(msg::kBackupStopped, Count(static_cast<long long>(read.size()), kSlots), total));
+    console.Err(Format(msg::kBackupNotSaved, plan.file));
+    return Failed();
+  }
+  std::string bytes;
+  std::string done;
+  if (plan.format == backup::BackupFormat::kJson) {
+    auto json = backup::EncodeJson(read, greeting);
+    if (!json) {
+      console.Err(BackupErrorText(json.error(), plan.file));
+      console.Err(Format(msg::kBackupNotSaved, plan.file));
+      return Failed();
+    }
+    bytes = std::move(*json);
+    done = Format(msg::kBackupDone, plan.file, Count(total, kSlots));
+  } else {
+    backup::SyxEncoding syx = backup::EncodeSyx(read);
+    for (const auto& e : read)
+      if (std::find(syx.skipped.begin(), syx.skipped.end(), e.position) != syx.skipped.end())
+        console.Err(Format(msg::kNotInSyx, e.position, Hex(e.image.message)));
+    bytes = std::move(syx.bytes);
+    done = Format(msg::kBackupDone, plan.file, Count(static_cast<long long>(syx.written.size()), kMessages));
+  }
+  if (const auto e = backup::WriteBackupFile(plan.file, bytes)) {
+    console.Err(BackupErrorText(*e, plan.file));
+    return {Exit::kUsage, {}, {}};
+  }
+  return {Exit::kDone, {done}, std::string(msg::kBackupKeptDespiteEnd)};
+}
+
+Outcome Restore(DeviceLink& link, const Plan& plan, Console& console, std::stop_token stop) {
+  const int total = static_cast<int>(plan.writes.size());
+  int done = 0, changed = 0;
+  const auto so_far = [&] { return Format(msg::kRestoreProgress, Count(done, kSlots), total); };
+  {
+    Progress progress(total, ReadPacing() * (plan.options.verify ? 2 : 1));
+    for (const SlotWrite& w : plan.writes) {
+      if (stop.stop_requested()) break;
+      progress.Show(w.position, done);
+      const auto r = WriteSlotImage(link, AddressOf(w.position), w.image, OptionsFor(w, plan.options), stop);
+      if (!r && r.error().code == SlotErrc::kStopped) break;
+      if (!r) {
+        console.Err(SlotErrorText(r.error(), w.position, SlotTask::kWrite));
+        console.Err(so_far());
+        console.Err(SlotStateText(r.error(), w.position));
+        return Failed();
+      }
+      SayUnverifiedTail(*r, w.position, console);
+      ++done;
+      if (r->cells_sent > 0) ++changed;
+    }
+  }
+  if (done < total) {
+    console.Err(Format(msg::kRestoreStopped, Count(done, kSlots), total));
+    return Failed();
+  }
+  return {Exit::kDone, {Format(msg::kRestoreDone, Count(done, kSlots), changed, done - changed)}, so_far()};
+}
+
+}  // namespace
+
+Result<std::string, Exit> ConnectTo(DeviceLink& link, const std::string& port, Console& console) {
+  auto greeting = link.Connect(port);
+  if (!greeting) {
+    console.Err(ConnectErrorText(greeting.error(), port));
+    return Fail(Exit::kDevice);
+  }
+  return std::move(*greeting);
+}
+
+Exit Carry(const Plan& plan, DeviceLink& link, const std::string& greeting, Console& console,
+           std::stop_token stop) {
+  Outcome outcome;
+  switch (plan.command) {
+    case CommandKind::kProbe: outcome = Probe(greeting); break;
+    case CommandKind::kRead: outcome = ReadOne(link, plan.position, console); break;
+    case CommandKind::kWrite: outcome = WriteOne(link, plan.writes.front(), plan.options, console); break;
+    case CommandKind::kBackup: outcome = Backup(link, plan, greeting, console, stop); break;
+    case CommandKind::kRestore: outcome = Restore(link, plan, console, stop); break;
+  }
+  // The end command goes out however the work ended; its reply shows the
+  // device was still there for all of it.
+  const auto reply = link.SendEnd();
+  link.Forget();
+  if (!reply || reply->empty()) {
+    console.Err(msg::kEndUnanswered);
+    if (outcome.exit == Exit::kDone && !outcome.if_unended.empty()) console.Err(outcome.if_unended);
+    return outcome.exit == Exit::kDone ? Exit::kDevice : outcome.exit;
+  }
+  for (const auto& line : outcome.results) console.Out(line);
+  return outcome.exit;
+}
+
+}  // namespace pelikor::cli

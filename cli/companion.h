@@ -1,0 +1,27 @@
+#pragma once
+// The companion's commands over the slot operations: each carries out a
+// checked plan on a connected link, sends the end command, and says what it
+// did. Results are printed only once the device has answered the end
+// command; errors are said as they happen.
+
+#include <stop_token>
+#include <string>
+
+#include "cli/arguments.h"
+#include "cli/console.h"
+#include "cli/plan.h"
+#include "core/result.h"
+#include "device/device_link.h"
+
+namespace pelikor::cli {
+
+// Opens the port and probes: the greeting, or kDevice with the reason said.
+[[nodiscard]] Result<std::string, Exit> ConnectTo(DeviceLink& link, const std::string& port, Console& console);
+
+// Carries out plan on the connected link. A stop is honoured between slots
+// (the slot begun is finished), then the end command is sent as always. A
+// device that does not answer the end command fails the run.
+[[nodiscard]] Exit Carry(const Plan& plan, DeviceLink& link, const std::string& greeting, Console& console,
+                         std::stop_token stop = {});
+
+}  // namespace pelikor::cli

@@ -1,0 +1,122 @@
+#include "cli/error_text.h"
+
+#include "cli/cli_messages.h"
+#include "cli/format.h"
+#include "cli/plural.h"
+#include "cli/trace_printer.h"
+#include "core/cp1250.h"
+#include "core/errno_text.h"
+#include "core/hex_text.h"
+#include "core/messages.h"
+#include "slots/slot_address.h"
+
+namespace pelikor::cli {
+
+namespace {
+
+std::string PortReason(const SerialError& open, const std::string& port) {
+  switch (open.code) {
+    case SerialErrc::kNoSuchPortName: return Format(msg::kNoSuchPortName, port);
+    case SerialErrc::kNotATerminal: return Format(msg::kNotATerminal, port);
+    default:
+      if (open.sys_errno != 0) return Format(msg::kPortOpenFailed, port, ErrnoText(open.sys_errno));
+      return {};
+  }
+}
+
+std::string Why(const SlotError& e) {
+  switch (e.code) {
+    case SlotErrc::kNotConnected: return std::string(pelikor::msg::kNotConnected);
+    case SlotErrc::kNoAnswer: return std::string(pelikor::msg::kNoAnswer);
+    case SlotErrc::kUnreadableReply: return Format(msg::kUnreadableReply, Escaped(e.reply));
+    case SlotErrc::kSendFailed: return std::string(msg::kSendFailed);
+    default: return {};
+  }
+}
+
+std::string VerifyDetail(const SlotError& e) {
+  const int offset = e.address % kSlotSize;
+  if (offset < kMessageOffset) {
+    // Shown as the window would show the character.
+    const auto shown = [](int b) {
+      const std::string byte(1, static_cast<char>(b));
+      return b < 32 || b == 127 ? Escaped(byte) : Cp1250ToUtf8ForDisplay(byte);
+    };
+    return Format(msg::kVerifyChar, offset, shown(e.got), shown(e.want));
+  }
+  const int byte = offset - kMessageOffset;
+  if (e.got < 0) return Format(msg::kVerifyMissingByte, byte, HexText(e.want));
+  return Format(msg::kVerifyByte, byte, HexText(e.got), HexText(e.want));
+}
+
+std::string EntryText(const backup::BackupError& e) {
+  using backup::BackupErrc;
+  switch (e.code) {
+    case BackupErrc::kBadEntry: return std::string(msg::kEntryShape);
+    case BackupErrc::kBadPosition: return Format(msg::kEntryPosition, e.text);
+    case BackupErrc::kRepeatedPosition: return std::string(msg::kEntryRepeated);
+    case BackupErrc::kDescriptionNotCp1250: return Format(msg::kEntryNotCp1250, e.text);
+    case BackupErrc::kDescriptionTooLong: return Format(msg::kEntryTooLong, e.text);
+    case BackupErrc::kDescriptionControl: return std::string(msg::kEntryControl);
+    case BackupErrc::kBadMessageText: return Format(msg::kEntryMessageText, e.text);
+    case BackupErrc::kMessageTooLong: return Format(msg::kEntryMessageLong, e.text);
+    case BackupErrc::kSyxNoStart: return Format(msg::kSyxNoStart, e.text);
+    case BackupErrc::kSyxUnterminated: return std::string(msg::kSyxUnterminated);
+    case BackupErrc::kSyxDataByte: return Format(msg::kSyxDataByte, e.text);
+    case BackupErrc::kSyxTooLong: return std::string(msg::kSyxTooLong);
+    default: return {};
+  }
+}
+
+}  // namespace
+
+std::string ConnectErrorText(const ConnectError& e, const std::string& port) {
+  std::string text(pelikor::msg::kWrongPortOrNoDevice);
+  const auto line = [&text](std::string_view more) {
+    if (!more.empty()) (text += '\n') += more;
+  };
+  switch (e.code) {
+    case ConnectErrc::kAccessDenied: line(pelikor::msg::kAccessDenied); break;
+    case ConnectErrc::kPortBusy: line(pelikor::msg::kPortBusy); break;
+    case ConnectErrc::kWrongPort: line(PortReason(e.open, port)); break;
+    case ConnectErrc::kNoAnswer: line(Format(msg::kProbeUnanswered, port)); break;
+    case ConnectErrc::kAlreadyConnected: break;
+  }
+  return text;
+}
+
+std::string SlotErrorText(const SlotError& e, int position, SlotTask task) {
+  if (e.code == SlotErrc::kVerifyFailed) return Format(msg::kVerifyFailed, position, VerifyDetail(e));
+  const std::string why = Why(e);
+  if (e.address < 0)
+    return Format(task == SlotTask::kRead ? msg::kReadFailed : msg::kWriteFailed, position, why);
+  const auto pattern = task == SlotTask::kRead ? msg::kReadFailedAt
+                       : e.verifying           ? msg::kVerifyReadFailedAt
+                                               : msg::kWriteFailedAt;
+  return Format(pattern, position, e.address, why);
+}
+
+std::string SlotStateText(const SlotError& e, int position) {
+  if (e.verifying)
+    return Format(e.code == SlotErrc::kVerifyFailed ? msg::kSlotWrittenDiffers : msg::kSlotWrittenUnverified, position);
+  if (e.cells_done > 0) return Format(msg::kSlotPartlyWritten, position, Count(e.cells_done, kCells));
+  return Format(msg::kSlotUntouched, position);
+}
+
+std::string BackupErrorText(const backup::BackupError& e, const std::string& path) {
+  using backup::BackupErrc;
+  switch (e.code) {
+    case BackupErrc::kCannotRead: return Format(msg::kCannotRead, path, ErrnoText(e.sys_errno));
+    case BackupErrc::kCannotWrite: return Format(msg::kCannotWrite, path, ErrnoText(e.sys_errno));
+    case BackupErrc::kIsADirectory: return Format(msg::kIsFolder, path);
+    case BackupErrc::kTooLarge: return Format(msg::kTooLarge, path);
+    case BackupErrc::kNotJson: return Format(msg::kNotJson, path, e.offset);
+    case BackupErrc::kNoSlotList: return Format(msg::kNoSlotList, path);
+    default: break;
+  }
+  if (e.offset >= 0) return Format(msg::kAtByte, path, e.offset, EntryText(e));
+  if (e.position >= 0) return Format(msg::kAtSlot, path, e.position, EntryText(e));
+  return Format(msg::kAtEntry, path, e.entry + 1, EntryText(e));
+}
+
+}  // namespace pelikor::cli

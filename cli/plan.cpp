@@ -1,0 +1,99 @@
+#include "cli/plan.h"
+
+#include <algorithm>
+
+#include "backup/json_backup.h"
+#include "backup/syx_backup.h"
+#include "cli/cli_messages.h"
+#include "cli/error_text.h"
+#include "cli/format.h"
+#include "cli/slot_list.h"
+#include "core/cp1250.h"
+#include "core/messages.h"
+#include "slots/slot_address.h"
+#include "slots/slot_contents.h"
+
+namespace pelikor::cli {
+
+namespace {
+
+using Planned = Result<Plan, std::string>;
+
+std::string S(std::string_view s) { return std::string(s); }
+
+Result<std::vector<SlotWrite>, std::string> JsonWrites(const std::string& file, std::string_view bytes,
+                                                       const std::string& slots) {
+  auto decoded = backup::DecodeJson(bytes);
+  if (!decoded) return Fail(BackupErrorText(decoded.error(), file));
+  std::vector<int> wanted;
+  if (!slots.empty()) wanted = *ParseSlotList(slots);
+  std::vector<SlotWrite> writes;
+  for (auto& e : decoded->entries)
+    if (slots.empty() || std::binary_search(wanted.begin(), wanted.end(), e.position))
+      writes.push_back({e.position, std::move(e.image), false});
+  if (writes.empty()) return Fail(Format(msg::kNothingSelected, file));
+  return writes;
+}
+
+Result<std::vector<SlotWrite>, std::string> SyxWrites(const std::string& file, std::string_view bytes,
+                                                      const std::string& slots) {
+  auto messages = backup::DecodeSyx(bytes);
+  if (!messages) return Fail(BackupErrorText(messages.error(), file));
+  if (messages->empty()) return Fail(Format(msg::kNoMessages, file));
+  // In order into the listed slots; without a list, from slot 0 on.
+  const std::vector<int> positions = *ParseSlotList(slots);
+  if (messages->size() > positions.size())
+    return Fail(Format(msg::kTooManyMessages, file, messages->size(), positions.size()));
+  std::vector<SlotWrite> writes;
+  for (std::size_t i = 0; i < messages->size(); ++i)
+    writes.push_back({positions[i], {std::string(kDescriptionLength, ' '), std::move((*messages)[i].bytes)}, true});
+  return writes;
+}
+
+}  // namespace
+
+Result<Plan, std::string> MakePlan(const Request& r) {
+  Plan plan;
+  plan.command = r.command;
+  plan.options = {!r.full, r.verify, false};
+  if (r.command == CommandKind::kRead || r.command == CommandKind::kWrite) {
+    const auto position = ParsePosition(r.position);
+    if (!position) return Fail(Format(msg::kBadPositionText, r.position));
+    plan.position = *position;
+  }
+  if (r.command == CommandKind::kWrite) {
+    const auto description = Utf8ToCp1250(r.description.value_or(""));
+    if (!description) return Fail(S(pelikor::msg::kDescriptionBadChar));
+    const auto field = DescriptionField(*description);
+    if (!field)
+      return Fail(S(description->size() > static_cast<std::size_t>(kDescriptionLength)
+                        ? pelikor::msg::kDescriptionTooLong
+                        : pelikor::msg::kDescriptionBadChar));
+    auto message = MessageFromText(r.data.value_or(""));
+    if (!message) return Fail(Format(msg::kBadData, r.data.value_or("")));
+    plan.writes.push_back({plan.position, {*field, std::move(*message)}, false});
+  }
+  if (r.command == CommandKind::kBackup || r.command == CommandKind::kRestore) {
+    const auto positions = ParseSlotList(r.slots);
+    if (!positions) return Fail(Format(msg::kBadSlots, r.slots));
+    plan.positions = *positions;
+    plan.file = r.file;
+    plan.format = backup::FormatOf(r.file);
+    if (plan.format == backup::BackupFormat::kUnknown) return Fail(Format(msg::kBadFileName, r.file));
+  }
+  if (r.command == CommandKind::kBackup) {
+    // Found now, not after the slots were read.
+    if (const auto e = backup::CheckBackupTarget(r.file)) return Fail(BackupErrorText(*e, r.file));
+  }
+  if (r.command == CommandKind::kRestore) {
+    const auto bytes = backup::ReadBackupFile(r.file);
+    if (!bytes) return Fail(BackupErrorText(bytes.error(), r.file));
+    auto writes = plan.format == backup::BackupFormat::kJson ? JsonWrites(r.file, *bytes, r.slots)
+                                                             : SyxWrites(r.file, *bytes, r.slots);
+    if (!writes) return Fail(writes.error());
+    plan.writes = std::move(*writes);
+  }
+  return plan;
+}
+
+}  // namespace pelikor::cli

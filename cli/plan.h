@@ -1,0 +1,36 @@
+#pragma once
+// Everything the user asked for, checked before the port is touched: the
+// position, what to write, the backup's target folder, the restore file and
+// which of its slots to write.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backup/backup_file.h"
+#include "cli/arguments.h"
+#include "core/result.h"
+#include "slots/slot_transfer.h"
+
+namespace pelikor::cli {
+
+struct SlotWrite {
+  int position = 0;
+  SlotImage image;
+  bool keep_description = false;  // from a .syx: only the message is written
+};
+
+struct Plan {
+  CommandKind command = CommandKind::kProbe;
+  int position = 0;                      // read
+  std::vector<int> positions;            // backup
+  std::vector<SlotWrite> writes;         // write (one), restore
+  WriteOptions options;                  // write, restore
+  std::string file;                      // backup
+  backup::BackupFormat format = backup::BackupFormat::kUnknown;
+};
+
+// The plan, or the Czech reason the request cannot be carried out (exit 2).
+[[nodiscard]] Result<Plan, std::string> MakePlan(const Request& r);
+
+}  // namespace pelikor::cli

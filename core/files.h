@@ -1,0 +1,52 @@
+#pragma once
+// Whole-file reading and atomic replacement, the only file I/O of the
+// programs; every OS call for them stands in files_posix.cpp.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace pelikor {
+
+enum class FileErrc {
+  kNone,
+  kCannotOpen,     // the file (or the folder it goes into) could not be opened
+  kCannotRead,     // reading failed part way
+  kTooLarge,       // over the limit; nothing past the limit was read
+  kIsADirectory,   // the name is a folder
+  kCannotCreate,   // no temporary file could be created beside the target
+  kCannotWrite,    // writing, setting the permissions or syncing the temporary file failed
+  kCannotReplace,  // the rename over the target failed
+};
+
+struct FileError {
+  FileErrc code = FileErrc::kNone;
+  int sys_errno = 0;  // the failed call's errno; 0 where none failed (kTooLarge)
+  [[nodiscard]] bool ok() const { return code == FileErrc::kNone; }
+};
+
+// The file's bytes, when it holds at most limit bytes. A regular file over
+// the limit is refused on its size alone, anything else (a pipe) once the
+// limit is passed.
+[[nodiscard]] Result<std::string, FileError> ReadWholeFile(const std::string& path, std::size_t limit);
+
+// Replaces the file at path with bytes, whole or not at all:
+// - the bytes go to a new temporary file in the target's folder, created
+//   exclusively (never opening anything already there, a planted link
+//   included) with an unpredictable name and mode 0600;
+// - it gets the old file's permission bits, or for a new file those a
+//   created file gets (0666 less the umask); then it is synced and renamed
+//   over path, and the folder is synced;
+// - a symbolic link at path is itself replaced, never written through;
+// - on failure the temporary file is removed and the old file is untouched.
+// The owner of the new file is the writer.
+[[nodiscard]] FileError ReplaceFile(const std::string& path, std::string_view bytes);
+
+// Whether ReplaceFile(path, ...) can be expected to work: the folder exists
+// and a temporary file can be created in it (it is removed at once), and path
+// is not a folder. Lets a program find a bad target before long work.
+[[nodiscard]] FileError CheckReplaceable(const std::string& path);
+
+}  // namespace pelikor

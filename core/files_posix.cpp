@@ -1,0 +1,208 @@
+// The file calls on POSIX: open/read, and the create-sync-rename of a
+// replacement relative to one open folder, so the folder cannot be swapped
+// between the steps.
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <utility>
+
+#include "core/files.h"
+
+namespace pelikor {
+
+namespace {
+
+constexpr std::size_t kNameMax = 255;
+constexpr int kCreateTries = 100;
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  [[nodiscard]] int get() const { return fd_; }
+  [[nodiscard]] bool valid() const { return fd_ >= 0; }
+  // Closes now and says whether the close itself succeeded.
+  [[nodiscard]] bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+ private:
+  int fd_;
+};
+
+FileError Failed(FileErrc code, int e = errno) { return FileError{code, e}; }
+
+struct Target {
+  std::string folder;  // "." when path names none
+  std::string name;
+};
+
+std::optional<Target> Split(const std::string& path) {
+  const auto slash = path.rfind('/');
+  Target t;
+  if (slash == std::string::npos) {
+    t = {".", path};
+  } else {
+    t = {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+  }
+  if (t.name.empty() || t.name == "." || t.name == "..") return std::nullopt;
+  return t;
+}
+
+// The permission bits a newly created file gets. Read from the kernel where
+// it tells; otherwise set and restored at once.
+mode_t CreatedFileMode() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    unsigned mask = 0;
+    if (std::sscanf(line.c_str(), "Umask: %o", &mask) == 1) return 0666 & ~static_cast<mode_t>(mask);
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+std::string RandomSuffix() {
+  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[12] = {};
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  std::string s;
+  for (unsigned char b : bytes) s += kAlphabet[b % (sizeof kAlphabet - 1)];
+  return s;
+}
+
+// A new file in folder, created exclusively with mode 0600: a name that is
+// already taken, by anything, is never opened.
+struct TempFile {
+  Fd fd;
+  std::string name;
+};
+
+FileError CreateTemp(int folder, const std::string& target_name, TempFile& out) {
+  // Hidden, and short enough for any name the target may have.
+  const std::string stem = "." + target_name.substr(0, kNameMax - 32) + ".";
+  for (int i = 0; i < kCreateTries; ++i) {
+    std::string name = stem + RandomSuffix() + ".tmp";
+    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      out.fd.reset(fd);
+      out.name = std::move(name);
+      return {};
+    }
+    if (errno != EEXIST) return Failed(FileErrc::kCannotCreate);
+  }
+  return Failed(FileErrc::kCannotCreate, EEXIST);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The folder, opened for the *at calls, and what stands at the target's name.
+struct Place {
+  Fd folder;
+  Target target;
+  bool exists = false;
+  struct stat st {};
+};
+
+FileError OpenPlace(const std::string& path, Place& place) {
+  const auto target = Split(path);
+  if (!target) return Failed(FileErrc::kIsADirectory, EISDIR);
+  place.target = *target;
+  const int folder = ::open(place.target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return Failed(FileErrc::kCannotOpen);
+  place.folder.reset(folder);
+  if (::fstatat(folder, place.target.name.c_str(), &place.st, AT_SYMLINK_NOFOLLOW) == 0) {
+    place.exists = true;
+    if (S_ISDIR(place.st.st_mode)) return Failed(FileErrc::kIsADirectory, EISDIR);
+  } else if (errno != ENOENT) {
+    return Failed(FileErrc::kCannotOpen);
+  }
+  return {};
+}
+
+}  // namespace
+
+Result<std::string, FileError> ReadWholeFile(const std::string& path, std::size_t limit) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  if (!fd.valid()) return Fail(Failed(FileErrc::kCannotOpen));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return Fail(Failed(FileErrc::kCannotRead));
+  if (S_ISDIR(st.st_mode)) return Fail(Failed(FileErrc::kIsADirectory, EISDIR));
+  if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > limit)
+    return Fail(FileError{FileErrc::kTooLarge, 0});
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail(Failed(FileErrc::kCannotRead));
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+    if (bytes.size() > limit) return Fail(FileError{FileErrc::kTooLarge, 0});
+  }
+  return bytes;
+}
+
+FileError ReplaceFile(const std::string& path, std::string_view bytes) {
+  Place place;
+  if (FileError e = OpenPlace(path, place); !e.ok()) return e;
+  const int folder = place.folder.get();
+  // A link at the target says nothing about the permissions wanted.
+  const mode_t mode = place.exists && S_ISREG(place.st.st_mode) ? (place.st.st_mode & 07777) : CreatedFileMode();
+
+  TempFile temp;
+  if (FileError e = CreateTemp(folder, place.target.name, temp); !e.ok()) return e;
+  const auto discard = [&](FileErrc code) {
+    const int saved = errno;
+    (void)::unlinkat(folder, temp.name.c_str(), 0);
+    return FileError{code, saved};
+  };
+  if (!WriteAll(temp.fd.get(), bytes) || ::fchmod(temp.fd.get(), mode) != 0 || ::fsync(temp.fd.get()) != 0 ||
+      !temp.fd.Close())
+    return discard(FileErrc::kCannotWrite);
+  if (::renameat(folder, temp.name.c_str(), folder, place.target.name.c_str()) != 0)
+    return discard(FileErrc::kCannotReplace);
+  // The rename itself lasts only once the folder is synced; the new file is in
+  // place already, so a failure here is not one of the replacement.
+  (void)::fsync(folder);
+  return {};
+}
+
+FileError CheckReplaceable(const std::string& path) {
+  Place place;
+  if (FileError e = OpenPlace(path, place); !e.ok()) return e;
+  TempFile temp;
+  if (FileError e = CreateTemp(place.folder.get(), place.target.name, temp); !e.ok()) return e;
+  (void)::unlinkat(place.folder.get(), temp.name.c_str(), 0);
+  return {};
+}
+
+}  // namespace pelikor

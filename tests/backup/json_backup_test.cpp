@@ -1,0 +1,132 @@
+#include "backup/json_backup.h"
+
+#include <gtest/gtest.h>
+
+#include "core/cp1250.h"
+
+namespace pelikor::backup {
+namespace {
+
+std::string Cp(const char* utf8) { return Utf8ToCp1250(utf8).value(); }
+
+std::string Padded(std::string s) {
+  s.resize(16, ' ');
+  return s;
+}
+
+// Today's files: as the companion has always written them.
+TEST(JsonBackup, ReadsTheCompanionsFiles) {
+  const auto backup = DecodeJson(R"({
+  "device": "Pelikor SysEx paměť 64×32 B, verze 1.0",
+  "slots": [
+    {"position": 2, "description": "Žluťoučký kůň   ", "message": "F04110421240007F0041F7"},
+    {"position": 0, "description": "GM", "message": "f0 7e 7F 09 01 f7"},
+    {"position": 63, "description": "", "message": ""}
+  ]
+})");
+  ASSERT_TRUE(backup.ok()) << static_cast<int>(backup.error().code);
+  EXPECT_EQ(backup->device, "Pelikor SysEx paměť 64×32 B, verze 1.0");
+  const std::vector<BackupEntry> want{
+      {2, {Cp("Žluťoučký kůň   "), {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}}},
+      {0, {Padded("GM"), {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}}},
+      {63, {Padded(""), {}}},
+  };
+  EXPECT_EQ(backup->entries, want);
+}
+
+TEST(JsonBackup, EncodedEntriesReadBackTheSame) {
+  const std::vector<BackupEntry> entries{
+      {9, {Cp("Přepnout na XG  "), {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}}},
+      {1, {Padded("x"), std::vector<std::uint8_t>(16, 0xFF)}},
+  };
+  const auto text = EncodeJson(entries, Cp("Pelikor paměť"));
+  ASSERT_TRUE(text.ok());
+  EXPECT_NE(text->find(R"("description": "Přepnout na XG  ")"), std::string::npos) << *text;
+  EXPECT_NE(text->find(R"("message": "F043104C00007E00F7")"), std::string::npos) << *text;
+  const auto back = DecodeJson(*text);
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(back->device, "Pelikor paměť");
+  EXPECT_EQ(back->entries, entries);
+}
+
+struct BadEntry {
+  std::string entry;
+  BackupErrc code;
+  int position;  // as the error names it
+  std::string text;
+};
+
+TEST(JsonBackup, EveryFaultOfAnEntryIsNamedWithItsEntryAndPosition) {
+  const std::string good = R"({"position": 1, "description": "ok", "message": "F0F7"})";
+  const BadEntry cases[] = {
+      {R"({"position": 64, "description": "x", "message": "F0F7"})", BackupErrc::kBadPosition, -1, "64"},
+      {R"({"position": -1, "description": "x", "message": "F0F7"})", BackupErrc::kBadPosition, -1, "-1"},
+      {R"({"position": 18446744073709551615, "description": "x", "message": ""})", BackupErrc::kBadPosition, -1,
+       "18446744073709551615"},
+      {R"({"position": 1, "description": "x", "message": "F0F7"})", BackupErrc::kRepeatedPosition, 1, ""},
+      {R"({"position": 2, "description": "12345678901234567", "message": ""})", BackupErrc::kDescriptionTooLong, 2,
+       "12345678901234567"},
+      {R"({"position": 2, "description": "ñ", "message": ""})", BackupErrc::kDescriptionNotCp1250, 2, "ñ"},
+      {R"({"position": 2, "description": "a\rb", "message": ""})", BackupErrc::kDescriptionControl, 2, "a\rb"},
+      {R"({"position": 2, "description": "a\u0000b", "message": ""})", BackupErrc::kDescriptionControl, 2,
+       std::string("a\0b", 3)},
+      {R"({"position": 2, "description": "x", "message": "F0G7"})", BackupErrc::kBadMessageText, 2, "F0G7"},
+      {R"({"position": 2, "description": "x", "message": "F 0F7"})", BackupErrc::kBadMessageText, 2, "F 0F7"},
+      {R"({"position": 2, "description": "x", "message": "F0F"})", BackupErrc::kBadMessageText, 2, "F0F"},
+      {R"({"position": 2, "description": "x", "message": "F00102030405060708090A0B0C0D0E0FF7"})",
+       BackupErrc::kMessageTooLong, 2, "F00102030405060708090A0B0C0D0E0FF7"},
+      {R"({"position": 2, "message": "F0F7"})", BackupErrc::kBadEntry, -1, ""},
+      {R"({"position": 2.0, "description": "x", "message": "F0F7"})", BackupErrc::kBadEntry, -1, ""},
+      {R"({"position": "2", "description": "x", "message": "F0F7"})", BackupErrc::kBadEntry, -1, ""},
+      {R"({"position": 2, "description": "x", "message": 240})", BackupErrc::kBadEntry, -1, ""},
+      {R"([2, "x", "F0F7"])", BackupErrc::kBadEntry, -1, ""},
+  };
+  for (const auto& c : cases) {
+    const auto r = DecodeJson("{\"slots\": [" + good + ", " + c.entry + "]}");
+    ASSERT_FALSE(r.ok()) << c.entry;
+    EXPECT_EQ(r.error().code, c.code) << c.entry;
+    EXPECT_EQ(r.error().entry, 1) << c.entry;
+    EXPECT_EQ(r.error().position, c.position) << c.entry;
+    EXPECT_EQ(r.error().text, c.text) << c.entry;
+  }
+}
+
+TEST(JsonBackup, ShapeOfTheWholeFile) {
+  const std::pair<std::string, BackupErrc> cases[] = {
+      {"", BackupErrc::kNotJson},
+      {R"({"slots": [)", BackupErrc::kNotJson},
+      {"{\"slots\": [], \"device\": \"\xFF\"}", BackupErrc::kNotJson},  // not UTF-8
+      {"[]", BackupErrc::kNoSlotList},
+      {R"({"device": "x"})", BackupErrc::kNoSlotList},
+      {R"({"slots": {}})", BackupErrc::kNoSlotList},
+      {R"({"slots": [], "device": 1})", BackupErrc::kNoSlotList},
+  };
+  for (const auto& [text, code] : cases) {
+    const auto r = DecodeJson(text);
+    ASSERT_FALSE(r.ok()) << text;
+    EXPECT_EQ(r.error().code, code) << text;
+  }
+  EXPECT_EQ(DecodeJson(R"({"slots": [)").error().offset, 11);
+  EXPECT_TRUE(DecodeJson(R"({"slots": []})").ok());
+  EXPECT_EQ(DecodeJson(std::string(kMaxFileSize + 1, ' ')).error().code, BackupErrc::kTooLarge);
+}
+
+TEST(JsonBackup, EncodeRefusesWhatCouldNotBeReadBack) {
+  const std::pair<BackupEntry, BackupErrc> cases[] = {
+      {{3, {"a\x81" + std::string(14, ' '), {}}}, BackupErrc::kDescriptionNotCp1250},  // undefined in Windows-1250
+      {{3, {std::string(16, '\0'), {}}}, BackupErrc::kDescriptionControl},
+      {{3, {Padded("x"), std::vector<std::uint8_t>(17, 0)}}, BackupErrc::kMessageTooLong},
+      {{64, {Padded("x"), {}}}, BackupErrc::kBadPosition},
+  };
+  for (const auto& [entry, code] : cases) {
+    const auto r = EncodeJson({{0, {Padded(""), {}}}, entry}, "");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().code, code);
+    EXPECT_EQ(r.error().entry, 1);
+  }
+  EXPECT_EQ(EncodeJson({{5, {Padded(""), {}}}, {5, {Padded(""), {}}}}, "").error().code,
+            BackupErrc::kRepeatedPosition);
+}
+
+}  // namespace
+}  // namespace pelikor::backup

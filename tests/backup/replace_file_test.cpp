@@ -1,0 +1,123 @@
+#include "core/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace pelikor {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+mode_t ModeOf(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("pelikor-files-" + std::to_string(getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  // Nothing but these names in the folder: no temporary file left behind.
+  void ExpectOnly(std::set<std::string> names) {
+    std::set<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir)) found.insert(e.path().filename());
+    EXPECT_EQ(found, names);
+  }
+  fs::path dir;
+};
+
+TEST_F(Files, NewFileGetsTheUsualPermissions) {
+  const mode_t old = ::umask(027);
+  const FileError e = ReplaceFile(dir / "new.json", "abc");
+  ::umask(old);
+  ASSERT_TRUE(e.ok()) << e.sys_errno;
+  EXPECT_EQ(Slurp(dir / "new.json"), "abc");
+  EXPECT_EQ(ModeOf(dir / "new.json"), 0640u);
+  ExpectOnly({"new.json"});
+}
+
+TEST_F(Files, ReplacedFileKeepsItsPermissions) {
+  for (const mode_t mode : {0600u, 0640u, 0604u, 0755u}) {
+    const auto file = dir / "keep.json";
+    std::ofstream(file) << "old contents, longer than the new";
+    ASSERT_EQ(::chmod(file.c_str(), mode), 0);
+    ASSERT_TRUE(ReplaceFile(file, "new").ok());
+    EXPECT_EQ(Slurp(file), "new");
+    EXPECT_EQ(ModeOf(file), mode);
+    ExpectOnly({"keep.json"});
+  }
+}
+
+TEST_F(Files, ALinkAtTheTargetIsReplacedNotWrittenThrough) {
+  fs::create_directories(dir / "elsewhere");
+  const auto victim = dir / "elsewhere" / "victim";
+  std::ofstream(victim) << "precious";
+  fs::create_symlink(victim, dir / "b.json");
+  fs::create_symlink(dir / "elsewhere" / "created", dir / "dangling.json");
+
+  ASSERT_TRUE(ReplaceFile(dir / "b.json", "backup").ok());
+  ASSERT_TRUE(ReplaceFile(dir / "dangling.json", "backup").ok());
+
+  EXPECT_EQ(Slurp(victim), "precious");
+  EXPECT_FALSE(fs::exists(dir / "elsewhere" / "created"));
+  for (const char* name : {"b.json", "dangling.json"}) {
+    EXPECT_FALSE(fs::is_symlink(dir / name)) << name;
+    EXPECT_EQ(Slurp(dir / name), "backup") << name;
+  }
+  ExpectOnly({"b.json", "dangling.json", "elsewhere"});
+}
+
+TEST_F(Files, FailuresSayWhyAndLeaveNothingBehind) {
+  const struct {
+    fs::path path;
+    FileErrc code;
+    int sys_errno;
+  } cases[] = {
+      {dir / "missing" / "b.json", FileErrc::kCannotOpen, ENOENT},
+      {dir / "file" / "b.json", FileErrc::kCannotOpen, ENOTDIR},
+      {dir / "folder", FileErrc::kIsADirectory, EISDIR},
+      {dir / "folder/", FileErrc::kIsADirectory, EISDIR},
+  };
+  std::ofstream(dir / "file") << "x";
+  fs::create_directories(dir / "folder");
+  for (const auto& c : cases) {
+    for (const FileError e : {ReplaceFile(c.path, "x"), CheckReplaceable(c.path)}) {
+      EXPECT_EQ(e.code, c.code) << c.path;
+      EXPECT_EQ(e.sys_errno, c.sys_errno) << c.path;
+    }
+  }
+  EXPECT_TRUE(CheckReplaceable(dir / "b.json").ok());
+  EXPECT_TRUE(fs::is_empty(dir / "folder"));
+  ExpectOnly({"file", "folder"});
+}
+
+TEST_F(Files, ReadingStopsAtTheLimit) {
+  const auto file = dir / "f";
+  std::ofstream(file) << std::string(100, 'x');
+  EXPECT_EQ(ReadWholeFile(file, 100)->size(), 100u);
+  EXPECT_EQ(ReadWholeFile(file, 99).error().code, FileErrc::kTooLarge);
+  // A file with no size of its own is read only up to the limit.
+  EXPECT_EQ(ReadWholeFile("/dev/zero", 1000).error().code, FileErrc::kTooLarge);
+  EXPECT_EQ(ReadWholeFile(dir / "none", 100).error().sys_errno, ENOENT);
+  EXPECT_EQ(ReadWholeFile(dir, 100).error().code, FileErrc::kIsADirectory);
+}
+
+}  // namespace
+}  // namespace pelikor

@@ -1,0 +1,404 @@
+// The companion's commands in-process against the simulator, without
+// sleeping through the pacing: what it says, what it sends, what it leaves.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <stop_token>
+
+#include "backup/json_backup.h"
+#include "cli/companion.h"
+#include "core/cp1250.h"
+#include "tests/support/sim_fixture.h"
+
+namespace pelikor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using cli::CommandKind;
+using cli::Exit;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Cp(const char* utf8) { return Utf8ToCp1250(utf8).value(); }
+
+// The 32 bytes of a slot in the simulator's memory.
+std::vector<std::uint8_t> SlotBytes(const sim::Memory& m, int position) {
+  const auto& bank = m[static_cast<std::size_t>(position / 8)];
+  const auto base = bank.begin() + position % 8 * 32;
+  return {base, base + 32};
+}
+
+// Does something once this many pacing waits have passed: a signal or a
+// hang-up arriving in the middle of a slot.
+struct HookedPacer : TestPacer {
+  int at = -1;
+  std::function<void()> hook;
+  void Wait(std::chrono::milliseconds d) override {
+    TestPacer::Wait(d);
+    if (static_cast<int>(waits.size()) == at) hook();
+  }
+};
+
+class Companion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device = StartSim();
+    ASSERT_TRUE(device);
+    pacer.hook = [this] { stop.request_stop(); };
+    dir = fs::temp_directory_path() / ("pelikor-companion-" + std::to_string(getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Checks the request, connects and carries it out, as main does.
+  Exit Run(cli::Request r) {
+    r.port = device->Path();
+    const auto plan = cli::MakePlan(r);
+    if (!plan) {
+      console.Err(plan.error());
+      return Exit::kUsage;
+    }
+    const auto greeting = cli::ConnectTo(link, r.port, console);
+    if (!greeting) return greeting.error();
+    return cli::Carry(*plan, link, *greeting, console, stop.get_token());
+  }
+  static cli::Request Command(CommandKind kind, std::string file = {}, std::string slots = {}) {
+    cli::Request r;
+    r.command = kind;
+    r.file = std::move(file);
+    r.slots = std::move(slots);
+    return r;
+  }
+  static cli::Request Write(std::string position, std::string description, std::string data) {
+    cli::Request r = Command(CommandKind::kWrite);
+    r.position = std::move(position);
+    r.description = std::move(description);
+    r.data = std::move(data);
+    return r;
+  }
+  // After the probe, so that counts of commands start at the work.
+  void Faults(const sim::Faults& f) { device->SetFaults(f); }
+  std::string Json(const std::string& slots) {
+    const auto file = dir / "r.json";
+    std::ofstream(file) << "{\"slots\": [" << slots << "]}";
+    return file;
+  }
+  bool Said(const std::string& text) const { return console.err.find(text) != std::string::npos; }
+
+  std::unique_ptr<sim::SimulatedDevice> device;
+  HookedPacer pacer;
+  DeviceLink link{{}, &pacer};
+  cli::RecordingConsole console;
+  std::stop_source stop;
+  fs::path dir;
+};
+
+TEST_F(Companion, ReadsAndWritesASlot) {
+  cli::Request read = Command(CommandKind::kRead);
+  read.position = "2";
+  EXPECT_EQ(Run(read), Exit::kDone);
+  EXPECT_EQ(console.out, "2\tŽluťoučký kůň   \tF04110421240007F0041F7\n");
+  const std::pair<cli::Request, std::string> writes[] = {
+      {Write("9", "Nový", "F0 01 F7"), "Slot 9 zapsán a ověřen.\n"},
+      {Write("9", "Nový", "f001f7"), "Slot 9 už obsahuje totéž; nic se nezapisovalo.\n"},
+  };
+  for (const auto& [request, said] : writes) {
+    console.out.clear();
+    EXPECT_EQ(Run(request), Exit::kDone) << console.err;
+    EXPECT_EQ(console.out, said);
+  }
+  auto expected = sim::ExampleMemory();
+  sim::PutSlot(expected, 9, Cp("Nový"), {0xF0, 0x01, 0xF7, 0x09, 0x01, 0xF7});  // a write leaves the bytes after F7
+  EXPECT_EQ(SlotBytes(device->MemorySnapshot(), 9), SlotBytes(expected, 9));
+  EXPECT_EQ(device->Lines().back(), "E");
+}
+
+TEST_F(Companion, PositionsArePlainDecimal) {
+  // Leading zeros are decimal as in --slots; nothing else is a position.
+  ASSERT_EQ(Run(Write("010", "x", "F0F7")), Exit::kDone) << console.err;
+  EXPECT_EQ(console.out, "Slot 10 zapsán a ověřen.\n");
+  EXPECT_EQ(device->Lines().at(1), " I1");  // after the probe: slot 10 is slot 2 of bank 1
+  EXPECT_EQ(device->Lines().at(2), " A64");
+  for (const char* bad : {"0x10", "+1", " 1", "1 ", "64", "-1", "", "1e1", "٣"}) {
+    device->ClearRecord();
+    cli::Request r = Command(CommandKind::kRead);
+    r.position = bad;
+    EXPECT_EQ(Run(r), Exit::kUsage) << bad;
+    EXPECT_TRUE(device->Lines().empty()) << bad;
+  }
+  EXPECT_TRUE(Said("Pozice musí být desítkové číslo od 0 do 63: 0x10"));
+}
+
+TEST_F(Companion, AStrayByteBeforeEveryReplyFailsTheBackup) {
+  sim::Faults f;
+  f.garbage = "X";
+  Faults(f);
+  const auto file = dir / "b.json";
+  EXPECT_EQ(Run(Command(CommandKind::kBackup, file, "0-3")), Exit::kDevice);
+  EXPECT_TRUE(Said("Čtení slotu 0 se nezdařilo na adrese 0: odpověď \"XG\" nemůže být správná.")) << console.err;
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_TRUE(console.out.empty());
+}
+
+TEST_F(Companion, RepliesThatCannotBeRightStopTheRun) {
+  const struct {
+    std::string line, reply, position, said;
+  } cases[] = {
+      {" R48", "B= 300", "1", "Čtení slotu 1 se nezdařilo na adrese 48: odpověď \"B= 300\" nemůže být správná."},
+      {" R49", "B= 1?3", "1", "Čtení slotu 1 se nezdařilo na adrese 49: odpověď \"B= 1?3\" nemůže být správná."},
+      {" R16", "B= 240 ", "0", "adrese 16: odpověď \"B= 240 \" nemůže"},
+      {" A3", "", "0", "Čtení slotu 0 se nezdařilo na adrese 3: Zařízení neodpovídá."},
+      {" A3", "GM", "0", "Čtení slotu 0 se nezdařilo na adrese 3: odpověď \"GM\" nemůže být správná."},
+      {" A3", "\x01\x02", "0", "odpověď \"\\x01\\x02\" nemůže"},
+  };
+  for (const auto& c : cases) {
+    console = {};
+    sim::Faults f;
+    f.replies[c.line] = c.reply;
+    Faults(f);
+    cli::Request r = Command(CommandKind::kRead);
+    r.position = c.position;
+    EXPECT_EQ(Run(r), Exit::kDevice) << c.line;
+    EXPECT_TRUE(Said(c.said)) << console.err;
+    EXPECT_TRUE(console.out.empty()) << c.line;
+    // Nor does it go into a backup.
+    const auto file = dir / "b.json";
+    console = {};
+    EXPECT_EQ(Run(Command(CommandKind::kBackup, file, c.position)), Exit::kDevice);
+    EXPECT_FALSE(fs::exists(file));
+  }
+}
+
+TEST_F(Companion, ADeviceThatStopsListeningAfterTheProbeFailsTheRestore) {
+  sim::Faults f;
+  f.silent_after = 1;  // the probe
+  Faults(f);
+  const auto file = Json(R"({"position": 0, "description": "a", "message": "F0F7"},
+                            {"position": 1, "description": "b", "message": "F0F7"})");
+  EXPECT_EQ(Run(Command(CommandKind::kRestore, file)), Exit::kDevice);
+  EXPECT_EQ(console.err,
+            "Zápis slotu 0 se nezdařil na adrese 0: Zařízení neodpovídá.\n"
+            "Dokončeno: 0 slotů z 2.\n"
+            "Slot 0 zůstal beze změny.\n"
+            "Zařízení neodpovědělo na ukončení spojení (příkaz E).\n");
+  EXPECT_TRUE(console.out.empty());
+  EXPECT_EQ(device->MemorySnapshot(), sim::ExampleMemory());
+}
+
+TEST_F(Companion, AnUnansweredEndFailsAnOtherwiseGoodRestore) {
+  const auto file = Json(R"({"position": 0, "description": "a", "message": "F0F7"})");
+  ASSERT_EQ(Run(Command(CommandKind::kRestore, file)), Exit::kDone);
+  EXPECT_EQ(console.out, "Obnoveno: 1 slot (zapsáno 1, beze změny 0).\n");
+  // Once more, silent from the end command on.
+  const int work = static_cast<int>(device->Lines().size()) - 2;  // less the probe and the end
+  device->SetMemory(sim::ExampleMemory());
+  console = {};
+  sim::Faults f;
+  f.silent_after = 1 + work;  // counted from the probe of the next run
+  device->SetFaults(f);
+  EXPECT_EQ(Run(Command(CommandKind::kRestore, file)), Exit::kDevice);
+  EXPECT_TRUE(console.out.empty());
+  EXPECT_EQ(console.err,
+            "Zařízení neodpovědělo na ukončení spojení (příkaz E).\n"
+            "Dokončeno: 1 slot z 1.\n");
+}
+
+TEST_F(Companion, AFailedRestoreSaysWhatItDidAndWhichSlotIsPartlyWritten) {
+  // Three slots whose descriptions all differ in every character.
+  const auto file = Json(R"({"position": 8, "description": "AAAAAAAAAAAAAAAA", "message": "F0F7"},
+                            {"position": 9, "description": "BBBBBBBBBBBBBBBB", "message": "F0F7"},
+                            {"position": 10, "description": "CCCCCCCCCCCCCCCC", "message": "F0F7"})");
+  // Slot 8: read (1 + 16 + 2), bank-select, 16 writes, read back (19): 55 commands.
+  // Slot 9: read (1 + 16 + 6), bank-select, 16 character writes, 1 byte write.
+  sim::Faults silent_in_read_back;
+  silent_in_read_back.silent_after = 55 + 23 + 1 + 17;  // 16 characters and message byte 1 written
+  sim::Faults corrupt;
+  corrupt.corrupt_address = 32 + 16 + 1;  // slot 9, message byte 1
+  // The line hangs up once the third character write of slot 9 is in: the
+  // waits of slot 8 (17 + 17 + 17), of slot 9's read (17), bank-select and 3 writes.
+  const int hang_up_at = 51 + 17 + 1 + 3;
+  const std::pair<sim::Faults, std::vector<std::string>> cases[] = {
+      {{},
+       {"Zápis slotu 9 se nezdařil na adrese 35: port příkaz nepřijal.", "Dokončeno: 1 slot z 3.",
+        "Slot 9 zůstal zapsán jen zčásti (odesláno: 3 buňky)."}},
+      {silent_in_read_back,
+       {"Ověření slotu 9 se nezdařilo na adrese 32: Zařízení neodpovídá.", "Dokončeno: 1 slot z 3.",
+        "Slot 9 byl zapsán celý, ale nepodařilo se ho ověřit."}},
+      {corrupt,
+       {"Ověření slotu 9 selhalo: bajt 1 zprávy je F6, zapsáno bylo F7", "Dokončeno: 1 slot z 3.",
+        "Slot 9 byl zapsán celý, ale přečtený zpět se liší."}},
+  };
+  for (const auto& [faults, said] : cases) {
+    device->SetMemory(sim::ExampleMemory());
+    console = {};
+    // Faults count from the next probe on: one more command.
+    sim::Faults f = faults;
+    if (f.silent_after >= 0) ++f.silent_after;
+    device->SetFaults(f);
+    device->ClearRecord();
+    const bool hang_up = faults.silent_after < 0 && faults.corrupt_address < 0;
+    pacer.waits.clear();
+    pacer.at = hang_up ? hang_up_at : -1;
+    pacer.hook = [this] {
+      AwaitLines(*device, 1 + 55 + 23 + 1 + 3);
+      device->HangUp();
+    };
+    EXPECT_EQ(Run(Command(CommandKind::kRestore, file)), Exit::kDevice);
+    for (const auto& line : said) EXPECT_TRUE(Said(line + "\n")) << line << "\n" << console.err;
+    EXPECT_TRUE(console.out.empty());
+    EXPECT_EQ(SlotBytes(device->MemorySnapshot(), 10), SlotBytes(sim::ExampleMemory(), 10));
+    if (device->IsHungUp()) {
+      std::string error;
+      ASSERT_TRUE(device->Replug(error)) << error;
+    }
+  }
+}
+
+TEST_F(Companion, AStopMidRestoreFinishesTheSlotBegunAndEnds) {
+  const auto file = Json(R"({"position": 0, "description": "AAAAAAAAAAAAAAAA", "message": "F0F7"},
+                            {"position": 1, "description": "BBBBBBBBBBBBBBBB", "message": "F0F7"},
+                            {"position": 2, "description": "CCCCCCCCCCCCCCCC", "message": "F0F7"},
+                            {"position": 3, "description": "DDDDDDDDDDDDDDDD", "message": "F0F7"})");
+  // Slot 0 takes 1 + 16 (read), 1 + 16 + 1 (write), 1 + 16 (read back)
+  // waits: the stop comes during slot 1's character writes.
+  pacer.at = 52 + 17 + 5;
+  EXPECT_EQ(Run(Command(CommandKind::kRestore, file)), Exit::kDevice);
+  EXPECT_EQ(console.err, "Přerušeno: dokončeno 2 sloty z 4; žádný slot nezůstal zapsán zčásti.\n");
+  const auto m = device->MemorySnapshot();
+  const auto example = sim::ExampleMemory();
+  for (int p = 0; p < 4; ++p) {
+    auto expected = SlotBytes(example, p);
+    if (p < 2) {  // written whole: the description and F0 F7; the bytes after the F7 stay
+      std::fill_n(expected.begin(), 16, static_cast<std::uint8_t>('A' + p));
+      expected[17] = 0xF7;
+    }
+    EXPECT_EQ(SlotBytes(m, p), expected) << "slot " << p;
+  }
+  EXPECT_EQ(device->Lines().back(), "E");
+}
+
+TEST_F(Companion, AStopAfterTheLastSlotWasReadKeepsTheWholeBackup) {
+  const auto file = dir / "b.json";
+  pacer.at = 17 + 3;  // during slot 1's character reads
+  EXPECT_EQ(Run(Command(CommandKind::kBackup, file, "0-1")), Exit::kDone) << console.err;
+  EXPECT_EQ(console.out, "Záloha uložena do " + file.string() + ": 2 sloty.\n");
+  const auto backup = backup::DecodeJson(Slurp(file));
+  ASSERT_TRUE(backup.ok());
+  ASSERT_EQ(backup->entries.size(), 2u);
+  EXPECT_EQ(backup->entries[1].image.description, Cp("Hlasitost max   "));
+  // A stop before the last slot: nothing is written.
+  fs::remove(file);
+  stop = {};
+  pacer.waits.clear();
+  pacer.at = 3;
+  console = {};
+  EXPECT_EQ(Run(Command(CommandKind::kBackup, file, "0-1")), Exit::kDevice);
+  EXPECT_TRUE(Said("Přerušeno: přečteno 1 slot z 2.\n")) << console.err;
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_EQ(device->Lines().back(), "E");
+}
+
+TEST_F(Companion, SyxRestoreWritesTheMessagesInOrderKeepingDescriptions) {
+  const auto file = dir / "m.syx";
+  std::ofstream(file, std::ios::binary) << std::string("\xF0\x01\xF7\xF0\x7E\x02\x03\xF7", 8);
+  EXPECT_EQ(Run(Command(CommandKind::kRestore, file, "3,9-20")), Exit::kDone) << console.err;
+  EXPECT_EQ(console.out, "Obnoveno: 2 sloty (zapsáno 2, beze změny 0).\n");
+  auto expected = sim::ExampleMemory();
+  sim::PutSlot(expected, 3, Cp("Přepnout na XG"), {0xF0, 0x01, 0xF7, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7});
+  sim::PutSlot(expected, 9, "Popis", {0xF0, 0x7E, 0x02, 0x03, 0xF7, 0xF7});
+  EXPECT_EQ(device->MemorySnapshot(), expected);
+  // Without --slots: from slot 0 on.
+  console = {};
+  EXPECT_EQ(Run(Command(CommandKind::kRestore, file)), Exit::kDone) << console.err;
+  EXPECT_EQ(SlotBytes(device->MemorySnapshot(), 1)[18], 0x02);
+}
+
+TEST_F(Companion, SyxBackupCountsOnlyTheMessagesItWrote) {
+  auto m = sim::ExampleMemory();
+  sim::PutSlot(m, 1, "no F7", {0xF0, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D,
+                                0x0E, 0x0F});
+  device->SetMemory(m);
+  const auto file = dir / "b.syx";
+  EXPECT_EQ(Run(Command(CommandKind::kBackup, file, "0-2")), Exit::kDone) << console.err;
+  EXPECT_EQ(console.out, "Záloha uložena do " + file.string() + ": 2 zprávy.\n");
+  EXPECT_TRUE(Said("Slot 1: zpráva F00102030405060708090A0B0C0D0E0F není úplná zpráva F0 … F7")) << console.err;
+  EXPECT_EQ(Slurp(file).size(), 6u + 11u);
+}
+
+TEST_F(Companion, BadInputIsRefusedBeforeAnythingIsSent) {
+  const auto big = dir / "big.json";
+  std::ofstream(big) << "{\"slots\": []}" << std::string(1024 * 1024, ' ');
+  const auto syx = dir / "bad.syx";
+  std::ofstream(syx, std::ios::binary) << std::string("\xF0\x01\xF7\xF0\x01\x90\xF7", 7);
+  const auto many = dir / "many.syx";
+  std::ofstream(many, std::ios::binary) << std::string("\xF0\xF7\xF0\xF7\xF0\xF7", 6);
+  const auto empty = dir / "empty.syx";
+  std::ofstream(empty, std::ios::binary) << "";
+  const auto json = Json(R"({"position": 5, "description": "a", "message": "F0F7"})");
+  fs::create_directories(dir / "folder.json");
+  cli::Request long_description = Write("1", "12345678901234567", "F0F7");
+  cli::Request bad_description = Write("1", "tab\there", "F0F7");
+  cli::Request not_cp1250 = Write("1", "ñ", "F0F7");
+  cli::Request bad_data = Write("1", "x", "F0 F");
+  const std::pair<cli::Request, std::string> cases[] = {
+      {Command(CommandKind::kRestore, json, "0-4"), "V souboru " + json + " není žádný z vybraných slotů."},
+      {Command(CommandKind::kRestore, big), "Soubor " + big.string() + " je větší než 1 MiB"},
+      {Command(CommandKind::kRestore, syx), "Soubor " + syx.string() + ", bajt 5: uvnitř zprávy je bajt 90"},
+      {Command(CommandKind::kRestore, many, "4-5"), "obsahuje více zpráv (3) než vybraných slotů (2)."},
+      {Command(CommandKind::kRestore, empty), "neobsahuje žádnou zprávu."},
+      {Command(CommandKind::kRestore, (dir / "none.json").string()), "nelze přečíst: soubor nebo složka neexistuje."},
+      {Command(CommandKind::kRestore, (dir / "folder.json").string()), "folder.json je složka, ne soubor."},
+      {Command(CommandKind::kBackup, (dir / "missing" / "b.json").string()),
+       "nelze zapsat: soubor nebo složka neexistuje."},
+      {Command(CommandKind::kBackup, (fs::path(json) / "b.json").string()), "nelze zapsat: část cesty není složka."},
+      {Command(CommandKind::kBackup, (dir / "folder.json").string()), "folder.json je složka, ne soubor."},
+      {Command(CommandKind::kBackup, (dir / "b.txt").string()), "musí končit .json nebo .syx"},
+      {Command(CommandKind::kBackup, (dir / "b.json").string(), "5-2"), "Neplatný seznam slotů: 5-2"},
+      {long_description, "Popis je delší než 16 znaků."},
+      {bad_description, "Popis obsahuje znak, který zařízení neumí uložit."},
+      {not_cp1250, "Popis obsahuje znak, který zařízení neumí uložit."},
+      {bad_data, "Data musí být šestnáctkové bajty"},
+  };
+  for (const auto& [request, said] : cases) {
+    console = {};
+    EXPECT_EQ(Run(request), Exit::kUsage) << said;
+    EXPECT_TRUE(Said(said)) << console.err;
+  }
+  EXPECT_TRUE(device->Lines().empty());  // not even a probe
+}
+
+TEST_F(Companion, APortThatDoesNotOpenGetsTheWindowsText) {
+  const auto regular = dir / "file";
+  std::ofstream(regular) << "x";
+  const std::pair<std::string, std::string> cases[] = {
+      {(dir / "missing").string(), "Port " + (dir / "missing").string() + ": soubor nebo složka neexistuje."},
+      {regular.string(), regular.string() + " není sériový port."},
+      {"COM-1", "Název COM-1 neoznačuje žádný sériový port."},
+  };
+  for (const auto& [port, second] : cases) {
+    console = {};
+    DeviceLink other{{}, &pacer};
+    EXPECT_FALSE(cli::ConnectTo(other, port, console).ok());
+    EXPECT_EQ(console.err, "Zadán špatný port nebo zařízení není připojeno.\n" + second + "\n");
+  }
+  sim::Faults silent;
+  silent.silent = true;
+  device->SetFaults(silent);
+  console = {};
+  EXPECT_EQ(Run(Command(CommandKind::kProbe)), Exit::kDevice);
+  EXPECT_EQ(console.err, "Zadán špatný port nebo zařízení není připojeno.\nPort " + device->Path() +
+                             " je otevřen, ale zařízení neodpovídá.\n");
+}
+
+}  // namespace
+}  // namespace pelikor::testing

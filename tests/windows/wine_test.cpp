@@ -1,0 +1,297 @@
+// The Windows build under Wine: its unit tests, its serial port against the
+// simulator, and pelikor-cli.exe against the Linux pelikor-cli, command by
+// command, with the simulator's received bytes compared byte for byte.
+//
+// One Wine prefix, made fresh in a temporary folder, serves the whole run.
+// COM7 is mapped to a fixed link in that folder through Wine's port registry
+// (HKLM\Software\Wine\Ports); each test points the link at its own simulator.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <thread>
+
+#include "sim/simulated_device.h"
+
+namespace pelikor::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const fs::path kWindowsBin = PELIKOR_WINDOWS_BIN;
+
+struct Run {
+  int code = -1;  // -1: did not end in time, and was killed
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What a program printed, as the other system's build would: Windows' C
+// library ends lines with CR LF, and trace lines begin with their own times.
+std::string Comparable(std::string s) {
+  std::erase(s, '\r');
+  static const std::regex kTraceTime(R"(^ *[0-9]+ ms )", std::regex::multiline);
+  return std::regex_replace(s, kTraceTime, "");
+}
+
+// The Wine prefix and everything else of the run, under one temporary folder.
+class WineEnvironment : public ::testing::Environment {
+ public:
+  static WineEnvironment* instance;
+
+  void SetUp() override {
+    std::string root_template = (fs::temp_directory_path() / "pelikor-wine-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(root_template.data()), nullptr);
+    root = root_template;
+    fs::create_directories(root / "home");
+    // Every Wine program of the run sees these: no display, no Mono or Gecko
+    // installers, no debug chatter, a home of its own.
+    ::setenv("WINEPREFIX", (root / "prefix").c_str(), 1);
+    ::setenv("HOME", (root / "home").c_str(), 1);
+    ::setenv("WINEDEBUG", "-all", 1);
+    ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    const auto started = std::chrono::steady_clock::now();
+    Run boot = Start({PELIKOR_WINE, "wineboot", "-i"}, 300s);
+    ASSERT_EQ(boot.code, 0) << boot.err;
+    Run reg = Start({PELIKOR_WINE, "reg", "add", R"(HKLM\Software\Wine\Ports)", "/v", "COM7", "/t", "REG_SZ", "/d",
+                     PortLink().string(), "/f"},
+                    120s);
+    ASSERT_EQ(reg.code, 0) << reg.out << reg.err;
+    // The ports are read when Wine starts: a new server from here on, kept
+    // running so that each program after it starts quickly.
+    (void)Start({PELIKOR_WINESERVER, "-k"}, 60s);
+    (void)Start({PELIKOR_WINESERVER, "-w"}, 60s);
+    ASSERT_EQ(Start({PELIKOR_WINESERVER, "-p"}, 60s).code, 0);
+    std::fprintf(stderr, "Wine prefix ready in %.1f s\n",
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  }
+
+  void TearDown() override {
+    if (root.empty()) return;
+    (void)Start({PELIKOR_WINESERVER, "-k"}, 60s);
+    (void)Start({PELIKOR_WINESERVER, "-w"}, 60s);
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+
+  [[nodiscard]] fs::path PortLink() const { return root / "com7"; }
+
+  // Runs argv in cwd (the root when empty), output to files: Wine's helper
+  // processes may hold a pipe open long after the program ended. A program
+  // still running at the limit is killed.
+  Run Start(const std::vector<std::string>& argv, std::chrono::seconds limit, const fs::path& cwd = {}) {
+    const std::string n = std::to_string(++runs_);
+    const fs::path out = root / ("run" + n + ".out"), err = root / ("run" + n + ".err");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int in = ::open("/dev/null", O_RDONLY);
+      const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
+      if (::chdir((cwd.empty() ? root : cwd).c_str()) != 0) ::_exit(126);
+      std::vector<char*> args;
+      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execv(args[0], args.data());
+      ::_exit(127);
+    }
+    Run r;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    for (;;) {
+      const pid_t done = ::waitpid(pid, &status, WNOHANG);
+      if (done == pid) {
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        break;
+      }
+      if (done < 0 || std::chrono::steady_clock::now() >= deadline) {
+        ::kill(pid, SIGKILL);
+        (void)::waitpid(pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    r.out = Slurp(out);
+    r.err = Slurp(err);
+    fs::remove(out);
+    fs::remove(err);
+    return r;
+  }
+
+  fs::path root;
+
+ private:
+  int runs_ = 0;
+};
+
+WineEnvironment* WineEnvironment::instance = nullptr;
+
+WineEnvironment& Wine() { return *WineEnvironment::instance; }
+
+Run RunWindows(const std::string& program, std::vector<std::string> args, const fs::path& cwd = {},
+               std::chrono::seconds limit = 120s) {
+  args.insert(args.begin(), {PELIKOR_WINE, (kWindowsBin / program).string()});
+  return Wine().Start(args, limit, cwd);
+}
+
+// A simulator behind COM7.
+std::unique_ptr<sim::SimulatedDevice> StartOnCom7(const sim::Faults& faults = {}) {
+  sim::SimulatedDevice::Options o;
+  o.link = Wine().PortLink().string();
+  o.faults = faults;
+  std::string error;
+  auto d = sim::SimulatedDevice::Start(o, error);
+  EXPECT_TRUE(d) << error;
+  return d;
+}
+
+// --- the platform-independent tests, built for Windows ---
+
+class WindowsTests : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(WindowsTests, PassUnderWine) {
+  const Run r = RunWindows(GetParam() + ".exe", {});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("[  PASSED  ]"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("[  FAILED  ]"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WindowsTests, ::testing::Values("unit_tests", "backup_tests"));
+
+// --- the Windows serial port, one suite per way the simulator behaves ---
+
+struct PortCase {
+  std::string suite;
+  sim::Faults faults;
+};
+
+class WindowsSerialPort : public ::testing::TestWithParam<PortCase> {};
+
+TEST_P(WindowsSerialPort, AgainstTheSimulator) {
+  auto device = StartOnCom7(GetParam().faults);
+  ASSERT_TRUE(device);
+  const Run r = RunWindows("serial_port_win32_tests.exe", {"--gtest_filter=" + GetParam().suite + ".*"});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("[  PASSED  ]"), std::string::npos) << r.out;
+}
+
+sim::Faults Trickling() {
+  sim::Faults f;
+  f.pieces = 4;
+  f.piece_gap = 80ms;
+  return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WindowsSerialPort,
+    ::testing::Values(PortCase{"Answering", {}}, PortCase{"Silent", {.silent = true}}, PortCase{"Trickling", Trickling()},
+                      PortCase{"Streaming", {.stream = true}}, PortCase{"Deaf", {.deaf = true}},
+                      PortCase{"HangingUp", {.hangup_after = 1}}),
+    [](const auto& info) { return info.param.suite; });
+
+// --- pelikor-cli.exe and pelikor-cli: the same commands, the same wire ---
+
+struct CompanionCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::vector<std::string> files;  // written by the command, compared too
+  sim::Faults faults;
+};
+
+struct CompanionRun {
+  Run run;
+  std::string received;  // every byte the simulator got
+  sim::Memory memory;
+  std::vector<std::string> files;
+};
+
+// A small JSON backup for the restore, the same in both folders.
+constexpr std::string_view kRestoreInput = R"({"slots": [
+  {"position": 1, "description": "Obnova ř", "message": "F0 43 10 F7"},
+  {"position": 12, "description": "Dvanáct", "message": "F07E7F0901F7"}]})";
+
+CompanionRun RunCompanion(bool windows, const CompanionCase& c, const fs::path& dir) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "restore.json", std::ios::binary) << kRestoreInput;
+  std::unique_ptr<sim::SimulatedDevice> device;
+  if (windows) {
+    device = StartOnCom7(c.faults);
+  } else {
+    std::string error;
+    device = sim::SimulatedDevice::Start({.faults = c.faults}, error);
+    EXPECT_TRUE(device) << error;
+  }
+  if (!device) return {};
+  std::vector<std::string> args = {"--port", windows ? "COM7" : device->Path()};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  CompanionRun r;
+  if (windows) {
+    r.run = RunWindows("pelikor-cli.exe", args, dir);
+  } else {
+    args.insert(args.begin(), PELIKOR_CLI);
+    r.run = Wine().Start(args, 120s, dir);
+  }
+  r.run.out = Comparable(r.run.out);
+  r.run.err = Comparable(r.run.err);
+  r.received = device->ReceivedBytes();
+  r.memory = device->MemorySnapshot();
+  for (const auto& f : c.files) r.files.push_back(Slurp(dir / f));
+  return r;
+}
+
+class WindowsCompanion : public ::testing::TestWithParam<CompanionCase> {};
+
+TEST_P(WindowsCompanion, SendsWhatTheLinuxCompanionSends) {
+  const CompanionCase& c = GetParam();
+  const fs::path dir = Wine().root / ("companion-" + c.name);
+  const CompanionRun linux_run = RunCompanion(false, c, dir / "linux");
+  const CompanionRun windows_run = RunCompanion(true, c, dir / "windows");
+  EXPECT_FALSE(linux_run.received.empty());
+  EXPECT_EQ(windows_run.received, linux_run.received);
+  EXPECT_EQ(windows_run.run.code, linux_run.run.code) << windows_run.run.err;
+  EXPECT_EQ(windows_run.run.out, linux_run.run.out);
+  EXPECT_EQ(windows_run.run.err, linux_run.run.err);
+  EXPECT_EQ(windows_run.memory, linux_run.memory);
+  EXPECT_EQ(windows_run.files, linux_run.files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, WindowsCompanion,
+    ::testing::Values(
+        CompanionCase{"probe", {"--trace", "probe"}},
+        CompanionCase{"read", {"read", "2"}},
+        // A Czech description: the Windows argument goes through the wide command line.
+        CompanionCase{"write", {"write", "5", "--description", "Smyčce ř", "--data", "F0 7E 7F 09 01 F7"}},
+        CompanionCase{"write_full", {"write", "6", "--description", "Žluť", "--data", "F0F7", "--full"}},
+        CompanionCase{"backup_json", {"backup", "b.json", "--slots", "0-3,9"}, {"b.json"}},
+        CompanionCase{"backup_syx", {"backup", "b.syx", "--slots", "0-9"}, {"b.syx"}},
+        CompanionCase{"restore", {"restore", "restore.json"}},
+        CompanionCase{"silent_device", {"read", "2"}, {}, {.silent = true}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace pelikor::testing
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  pelikor::testing::WineEnvironment::instance = new pelikor::testing::WineEnvironment;
+  ::testing::AddGlobalTestEnvironment(pelikor::testing::WineEnvironment::instance);
+  return RUN_ALL_TESTS();
+}
