@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 const fs::path kWindowsBin = PELIKOR_WINDOWS_BIN;
 
-struct Run {
+struct ProgramRun {
   int code = -1;  // -1: did not end in time, and was killed
   std::string out, err;
 };
@@ -42,11 +42,14 @@ std::string Slurp(const fs::path& p) {
 }
 
 // What a program printed, as the other system's build would: Windows' C
-// library ends lines with CR LF, and trace lines begin with their own times.
-std::string Comparable(std::string s) {
+// library ends lines with CR LF, trace lines begin with their own times, and
+// the port has each system's name.
+std::string Comparable(std::string s, const std::string& port) {
   std::erase(s, '\r');
   static const std::regex kTraceTime(R"(^ *[0-9]+ ms )", std::regex::multiline);
-  return std::regex_replace(s, kTraceTime, "");
+  s = std::regex_replace(s, kTraceTime, "");
+  for (std::size_t at; (at = s.find(port)) != std::string::npos;) s.replace(at, port.size(), "PORT");
+  return s;
 }
 
 // The Wine prefix and everything else of the run, under one temporary folder.
@@ -68,9 +71,9 @@ class WineEnvironment : public ::testing::Environment {
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     const auto started = std::chrono::steady_clock::now();
-    Run boot = Start({PELIKOR_WINE, "wineboot", "-i"}, 300s);
+    ProgramRun boot = Start({PELIKOR_WINE, "wineboot", "-i"}, 300s);
     ASSERT_EQ(boot.code, 0) << boot.err;
-    Run reg = Start({PELIKOR_WINE, "reg", "add", R"(HKLM\Software\Wine\Ports)", "/v", "COM7", "/t", "REG_SZ", "/d",
+    ProgramRun reg = Start({PELIKOR_WINE, "reg", "add", R"(HKLM\Software\Wine\Ports)", "/v", "COM7", "/t", "REG_SZ", "/d",
                      PortLink().string(), "/f"},
                     120s);
     ASSERT_EQ(reg.code, 0) << reg.out << reg.err;
@@ -96,7 +99,7 @@ class WineEnvironment : public ::testing::Environment {
   // Runs argv in cwd (the root when empty), output to files: Wine's helper
   // processes may hold a pipe open long after the program ended. A program
   // still running at the limit is killed.
-  Run Start(const std::vector<std::string>& argv, std::chrono::seconds limit, const fs::path& cwd = {}) {
+  ProgramRun Start(const std::vector<std::string>& argv, std::chrono::seconds limit, const fs::path& cwd = {}) {
     const std::string n = std::to_string(++runs_);
     const fs::path out = root / ("run" + n + ".out"), err = root / ("run" + n + ".err");
     const pid_t pid = ::fork();
@@ -112,7 +115,7 @@ class WineEnvironment : public ::testing::Environment {
       ::execv(args[0], args.data());
       ::_exit(127);
     }
-    Run r;
+    ProgramRun r;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
     for (;;) {
@@ -145,7 +148,7 @@ WineEnvironment* WineEnvironment::instance = nullptr;
 
 WineEnvironment& Wine() { return *WineEnvironment::instance; }
 
-Run RunWindows(const std::string& program, std::vector<std::string> args, const fs::path& cwd = {},
+ProgramRun RunWindows(const std::string& program, std::vector<std::string> args, const fs::path& cwd = {},
                std::chrono::seconds limit = 120s) {
   args.insert(args.begin(), {PELIKOR_WINE, (kWindowsBin / program).string()});
   return Wine().Start(args, limit, cwd);
@@ -167,7 +170,7 @@ std::unique_ptr<sim::SimulatedDevice> StartOnCom7(const sim::Faults& faults = {}
 class WindowsTests : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(WindowsTests, PassUnderWine) {
-  const Run r = RunWindows(GetParam() + ".exe", {});
+  const ProgramRun r = RunWindows(GetParam() + ".exe", {});
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("[  PASSED  ]"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("[  FAILED  ]"), std::string::npos) << r.out;
@@ -187,23 +190,28 @@ class WindowsSerialPort : public ::testing::TestWithParam<PortCase> {};
 TEST_P(WindowsSerialPort, AgainstTheSimulator) {
   auto device = StartOnCom7(GetParam().faults);
   ASSERT_TRUE(device);
-  const Run r = RunWindows("serial_port_win32_tests.exe", {"--gtest_filter=" + GetParam().suite + ".*"});
+  const ProgramRun r = RunWindows("serial_port_win32_tests.exe", {"--gtest_filter=" + GetParam().suite + ".*"});
   EXPECT_EQ(r.code, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("[  PASSED  ]"), std::string::npos) << r.out;
 }
 
-sim::Faults Trickling() {
+template <typename Set>
+sim::Faults With(Set set) {
   sim::Faults f;
-  f.pieces = 4;
-  f.piece_gap = 80ms;
+  set(f);
   return f;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, WindowsSerialPort,
-    ::testing::Values(PortCase{"Answering", {}}, PortCase{"Silent", {.silent = true}}, PortCase{"Trickling", Trickling()},
-                      PortCase{"Streaming", {.stream = true}}, PortCase{"Deaf", {.deaf = true}},
-                      PortCase{"HangingUp", {.hangup_after = 1}}),
+    ::testing::Values(PortCase{"Answering", {}}, PortCase{"Silent", With([](auto& f) { f.silent = true; })},
+                      PortCase{"Trickling", With([](auto& f) {
+                                 f.pieces = 4;
+                                 f.piece_gap = 80ms;
+                               })},
+                      PortCase{"Streaming", With([](auto& f) { f.stream = true; })},
+                      PortCase{"Deaf", With([](auto& f) { f.deaf = true; })},
+                      PortCase{"HangingUp", With([](auto& f) { f.hangup_after = 1; })}),
     [](const auto& info) { return info.param.suite; });
 
 // --- pelikor-cli.exe and pelikor-cli: the same commands, the same wire ---
@@ -216,7 +224,7 @@ struct CompanionCase {
 };
 
 struct CompanionRun {
-  Run run;
+  ProgramRun run;
   std::string received;  // every byte the simulator got
   sim::Memory memory;
   std::vector<std::string> files;
@@ -234,12 +242,15 @@ CompanionRun RunCompanion(bool windows, const CompanionCase& c, const fs::path& 
   if (windows) {
     device = StartOnCom7(c.faults);
   } else {
+    sim::SimulatedDevice::Options o;
+    o.faults = c.faults;
     std::string error;
-    device = sim::SimulatedDevice::Start({.faults = c.faults}, error);
+    device = sim::SimulatedDevice::Start(o, error);
     EXPECT_TRUE(device) << error;
   }
   if (!device) return {};
-  std::vector<std::string> args = {"--port", windows ? "COM7" : device->Path()};
+  const std::string port = windows ? "COM7" : device->Path();
+  std::vector<std::string> args = {"--port", port};
   args.insert(args.end(), c.args.begin(), c.args.end());
   CompanionRun r;
   if (windows) {
@@ -248,8 +259,8 @@ CompanionRun RunCompanion(bool windows, const CompanionCase& c, const fs::path& 
     args.insert(args.begin(), PELIKOR_CLI);
     r.run = Wine().Start(args, 120s, dir);
   }
-  r.run.out = Comparable(r.run.out);
-  r.run.err = Comparable(r.run.err);
+  r.run.out = Comparable(r.run.out, port);
+  r.run.err = Comparable(r.run.err, port);
   r.received = device->ReceivedBytes();
   r.memory = device->MemorySnapshot();
   for (const auto& f : c.files) r.files.push_back(Slurp(dir / f));
@@ -275,15 +286,15 @@ TEST_P(WindowsCompanion, SendsWhatTheLinuxCompanionSends) {
 INSTANTIATE_TEST_SUITE_P(
     Commands, WindowsCompanion,
     ::testing::Values(
-        CompanionCase{"probe", {"--trace", "probe"}},
-        CompanionCase{"read", {"read", "2"}},
+        CompanionCase{"probe", {"--trace", "probe"}, {}, {}},
+        CompanionCase{"read", {"read", "2"}, {}, {}},
         // A Czech description: the Windows argument goes through the wide command line.
-        CompanionCase{"write", {"write", "5", "--description", "Smyčce ř", "--data", "F0 7E 7F 09 01 F7"}},
-        CompanionCase{"write_full", {"write", "6", "--description", "Žluť", "--data", "F0F7", "--full"}},
-        CompanionCase{"backup_json", {"backup", "b.json", "--slots", "0-3,9"}, {"b.json"}},
-        CompanionCase{"backup_syx", {"backup", "b.syx", "--slots", "0-9"}, {"b.syx"}},
-        CompanionCase{"restore", {"restore", "restore.json"}},
-        CompanionCase{"silent_device", {"read", "2"}, {}, {.silent = true}}),
+        CompanionCase{"write", {"write", "5", "--description", "Smyčce ř", "--data", "F0 7E 7F 09 01 F7"}, {}, {}},
+        CompanionCase{"write_full", {"write", "6", "--description", "Žluť", "--data", "F0F7", "--full"}, {}, {}},
+        CompanionCase{"backup_json", {"backup", "b.json", "--slots", "0-3,9"}, {"b.json"}, {}},
+        CompanionCase{"backup_syx", {"backup", "b.syx", "--slots", "0-9"}, {"b.syx"}, {}},
+        CompanionCase{"restore", {"restore", "restore.json"}, {}, {}},
+        CompanionCase{"silent_device", {"read", "2"}, {}, With([](auto& f) { f.silent = true; })}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
