@@ -62,10 +62,13 @@ class WineEnvironment : public ::testing::Environment {
     ASSERT_NE(::mkdtemp(root_template.data()), nullptr);
     root = root_template;
     fs::create_directories(root / "home");
+    fs::create_directories(root / "tmp");
     // Every Wine program of the run sees these: no display, no Mono or Gecko
-    // installers, no debug chatter, a home of its own.
+    // installers, no debug chatter, a home and a temporary folder (where the
+    // server keeps its socket) of its own, all gone with root.
     ::setenv("WINEPREFIX", (root / "prefix").c_str(), 1);
     ::setenv("HOME", (root / "home").c_str(), 1);
+    ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
     ::setenv("WINEDEBUG", "-all", 1);
     ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
     ::unsetenv("DISPLAY");
@@ -73,14 +76,15 @@ class WineEnvironment : public ::testing::Environment {
     const auto started = std::chrono::steady_clock::now();
     ProgramRun boot = Start({PELIKOR_WINE, "wineboot", "-i"}, 300s);
     ASSERT_EQ(boot.code, 0) << boot.err;
-    ProgramRun reg = Start({PELIKOR_WINE, "reg", "add", R"(HKLM\Software\Wine\Ports)", "/v", "COM7", "/t", "REG_SZ", "/d",
-                     PortLink().string(), "/f"},
-                    120s);
+    // wineboot returns before its helpers are done with the new prefix.
+    (void)Start({PELIKOR_WINESERVER, "-w"}, 120s);
+    ProgramRun reg = Start({PELIKOR_WINE, "reg", "add", R"(HKLM\Software\Wine\Ports)", "/v", "COM7", "/t", "REG_SZ",
+                            "/d", PortLink().string(), "/f"},
+                           120s);
     ASSERT_EQ(reg.code, 0) << reg.out << reg.err;
     // The ports are read when Wine starts: a new server from here on, kept
     // running so that each program after it starts quickly.
-    (void)Start({PELIKOR_WINESERVER, "-k"}, 60s);
-    (void)Start({PELIKOR_WINESERVER, "-w"}, 60s);
+    (void)Start({PELIKOR_WINESERVER, "-w"}, 120s);
     ASSERT_EQ(Start({PELIKOR_WINESERVER, "-p"}, 60s).code, 0);
     std::fprintf(stderr, "Wine prefix ready in %.1f s\n",
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
