@@ -21,6 +21,7 @@
 #include <regex>
 #include <thread>
 
+#include "cli/cli_messages.h"
 #include "sim/simulated_device.h"
 
 namespace pelikor::testing {
@@ -100,17 +101,22 @@ class WineEnvironment : public ::testing::Environment {
 
   [[nodiscard]] fs::path PortLink() const { return root / "com7"; }
 
-  // Runs argv in cwd (the root when empty), output to files: Wine's helper
-  // processes may hold a pipe open long after the program ended. A program
-  // still running at the limit is killed.
-  ProgramRun Start(const std::vector<std::string>& argv, std::chrono::seconds limit, const fs::path& cwd = {}) {
+  // A program started by Spawn; its output goes to files, since Wine's helper
+  // processes may hold a pipe open long after the program ended.
+  struct Running {
+    pid_t pid = -1;
+    fs::path out, err;
+  };
+
+  // Starts argv in cwd (the root when empty).
+  Running Spawn(const std::vector<std::string>& argv, const fs::path& cwd = {}) {
     const std::string n = std::to_string(++runs_);
-    const fs::path out = root / ("run" + n + ".out"), err = root / ("run" + n + ".err");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
+    Running r{-1, root / ("run" + n + ".out"), root / ("run" + n + ".err")};
+    r.pid = ::fork();
+    if (r.pid == 0) {
       const int in = ::open("/dev/null", O_RDONLY);
-      const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int o = ::open(r.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int e = ::open(r.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
       if (::chdir((cwd.empty() ? root : cwd).c_str()) != 0) ::_exit(126);
       std::vector<char*> args;
@@ -119,27 +125,36 @@ class WineEnvironment : public ::testing::Environment {
       ::execv(args[0], args.data());
       ::_exit(127);
     }
+    return r;
+  }
+
+  // Waits for a spawned program to end; one still running at the limit is killed.
+  ProgramRun Wait(const Running& running, std::chrono::seconds limit) {
     ProgramRun r;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
     for (;;) {
-      const pid_t done = ::waitpid(pid, &status, WNOHANG);
-      if (done == pid) {
+      const pid_t done = ::waitpid(running.pid, &status, WNOHANG);
+      if (done == running.pid) {
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         break;
       }
       if (done < 0 || std::chrono::steady_clock::now() >= deadline) {
-        ::kill(pid, SIGKILL);
-        (void)::waitpid(pid, &status, 0);
+        ::kill(running.pid, SIGKILL);
+        (void)::waitpid(running.pid, &status, 0);
         break;
       }
       std::this_thread::sleep_for(10ms);
     }
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    fs::remove(out);
-    fs::remove(err);
+    r.out = Slurp(running.out);
+    r.err = Slurp(running.err);
+    fs::remove(running.out);
+    fs::remove(running.err);
     return r;
+  }
+
+  ProgramRun Start(const std::vector<std::string>& argv, std::chrono::seconds limit, const fs::path& cwd = {}) {
+    return Wait(Spawn(argv, cwd), limit);
   }
 
   fs::path root;
@@ -300,6 +315,31 @@ INSTANTIATE_TEST_SUITE_P(
         CompanionCase{"restore", {"restore", "restore.json"}, {}, {}},
         CompanionCase{"silent_device", {"read", "2"}, {}, With([](auto& f) { f.silent = true; })}),
     [](const auto& info) { return info.param.name; });
+
+// Ctrl+C reaches a console program under Wine as SIGINT does: the backup
+// stops after the slot it is in, the end command still goes out, and no file
+// is written.
+TEST(WindowsCompanionStop, CtrlCStopsBetweenSlots) {
+  auto device = StartOnCom7();
+  ASSERT_TRUE(device);
+  const fs::path dir = Wine().root / "companion-stop";
+  fs::create_directories(dir);
+  const auto running = Wine().Spawn({PELIKOR_WINE, (kWindowsBin / "pelikor-cli.exe").string(), "--port", "COM7",
+                                     "backup", "stopped.json"},
+                                    dir);
+  // Some slots in (each is a bank select and 32 reads), well before the 64th.
+  const auto give_up = std::chrono::steady_clock::now() + 60s;
+  while (device->Lines().size() < 1 + 3 * 33 && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(20ms);
+  ASSERT_EQ(::kill(running.pid, SIGINT), 0);
+  const ProgramRun r = Wine().Wait(running, 120s);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find(cli::msg::kStopping), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "stopped.json"));
+  const auto lines = device->Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "E");
+}
 
 }  // namespace
 }  // namespace pelikor::testing
