@@ -5,6 +5,7 @@
 
 #include "app/display_check.h"
 #include "app/fallback_font.h"
+#include "app/qt_czech_texts.h"
 #include "app/tform1.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +15,9 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   LoadTahomaFallback();
-  QApplication::setWindowIcon(QIcon(":/icons/application.png"));
+  // Without the translation Qt's few own texts stay English; the tool still works.
+  (void)LoadQtCzechTexts();
+  QApplication::setWindowIcon(QIcon(":/icons/pelikor.png"));
   const QStringList args = QApplication::arguments();
   TForm1 Form1(args.size() > 1 ? args.at(1) : QString());
   Form1.show();

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
+
+#include "app/titled_message_box.h"
 
 QString ApplicationTitle() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
 
@@ -14,8 +14,8 @@ QString ErrorReportText(const QString& message) {
 
 namespace {
 
-QMessageBox* MakeBox(QWidget* owner, QMessageBox::Icon icon, const QString& text) {
-  auto* box = new QMessageBox(icon, ApplicationTitle(), text, QMessageBox::Ok, owner);
+TitledMessageBox* MakeBox(QWidget* owner, QMessageBox::Icon icon, const QString& text) {
+  auto* box = new TitledMessageBox(icon, ApplicationTitle(), text, owner);
   box->setAttribute(Qt::WA_DeleteOnClose, false);
   // Device replies are shown as sent; a '<' must not turn them into markup.
   box->setTextFormat(Qt::PlainText);
@@ -27,7 +27,11 @@ QMessageBox* MakeBox(QWidget* owner, QMessageBox::Icon icon, const QString& text
 
 }  // namespace
 
-QMessageBox* MakeMessageBox(const QString& text) { return MakeBox(nullptr, QMessageBox::NoIcon, text); }
+QMessageBox* MakeMessageBox(const QString& text) {
+  TitledMessageBox* box = MakeBox(nullptr, QMessageBox::NoIcon, text);
+  box->setCentredOnScreen(true);
+  return box;
+}
 
 QMessageBox* MakeErrorReport(QWidget* owner, const QString& message) {
   return MakeBox(owner, QMessageBox::Critical, ErrorReportText(message));
@@ -35,12 +39,6 @@ QMessageBox* MakeErrorReport(QWidget* owner, const QString& message) {
 
 void ShowMessageBox(const QString& text) {
   QMessageBox* box = MakeMessageBox(text);
-  box->adjustSize();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = box->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    box->move(frame.topLeft());
-  }
   box->exec();
   delete box;
 }

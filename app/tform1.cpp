@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include "app/cp1250_validator.h"
+#include "app/typing_limit.h"
 #include "core/cp1250.h"
 #include "core/str_to_int.h"
 #include "app/flows/connect_flow.h"
@@ -17,6 +18,8 @@ TForm1::TForm1(const QString& port_name, QWidget* parent) : QWidget(parent), ui_
   // Labels take the size of their text in the font actually used.
   for (QLabel* l : {ui_->Label1, ui_->Label2, ui_->Label3, ui_->Label4}) l->adjustSize();
   ui_->Edit2->setValidator(new Cp1250Validator(ui_->Edit2));
+  // The boxes' limits are for typing; a read may show more than can be typed.
+  MoveLengthLimitsToTyping(this);
   for (QPushButton* b : {ui_->Button1, ui_->Button2, ui_->Button3, ui_->Button4}) b->installEventFilter(this);
 
   connect(ui_->Button1, &QPushButton::clicked, this, [this] { Handle([this] { Button1Click(ui_->Button1); }); });

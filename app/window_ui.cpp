@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "app/message_boxes.h"
+#include "app/typing_limit.h"
 #include "core/cp1250.h"
 
 using pelikor::Box;
@@ -38,7 +39,7 @@ std::optional<std::string> WindowUi::BoxText(Box box) {
   return pelikor::Utf8ToCp1250(text.toStdString());
 }
 
-void WindowUi::SetBoxText(Box box, std::string_view bytes) { Edit(box)->setText(FromDevice(bytes)); }
+void WindowUi::SetBoxText(Box box, std::string_view bytes) { SetProgramText(Edit(box), FromDevice(bytes)); }
 
 void WindowUi::Modal(const std::function<void()>& show) {
   if (hooks_.opening) hooks_.opening();

@@ -1,25 +1,27 @@
-// A backup of all 64 slots through the slot operations, against the
+// A backup of all 64 slots as the companion reads them, against the
 // simulator answering at once: the time against the read pacing alone.
 
 #include <benchmark/benchmark.h>
 
+#include "device/device_link.h"
 #include "sim/simulated_device.h"
 #include "slots/slot_transfer.h"
 
 namespace {
 
 void BackupAllSlots(benchmark::State& state) {
+  using namespace pelikor;
   std::string error;
-  auto device = pelikor::sim::SimulatedDevice::Start({}, error);
+  auto device = sim::SimulatedDevice::Start({}, error);
   if (!device) std::abort();
-  pelikor::DeviceLink link;
-  if (!link.Connect(device->Path()).ok()) std::abort();
+  DeviceLink link;
+  if (!link.Connect(device->Path())) std::abort();
   for (auto _ : state) {
-    for (int p = 0; p < 64; ++p)
-      if (!pelikor::ReadSlotImage(link, {p / 8, p % 8}).ok()) state.SkipWithError("read failed");
+    for (int p = 0; p < kSlotCount; ++p)
+      if (!ReadSlotImage(link, {p / kSlotsPerBank, p % kSlotsPerBank})) state.SkipWithError("read failed");
     device->ClearRecord();
   }
-  state.counters["floor_ms"] = 64 * static_cast<double>(pelikor::ReadPacing().count());
+  state.counters["floor_ms"] = static_cast<double>(kSlotCount * ReadPacing().count());
 }
 BENCHMARK(BackupAllSlots)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

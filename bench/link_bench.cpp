@@ -5,15 +5,18 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
-#include "device/commands.h"
 #include "app/flows/connect_flow.h"
-#include "device/tblock_serial.h"
-#include "sim/simulated_device.h"
 #include "app/flows/slot_flows.h"
+#include "device/device_link.h"
+#include "device/serial_platform.h"
+#include "sim/simulated_device.h"
 
 namespace pelikor {
 namespace {
+
+using namespace std::chrono_literals;
 
 // A window that is not there: boxes as plain strings, boxes shown as nothing.
 struct NullUi : HandlerUi {
@@ -34,8 +37,8 @@ struct NullUi : HandlerUi {
   std::string port;
 };
 
-struct Link {
-  Link() {
+struct Connected {
+  Connected() {
     std::string error;
     device = sim::SimulatedDevice::Start({}, error);
     if (!device) std::abort();
@@ -48,38 +51,63 @@ struct Link {
 };
 
 void RoundTrip(benchmark::State& state) {
-  Link link;
+  Connected c;
   for (auto _ : state) {
-    const Exchange x = link.link.Run(CommandLine::ByteRead(48));
+    const Exchange x = c.link.Run(CommandLine::ByteRead(48));
     if (x.reply.empty()) state.SkipWithError("no reply");
-    link.device->ClearRecord();
+    c.device->ClearRecord();
   }
 }
 BENCHMARK(RoundTrip)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 void SilentReceive(benchmark::State& state) {
-  Link link;
-  for (auto _ : state) benchmark::DoNotOptimize(link.link.serial().RecvString(kReplyTimeout));
+  Connected c;
+  for (auto _ : state) benchmark::DoNotOptimize(c.link.serial().RecvString(kReplyTimeout));
 }
 BENCHMARK(SilentReceive)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void ReadSlotBench(benchmark::State& state) {
-  Link link;
+// How late a 10 ms pacing wait wakes: the pacer's sleep against a plain
+// sleep_for, each on a thread of its own so the timer slack of one does not
+// carry over to the other.
+void PacingWaitLateness(benchmark::State& state) {
+  const bool plain = state.range(0) == 0;
+  double late_us = 0;
+  int n = 0;
   for (auto _ : state) {
-    if (ReadSlot(link.link, link.ui) != TransferResult::kDone) state.SkipWithError("read failed");
-    link.device->ClearRecord();
+    std::thread t([&] {
+      for (int i = 0; i < 20; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (plain)
+          std::this_thread::sleep_for(10ms);
+        else
+          platform::SleepAtLeast(10ms);
+        late_us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0 - 10ms).count();
+        ++n;
+      }
+    });
+    t.join();
+  }
+  state.counters["late_us"] = late_us / n;
+}
+BENCHMARK(PacingWaitLateness)->Arg(0)->Arg(1)->ArgName("pacer")->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void ReadSlotBench(benchmark::State& state) {
+  Connected c;
+  for (auto _ : state) {
+    if (ReadSlot(c.link, c.ui) != TransferResult::kDone) state.SkipWithError("read failed");
+    c.device->ClearRecord();
   }
   state.counters["floor_ms"] = 180;
 }
-BENCHMARK(ReadSlotBench)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(ReadSlotBench)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void WriteSlotBench(benchmark::State& state) {
-  Link link;
+  Connected c;
   const int bytes = static_cast<int>(state.range(0));
-  link.ui.data = std::string(static_cast<std::size_t>(bytes) * 2, '7');
+  c.ui.data = std::string(static_cast<std::size_t>(bytes) * 2, '7');
   for (auto _ : state) {
-    if (WriteSlot(link.link, link.ui) != TransferResult::kDone) state.SkipWithError("write failed");
-    link.device->ClearRecord();
+    if (WriteSlot(c.link, c.ui) != TransferResult::kDone) state.SkipWithError("write failed");
+    c.device->ClearRecord();
   }
   state.counters["floor_ms"] = 20 + 1600 + 100 * bytes;
 }

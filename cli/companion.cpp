@@ -84,6 +84,7 @@ Outcome Backup(DeviceLink& link, const Plan& plan, const std::string& greeting, 
       auto image = ReadSlotImage(link, AddressOf(p), stop);
       if (!image && image.error().code == SlotErrc::kStopped) break;
       if (!image) {
+        progress.End();
         console.Err(SlotErrorText(image.error(), p, SlotTask::kRead));
         console.Err(Format(msg::kBackupNotSaved, plan.file));
         return Failed();
@@ -135,11 +136,13 @@ Outcome Restore(DeviceLink& link, const Plan& plan, Console& console, std::stop_
       const auto r = WriteSlotImage(link, AddressOf(w.position), w.image, OptionsFor(w, plan.options), stop);
       if (!r && r.error().code == SlotErrc::kStopped) break;
       if (!r) {
+        progress.End();
         console.Err(SlotErrorText(r.error(), w.position, SlotTask::kWrite));
         console.Err(so_far());
         console.Err(SlotStateText(r.error(), w.position));
         return Failed();
       }
+      if (r->unverified_from >= 0) progress.End();
       SayUnverifiedTail(*r, w.position, console);
       ++done;
       if (r->cells_sent > 0) ++changed;

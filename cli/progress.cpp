@@ -11,8 +11,9 @@ using std::chrono::milliseconds;
 Progress::Progress(int total, milliseconds per_slot, std::FILE* out)
     : total_(total), per_slot_(per_slot), out_(out), on_terminal_(IsTerminal(out)) {}
 
-Progress::~Progress() {
+void Progress::End() {
   if (shown_) std::fputs("\n", out_);
+  shown_ = false;
 }
 
 void Progress::Show(int position, int done) {

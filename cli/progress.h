@@ -11,10 +11,12 @@ class Progress {
   // per_slot: the expected time of one slot, for the time left until the
   // first slot is done; from then on the time the done slots took.
   Progress(int total, std::chrono::milliseconds per_slot, std::FILE* out = stderr);
-  ~Progress();  // ends the line
+  ~Progress() { End(); }
   Progress(const Progress&) = delete;
   Progress& operator=(const Progress&) = delete;
   void Show(int position, int done);
+  // Ends the line, so that what is said next stands on its own; Show starts a new one.
+  void End();
 
  private:
   int total_;

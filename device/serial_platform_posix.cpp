@@ -9,7 +9,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include "device/posix_io.h"
 #include "device/posix_raw_mode.h"
@@ -77,8 +79,12 @@ Result<Port, SerialError> Port::Open(const std::string& path) {
   }
   // A typed path to a regular file or /dev/null must never receive a byte.
   if (!::isatty(s->fd.get())) return Fail(SerialError{SerialErrc::kNotATerminal, ENOTTY});
+  // Root gets through another holder's exclusivity; the flag is then that
+  // holder's (or left by one that died), and never ours to clear.
+  int held = 0;
+  const bool held_already = ::ioctl(s->fd.get(), TIOCGEXCL, &held) == 0 && held != 0;
   if (::ioctl(s->fd.get(), TIOCEXCL) == 0) {
-    s->exclusive = true;
+    s->exclusive = !held_already;
   } else if (errno != ENOTTY && errno != EINVAL) {
     const SerialError e = FromErrno(SerialErrc::kIoError);
     s->Release();
@@ -223,11 +229,25 @@ void Port::Close() {
 }
 
 void SleepAtLeast(std::chrono::nanoseconds duration) {
-  // Linux adds 50 us of slack to every sleep of an ordinary thread; pacing
-  // waits are many and short, so that slack would be most of their lateness.
+  using std::chrono::microseconds;
+  // Linux adds 50 us of slack to every sleep of an ordinary thread, and a
+  // virtual machine wakes later still; pacing waits are many and short, so
+  // that lateness would be most of a transfer's overhead. The thread sleeps
+  // to just before the deadline, by as much as its wake-ups have lately been
+  // late, and spends the rest awake.
   thread_local const bool tight = ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+  thread_local std::chrono::nanoseconds lateness{microseconds{50}};
   (void)tight;
-  io::SleepUntil(io::MonotonicNow() + duration);
+  constexpr std::chrono::nanoseconds kMaxAwake = microseconds{200};
+  const auto deadline = io::MonotonicNow() + duration;
+  const auto awake = std::min(lateness + microseconds{10}, kMaxAwake);
+  if (duration > awake) {
+    const auto wake_at = deadline - awake;
+    io::SleepUntil(wake_at);
+    const auto late = std::max(io::MonotonicNow() - wake_at, std::chrono::nanoseconds{0});
+    lateness = (lateness * 7 + late) / 8;
+  }
+  while (io::MonotonicNow() < deadline) std::this_thread::yield();
 }
 
 }  // namespace pelikor::platform

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   std::string padding = "zero";
 
   CLI::App app{"Simulated Pelikor device on a pseudo-terminal. Prints the device path, then serves until SIGINT/SIGTERM."};
+  app.set_version_flag("--version", "pelikor-sim " PELIKOR_VERSION);
   app.add_option("--link", o.link, "also make a symbolic link PATH to the device (removed at exit)");
   app.add_option("--memory", o.memory_file, "load memory from FILE at start (if it exists), save it after every write");
   app.add_flag("--silent", f.silent, "never answer");

@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "sim/device_model.h"
+#include "tests/support/program_path.h"
 #include "tests/support/sim_fixture.h"
 
 namespace pelikor::testing {
@@ -28,6 +29,7 @@ struct CliRun {
 
 // Runs pelikor-cli with args; on_started, if set, gets its pid once it runs.
 CliRun RunCli(std::vector<std::string> args, const std::function<void(pid_t)>& on_started = {}) {
+  const char* cli = ProgramPath("PELIKOR_CLI", PELIKOR_CLI);
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return {};
   const pid_t pid = fork();
@@ -36,10 +38,10 @@ CliRun RunCli(std::vector<std::string> args, const std::function<void(pid_t)>& o
     dup2(err[1], 2);
     close(out[0]);
     close(err[0]);
-    std::vector<char*> argv{const_cast<char*>(PELIKOR_CLI)};
+    std::vector<char*> argv{const_cast<char*>(cli)};
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    execv(PELIKOR_CLI, argv.data());
+    execv(cli, argv.data());
     _exit(127);
   }
   close(out[1]);

@@ -214,7 +214,8 @@ TEST(ConnectingReplugged, FailedPortIsOpenedAnew) {
 TEST(ConnectingDenied, AccessDeniedSaysWhatToDo) {
   auto device = StartSim();
   ASSERT_TRUE(device);
-  ASSERT_EQ(chmod(device->DevicePath().c_str(), 0600), 0);
+  // No one but root may open it, the owner included (the simulator runs as us).
+  ASSERT_EQ(chmod(device->DevicePath().c_str(), 0), 0);
   int out[2];
   ASSERT_EQ(pipe(out), 0);
   const pid_t child = fork();

@@ -282,18 +282,21 @@ TEST_F(SerialOpenErrors, WhatCannotBeOpenedHoldsNoPort) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
 }
 
-TEST(SerialExclusive, PortThatAnotherProcessHoldsFailsToOpen) {
+TEST(SerialExclusive, PortThatAnotherProcessHoldsFailsToOpenUntilItLetsGo) {
   auto device = StartSim();
   ASSERT_TRUE(device);
-  int ready[2];
+  int ready[2], done[2];
   ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     TBlockSerial holder;
     const char ok = holder.Connect(device->Path()).ok() ? 'y' : 'n';
     (void)!write(ready[1], &ok, 1);
-    pause();
+    char c;
+    (void)!read(done[0], &c, 1);
+    holder.Close();
     _exit(0);
   }
   char ok = 0;
@@ -302,10 +305,9 @@ TEST(SerialExclusive, PortThatAnotherProcessHoldsFailsToOpen) {
   TBlockSerial serial;
   EXPECT_EQ(serial.Connect(device->Path()).code, SerialErrc::kPortBusy);
   EXPECT_FALSE(serial.IsOpen());
-  kill(child, SIGKILL);
+  (void)!write(done[1], "x", 1);
   waitpid(child, nullptr, 0);
-  close(ready[0]);
-  close(ready[1]);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
   EXPECT_TRUE(serial.Connect(device->Path()).ok());
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/flows/connect_flow.h"
 #include "tests/support/fake_ui.h"
+#include "tests/support/program_path.h"
 #include "tests/support/sim_fixture.h"
 
 namespace pelikor::testing {
@@ -56,6 +57,7 @@ TEST(SimulatorMemory, DamagedFileIsRefusedAndLeftAlone) {
 
 TEST(SimulatorProgram, PrintsItsPathServesAndRemovesItsLinkOnTerminate) {
   const auto link = TempPath("link");
+  const char* sim = ProgramPath("PELIKOR_SIM", PELIKOR_SIM);
   int out[2];
   ASSERT_EQ(pipe(out), 0);
   const pid_t pid = fork();
@@ -63,7 +65,7 @@ TEST(SimulatorProgram, PrintsItsPathServesAndRemovesItsLinkOnTerminate) {
   if (pid == 0) {
     dup2(out[1], 1);
     close(out[0]);
-    execl(PELIKOR_SIM, PELIKOR_SIM, "--link", link.c_str(), static_cast<char*>(nullptr));
+    execl(sim, sim, "--link", link.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);

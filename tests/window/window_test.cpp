@@ -4,14 +4,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QtTest>
 
 #include "app/fallback_font.h"
 #include "app/message_boxes.h"
+#include "app/qt_czech_texts.h"
 #include "app/tform1.h"
 #include "app/tupdown.h"
+#include "app/typing_limit.h"
 #include "box_answerer.h"
 #include "core/cp1250.h"
 #include "sim/simulated_device.h"
@@ -31,7 +36,10 @@ class WindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { LoadTahomaFallback(); }
+  void initTestCase() {
+    LoadTahomaFallback();
+    QVERIFY(LoadQtCzechTexts());
+  }
   void startUpState();
   void tabOrderAndEnter();
   void typingAndPastingLimits();
@@ -45,6 +53,11 @@ class WindowTest : public QObject {
   void conversionErrorReachesTheErrorReport();
   void closeDuringAHandlerIsHeld();
   void closingWhileConnectedSendsNothing();
+  void readShowsTheWholeData();
+  void longTextTakesNoTypingButCanBeShortened();
+  void qtOwnTextsAreCzech();
+  void boxesShowTheirWholeTitle();
+  void messageBoxFrameIsCentred();
 
  private:
   std::unique_ptr<pelikor::sim::SimulatedDevice> StartSim() {
@@ -90,8 +103,12 @@ void WindowTest::startUpState() {
   }
   QCOMPARE(c.Label4->pos(), QPoint(232, 24));
   QVERIFY(c.Edit4->isReadOnly());
-  QCOMPARE(c.Edit2->maxLength(), 16);
-  QCOMPARE(c.Edit3->maxLength(), 32);
+  // The limits hold for typing only (a read may show more).
+  for (const auto& [e, limit] : {std::pair{c.Edit2, 16}, std::pair{c.Edit3, 32}}) {
+    const auto* typing = qobject_cast<const TypingLimit*>(e->validator());
+    QVERIFY(typing);
+    QCOMPARE(typing->limit(), limit);
+  }
   QCOMPARE(c.UpDown1->focusPolicy(), Qt::NoFocus);
   QCOMPARE(c.UpDown1->max(), 63);
   for (QPushButton* b : {c.Button1, c.Button2, c.Button3, c.Button4}) {
@@ -376,6 +393,121 @@ void WindowTest::closingWhileConnectedSendsNothing() {
   // The port was closed with the window: another program can take it now.
   pelikor::TBlockSerial next;
   QVERIFY(next.Connect(device->Path()).ok());
+}
+
+void WindowTest::readShowsTheWholeData() {
+  auto device = StartSim();
+  // Replies whose values take more hex digits than a byte: the data box must
+  // show every digit read, past the 32 that can be typed into it.
+  pelikor::sim::Faults f;
+  f.replies = {{" R16", "B= -01"}, {" R17", "B= 300"}};
+  for (int k = 1; k <= 14; ++k) f.replies[" R" + std::to_string(17 + k)] = "B= " + std::to_string(k);
+  device->SetFaults(f);
+  TForm1 form(QString::fromStdString(device->Path()));
+  form.show();
+  auto& c = form.controls();
+  BoxAnswerer boxes;
+  QTest::mouseClick(c.Button1, Qt::LeftButton);
+  QCOMPARE(form.connectedFlag(), 1);
+  QTest::mouseClick(c.Button2, Qt::LeftButton);
+  QCOMPARE(boxes.seen.back().text, QString("OK"));
+  QCOMPARE(c.Edit3->text(), QString("FFFFFFFF12C0102030405060708090A0B0C0D0E"));
+  QCOMPARE(c.Edit3->text().size(), 39);
+}
+
+void WindowTest::longTextTakesNoTypingButCanBeShortened() {
+  TForm1 form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  auto& c = form.controls();
+  WindowUi ui(&form, c.Edit1, c.Edit2, c.Edit3, c.Edit4, {});
+  const QString long_data = QString(39, 'E');
+  ui.SetBoxText(pelikor::Box::kData, long_data.toStdString());
+  QCOMPARE(c.Edit3->text(), long_data);
+
+  c.Edit3->setFocus();
+  QTest::keyClick(c.Edit3, Qt::Key_End);
+  QTest::keyClicks(c.Edit3, "F");
+  QCOMPARE(c.Edit3->text(), long_data);
+  QApplication::clipboard()->setText("AB");
+  c.Edit3->paste();
+  QCOMPARE(c.Edit3->text(), long_data);
+  // A refused key leaves the undo history as it was.
+  QTest::keyClick(c.Edit3, Qt::Key_Backspace);
+  QTest::keyClicks(c.Edit3, "F");
+  QCOMPARE(c.Edit3->text(), QString(38, 'E'));
+  c.Edit3->undo();
+  QCOMPARE(c.Edit3->text(), long_data);
+  // Replacing a selection may not make it longer than it was either.
+  c.Edit3->setSelection(0, 3);
+  c.Edit3->paste();
+  QCOMPARE(c.Edit3->text(), "AB" + QString(36, 'E'));
+  // Once shorter than the limit, typing fills it up to the limit again.
+  c.Edit3->setSelection(0, 10);
+  QTest::keyClick(c.Edit3, Qt::Key_Delete);
+  QTest::keyClicks(c.Edit3, "0123456789");
+  QCOMPARE(c.Edit3->text(), "0123" + QString(28, 'E'));
+
+  // As with a length limit of the box itself, pasted text is cut at the limit
+  // before the description's character check sees it.
+  c.Edit2->clear();
+  QApplication::clipboard()->setText(QString(16, 'x') + '\t');
+  c.Edit2->paste();
+  QCOMPARE(c.Edit2->text(), QString(16, 'x'));
+  // A description set by the program is shown as it is.
+  ui.SetBoxText(pelikor::Box::kDescription, "Popis delsi nez 16 znaku");
+  QCOMPARE(c.Edit2->text().size(), 24);
+}
+
+void WindowTest::qtOwnTextsAreCzech() {
+  QLineEdit edit;
+  edit.setText("abc");
+  std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+  QStringList texts;
+  for (const QAction* a : menu->actions())
+    if (!a->isSeparator()) texts << a->text().remove('&').section('\t', 0, 0);
+  QCOMPARE(texts, (QStringList{QString::fromUtf8("Zpět"), "Znovu", "Vyjmout", QString::fromUtf8("Kopírovat"),
+                               QString::fromUtf8("Vložit"), "Smazat", QString::fromUtf8("Vybrat vše")}));
+}
+
+void WindowTest::boxesShowTheirWholeTitle() {
+  QWidget owner;
+  owner.show();
+  const std::unique_ptr<QMessageBox> boxes[] = {
+      std::unique_ptr<QMessageBox>(MakeMessageBox("OK")), std::unique_ptr<QMessageBox>(MakeErrorReport(nullptr, "x")),
+      std::unique_ptr<QMessageBox>(MakeErrorReport(&owner, "'$G1' is not a valid integer value"))};
+  for (const auto& box : boxes) {
+    // Layout requests that come before the box is shown must not fix its size.
+    QCoreApplication::processEvents();
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    // A title bar holds the title, in bold, and up to four buttons (window
+    // menu, minimise, maximise, close) with padding: five times the bar's height.
+    QFont bold = box->font();
+    bold.setBold(true);
+    const int button = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box.get());
+    const int needed = QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 5 * button;
+    QVERIFY2(box->width() >= needed, qPrintable(QString("%1 < %2").arg(box->width()).arg(needed)));
+    const QSize content = box->layout()->totalMinimumSize();
+    QVERIFY2(box->width() >= content.width() && box->height() >= content.height(), qPrintable(box->text()));
+    box->hide();
+  }
+}
+
+void WindowTest::messageBoxFrameIsCentred() {
+  BoxAnswerer boxes;
+  QRect frame, inner, screen;
+  boxes.Expect([&](QMessageBox* box) {
+    frame = box->frameGeometry();
+    inner = box->geometry();
+    screen = box->screen()->availableGeometry();
+  });
+  ShowMessageBox("x");
+  // The offscreen platform gives windows a thin frame.
+  QVERIFY(frame.contains(inner) && frame != inner);
+  const QPoint off = frame.center() - screen.center();
+  QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
+           qPrintable(QString("frame centre off by %1,%2").arg(off.x()).arg(off.y())));
 }
 
 QTEST_MAIN(WindowTest)

@@ -1,0 +1,162 @@
+#include "midi/backend/rtmidi_backend.h"
+
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
+
+#include <cstdlib>
+#include <utility>
+#include <variant>
+
+#include "midi/port_choice.h"
+
+namespace pelikor::midi::backend {
+namespace {
+
+void SilentJack(const char*) {}
+void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+RtMidi::Api ToRtMidi(MidiApi api) { return api == MidiApi::kAlsa ? RtMidi::LINUX_ALSA : RtMidi::UNIX_JACK; }
+
+void QuietLibraries() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    jack_set_error_function(&SilentJack);
+    jack_set_info_function(&SilentJack);
+    snd_lib_error_set_handler(&SilentAlsa);
+  });
+}
+
+bool AlsaUsable() {
+  QuietLibraries();
+  snd_seq_t* seq = nullptr;
+  if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK) < 0) return false;
+  snd_seq_close(seq);
+  return true;
+}
+
+std::string JackServer() {
+  const char* name = std::getenv("JACK_DEFAULT_SERVER");
+  return name != nullptr && *name != '\0' ? name : "default";
+}
+
+bool JackRunning(const std::string& server) {
+  QuietLibraries();
+  jack_status_t status{};
+  jack_client_t* client = jack_client_open(kClientName, static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                           &status, server.c_str());
+  if (client == nullptr) return false;
+  jack_client_close(client);
+  return true;
+}
+
+namespace {
+
+template <typename T>
+void CloseOrKeep(std::unique_ptr<T> m, MidiApi api, const std::string& server) {
+  if (!m || api != MidiApi::kJack || JackRunning(server)) return;
+  // Kept where the leak checker sees it reachable: it is no leak that grows.
+  static std::mutex mutex;
+  static auto* kept = new std::vector<std::unique_ptr<T>>;
+  m->setErrorCallback(nullptr, nullptr);
+  std::lock_guard lock(mutex);
+  kept->push_back(std::move(m));
+}
+
+}  // namespace
+
+void Close(std::unique_ptr<RtMidiIn> m, MidiApi api, const std::string& server) {
+  CloseOrKeep(std::move(m), api, server);
+}
+
+void Close(std::unique_ptr<RtMidiOut> m, MidiApi api, const std::string& server) {
+  CloseOrKeep(std::move(m), api, server);
+}
+
+std::optional<std::string> ErrorTrap::Take() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(caught_, std::nullopt);
+}
+
+void ErrorTrap::Catch(RtMidiError::Type type, const std::string& text, void* self) {
+  if (type == RtMidiError::DEBUG_WARNING) return;
+  auto* trap = static_cast<ErrorTrap*>(self);
+  std::lock_guard lock(trap->mutex_);
+  if (!trap->caught_) trap->caught_ = text;
+}
+
+namespace {
+
+template <typename T>
+std::unique_ptr<T> Make(MidiApi api, ErrorTrap& trap, std::string& detail) {
+  QuietLibraries();
+  // RtMidi's JACK output connects while it is being made, before a trap can
+  // be installed, and would print its complaint to stderr.
+  if (api == MidiApi::kJack && !JackRunning()) {
+    detail = "no JACK server runs";
+    return nullptr;
+  }
+  try {
+    auto m = std::make_unique<T>(ToRtMidi(api), kClientName);
+    trap.Install(*m);
+    return m;
+  } catch (const RtMidiError& e) {
+    detail = e.getMessage();
+  } catch (const std::exception& e) {
+    detail = e.what();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<RtMidiOut> MakeOut(MidiApi api, ErrorTrap& trap, std::string& detail) {
+  return Make<RtMidiOut>(api, trap, detail);
+}
+
+std::unique_ptr<RtMidiIn> MakeIn(MidiApi api, ErrorTrap& trap, std::string& detail) {
+  return Make<RtMidiIn>(api, trap, detail);
+}
+
+std::vector<std::string> PortNames(RtMidi& m, ErrorTrap& trap) {
+  std::vector<std::string> names;
+  try {
+    const unsigned count = m.getPortCount();
+    for (unsigned i = 0; i < count; ++i) names.push_back(m.getPortName(i));
+  } catch (const std::exception&) {
+    return {};
+  }
+  if (trap.Take()) return {};
+  return names;
+}
+
+MidiError ConnectPort(RtMidi& m, ErrorTrap& trap, std::string_view port, const char* local, std::string& name) {
+  MidiError error{MidiErrc::kNone, std::string(port), {}};
+  const auto names = PortNames(m, trap);
+  const auto choice = ChoosePort(names, port);
+  if (const auto* why = std::get_if<PortChoiceErrc>(&choice)) {
+    error.code = *why == PortChoiceErrc::kAmbiguous ? MidiErrc::kAmbiguousPort : MidiErrc::kNoSuchPort;
+    return error;
+  }
+  const std::size_t index = std::get<std::size_t>(choice);
+  try {
+    m.openPort(static_cast<unsigned>(index), local);
+  } catch (const std::exception& e) {
+    (void)trap.Take();
+    error.code = MidiErrc::kOpenFailed;
+    error.detail = e.what();
+    return error;
+  }
+  // RtMidi reports a refused connection through the trap and may still
+  // count the port as open.
+  if (auto caught = trap.Take(); caught || !m.isPortOpen()) {
+    error.code = MidiErrc::kOpenFailed;
+    error.detail = caught.value_or("the port did not open");
+    return error;
+  }
+  name = names[index];
+  return error;
+}
+
+}  // namespace pelikor::midi::backend

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs the integration and companion tests of a build once more as the
+# unprivileged user nobody, so that a fault root's rights hide (a port or
+# file root may open and others may not) fails too. Run it as root:
+#   scripts/unprivileged_tests.sh BUILD_DIR [JOBS]
+# The build tree may lie where nobody cannot read it (a clone under /root):
+# the test programs and the programs they start are copied into a fresh
+# folder that nobody can read, and the tests find the copies through
+# PELIKOR_SIM and PELIKOR_CLI. Exits non-zero if any test fails.
+set -euo pipefail
+build=$1
+jobs=${2:-$(nproc)}
+user=nobody
+group=$(id -gn "$user")
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+mkdir "$work/bin"
+for program in integration_tests cli_tests pelikor-sim pelikor-cli; do
+  cp "$build/bin/$program" "$work/bin/"
+done
+# nobody's home, temporary folder and ctest's own records.
+install -d -o "$user" -g "$group" "$work/home" "$work/tmp" "$work/tests"
+
+# One ctest entry per test, as the build tree's test list has them.
+testfile="$work/tests/CTestTestfile.cmake"
+for program in integration_tests cli_tests; do
+  suite=
+  while IFS= read -r line; do
+    line=${line%%#*}
+    if [[ $line != " "* ]]; then
+      suite=${line//[[:space:]]/}
+    else
+      name=$suite${line//[[:space:]]/}
+      printf 'add_test([=[%s]=] [=[%s]=] [=[--gtest_filter=%s]=])\n' "$name" "$work/bin/$program" "$name"
+      printf 'set_tests_properties([=[%s]=] PROPERTIES TIMEOUT 120)\n' "$name"
+    fi
+  done < <("$work/bin/$program" --gtest_list_tests | grep -v '^Running main()')
+done > "$testfile"
+chown "$user:$group" "$testfile"
+
+echo "$(grep -c '^add_test' "$testfile") tests as $user in $work"
+cd "$work"
+setpriv --reuid="$user" --regid="$group" --clear-groups \
+  env HOME="$work/home" TMPDIR="$work/tmp" \
+      PELIKOR_SIM="$work/bin/pelikor-sim" PELIKOR_CLI="$work/bin/pelikor-cli" \
+  ctest --test-dir "$work/tests" -j "$jobs" --output-on-failure

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The bash completion of pelikor-cli, loaded the way bash-completion loads it
+# and asked as bash asks it: each case is a command line typed so far and the
+# candidates offered at its end.
+#   completion_test.sh COMPLETION_FILE
+set -uo pipefail
+source "$(dirname "$0")/checks.sh"
+
+completion=$1
+bash_completion=/usr/share/bash-completion/bash_completion
+if [ ! -r "$bash_completion" ]; then
+  echo "FAIL: $bash_completion is missing (package bash-completion)" >&2
+  exit 1
+fi
+# shellcheck source=/dev/null
+source "$bash_completion"
+# shellcheck source=/dev/null
+source "$completion"
+
+# Splits the line as bash does for completion (blanks, and "=" as a word of
+# its own), calls the completion function, prints the candidates sorted.
+candidates() {
+  local line=$1
+  COMP_LINE=$line
+  COMP_POINT=${#line}
+  read -ra COMP_WORDS <<<"${line//=/ = }"
+  [[ $line == *[\ =] ]] && COMP_WORDS+=("")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  _pelikor_cli pelikor-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+  printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | sort | tr '\n' ' ' | sed 's/ $//'
+}
+
+expect() {
+  local line=$1 want=$2 got
+  got=$(candidates "$line")
+  [ "$got" = "$want" ] || fail "\"$line\" offers \"$got\", not \"$want\""
+}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/pelikor-completion.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+
+# Subcommands and options, each where it belongs.
+expect "pelikor-cli " "backup capture midi-ports probe read restore send write"
+expect "pelikor-cli --" "--help --port --trace --version"
+expect "pelikor-cli --port COM1 re" "read restore"
+expect "pelikor-cli --trace --port=COM1 wr" "write"
+expect "pelikor-cli --port COM1 write 5 --" "--data --description --full --help --no-verify"
+expect "pelikor-cli --port COM1 write 5 --description Hall --d" "--data --description"
+expect "pelikor-cli --port COM1 backup --" "--help --slots"
+expect "pelikor-cli --port COM1 restore a.json --" "--full --help --no-verify --slots"
+expect "pelikor-cli --port COM1 send 5 --" "--help --midi"
+expect "pelikor-cli --port COM1 capture 5 --" "--help --midi --timeout"
+expect "pelikor-cli --port COM1 midi-ports --" "--help"
+# Values with nothing to offer get nothing, not file names.
+expect "pelikor-cli --port COM1 read " ""
+expect "pelikor-cli --port COM1 write 5 --data " ""
+expect "pelikor-cli --port COM1 backup x.json --slots " ""
+
+# Backup files: .json, .syx and folders to look into.
+mkdir "$work/files" "$work/files/sub"
+touch "$work/files/a.json" "$work/files/b.syx" "$work/files/c.txt"
+(
+  failures=0
+  cd "$work/files" || exit 1
+  expect "pelikor-cli --port COM1 backup " "a.json b.syx sub"
+  expect "pelikor-cli --port COM1 restore " "a.json b.syx sub"
+  expect "pelikor-cli --port=COM1 restore --slots 0-7 a" "a.json"
+  exit "$failures"
+) || failures=$((failures + $?))
+
+# Port names: device paths of the serial ports present, ttySn also as COM(n+1).
+mkdir "$work/dev"
+touch "$work/dev/"{ttyS0,ttyS1,ttyS10,ttyS01,ttySx,ttyUSB0,ttyACM3,tty0}
+got=$(_pelikor_cli_ports "$work/dev" | sed "s|^$work/dev|DEV|" | sort | tr '\n' ' ')
+want="COM1 COM11 COM2 DEV/ttyACM3 DEV/ttyS0 DEV/ttyS01 DEV/ttyS1 DEV/ttyS10 DEV/ttySx DEV/ttyUSB0 "
+[ "$got" = "$want" ] || fail "ports of a /dev with ttyS0 ttyS1 ttyS10 ttyS01 ttySx ttyUSB0 ttyACM3 tty0: \"$got\""
+[ -z "$(_pelikor_cli_ports "$work/files")" ] || fail "ports offered where there are none"
+# --port offers exactly the ports of /dev that match what is typed.
+want=$(_pelikor_cli_ports | sort | tr '\n' ' ' | sed 's/ $//')
+expect "pelikor-cli --port " "$want"
+expect "pelikor-cli --port=" "$want"
+want=$(_pelikor_cli_ports | grep '^COM' | sort | tr '\n' ' ' | sed 's/ $//')
+expect "pelikor-cli --port CO" "$want"
+expect "pelikor-cli --port=CO" "$want"
+
+finish
