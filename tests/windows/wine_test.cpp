@@ -23,6 +23,7 @@
 
 #include "cli/cli_messages.h"
 #include "sim/simulated_device.h"
+#include "tests/support/program_path.h"
 
 namespace pelikor::testing {
 namespace {
@@ -30,7 +31,9 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-const fs::path kWindowsBin = PELIKOR_WINDOWS_BIN;
+// The Windows programs and the Linux companion, or their copies (ProgramPath).
+fs::path WindowsBin() { return ProgramPath("PELIKOR_WINDOWS_BIN", PELIKOR_WINDOWS_BIN); }
+std::string LinuxCli() { return ProgramPath("PELIKOR_CLI", PELIKOR_CLI); }
 
 struct ProgramRun {
   int code = -1;  // -1: did not end in time, and was killed
@@ -169,7 +172,7 @@ WineEnvironment& Wine() { return *WineEnvironment::instance; }
 
 ProgramRun RunWindows(const std::string& program, std::vector<std::string> args, const fs::path& cwd = {},
                std::chrono::seconds limit = 120s) {
-  args.insert(args.begin(), {PELIKOR_WINE, (kWindowsBin / program).string()});
+  args.insert(args.begin(), {PELIKOR_WINE, (WindowsBin() / program).string()});
   return Wine().Start(args, limit, cwd);
 }
 
@@ -275,7 +278,7 @@ CompanionRun RunCompanion(bool windows, const CompanionCase& c, const fs::path& 
   if (windows) {
     r.run = RunWindows("pelikor-cli.exe", args, dir);
   } else {
-    args.insert(args.begin(), PELIKOR_CLI);
+    args.insert(args.begin(), LinuxCli());
     r.run = Wine().Start(args, 120s, dir);
   }
   r.run.out = Comparable(r.run.out, port);
@@ -324,7 +327,7 @@ TEST(WindowsCompanionStop, CtrlCStopsBetweenSlots) {
   ASSERT_TRUE(device);
   const fs::path dir = Wine().root / "companion-stop";
   fs::create_directories(dir);
-  const auto running = Wine().Spawn({PELIKOR_WINE, (kWindowsBin / "pelikor-cli.exe").string(), "--port", "COM7",
+  const auto running = Wine().Spawn({PELIKOR_WINE, (WindowsBin() / "pelikor-cli.exe").string(), "--port", "COM7",
                                      "backup", "stopped.json"},
                                     dir);
   // Some slots in (each is a bank select and 32 reads), well before the 64th.
