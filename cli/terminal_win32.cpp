@@ -4,8 +4,6 @@
 #include <shellapi.h>
 #include <io.h>
 
-#include <climits>
-
 #include "cli/terminal.h"
 
 namespace pelikor::cli {
