@@ -17,8 +17,7 @@ namespace pelikor::platform {
 
 namespace {
 
-// The handle is synchronous: COMMTIMEOUTS bound every read and write, so no
-// call waits longer than the caller's deadline.
+// Errors after which the port is gone: the device was unplugged or hung up.
 bool IsDeviceGone(DWORD e) {
   switch (e) {
     case ERROR_BAD_COMMAND:           // a USB adapter pulled out
@@ -107,7 +106,7 @@ struct Port::State {
   bool have_timeouts = false;
   // The system reports which errors happened since the last look, not how
   // many; counting each look that saw one gives the counts the caller compares.
-  LineErrorCounts counts{true};
+  LineErrorCounts counts{true, 0, 0, 0, 0};
 
   bool UseTimeouts(const COMMTIMEOUTS& t) {
     if (have_timeouts && SameTimeouts(t, timeouts)) return true;
@@ -141,7 +140,9 @@ Result<Port, SerialError> Port::Open(const std::string& path) {
   const auto wide = Wide(path);
   if (!wide) return Fail(SerialError{SerialErrc::kOpenFailed, ENOENT});
   auto s = std::make_unique<State>();
-  // No sharing: while we hold the port, no other open of it succeeds.
+  // No sharing: while we hold the port, no other open of it succeeds. The
+  // handle is synchronous; COMMTIMEOUTS bound every read and write by the
+  // caller's deadline.
   s->handle = ::CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (s->handle == INVALID_HANDLE_VALUE) return Fail(FromOpenError(::GetLastError()));
   // A typed path to a file, NUL or the console must never receive a byte:
