@@ -252,7 +252,7 @@ struct CompanionRun {
   std::vector<std::string> files;
 };
 
-// A small JSON backup for the restore, the same in both folders.
+// Small backups for the restores, the same in both folders.
 constexpr std::string_view kRestoreInput = R"({"slots": [
   {"position": 1, "description": "Obnova ř", "message": "F0 43 10 F7"},
   {"position": 12, "description": "Dvanáct", "message": "F07E7F0901F7"}]})";
@@ -260,6 +260,7 @@ constexpr std::string_view kRestoreInput = R"({"slots": [
 CompanionRun RunCompanion(bool windows, const CompanionCase& c, const fs::path& dir) {
   fs::create_directories(dir);
   std::ofstream(dir / "restore.json", std::ios::binary) << kRestoreInput;
+  std::ofstream(dir / "restore.syx", std::ios::binary) << "\xF0\x43\x10\xF7\xF0\x7E\x01\xF7";
   std::unique_ptr<sim::SimulatedDevice> device;
   if (windows) {
     device = StartOnCom7(c.faults);
@@ -316,6 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompanionCase{"backup_json", {"backup", "b.json", "--slots", "0-3,9"}, {"b.json"}, {}},
         CompanionCase{"backup_syx", {"backup", "b.syx", "--slots", "0-9"}, {"b.syx"}, {}},
         CompanionCase{"restore", {"restore", "restore.json"}, {}, {}},
+        CompanionCase{"restore_syx", {"restore", "restore.syx", "--slots", "16-17"}, {}, {}},
         CompanionCase{"silent_device", {"read", "2"}, {}, With([](auto& f) { f.silent = true; })}),
     [](const auto& info) { return info.param.name; });
 
