@@ -1,0 +1,81 @@
+// The window's edits of whole slots: copy, paste, clear and move, each one
+// step on the undo stack.
+
+#include <QApplication>
+#include <QClipboard>
+
+#include "knihovna/display_text.h"
+#include "knihovna/library_texts.h"
+#include "knihovna/library_window.h"
+#include "knihovna/slot_clipboard.h"
+#include "ui_library_window.h"
+
+namespace pelikor::knihovna {
+
+void LibraryWindow::CopySlots() {
+  std::vector<CopiedSlot> entries;
+  for (const int p : ui_->table->SelectedRows()) {
+    const SlotCells shown = Shown(model_.row(p));
+    if (!Known(shown)) {
+      ShowError(UiText(text::kUnknownSlots));
+      return;
+    }
+    entries.push_back({p, shown});
+  }
+  if (entries.empty()) {
+    ShowError(UiText(text::kNothingSelected));
+    return;
+  }
+  QApplication::clipboard()->setMimeData(SlotsToMime(entries).release());
+  ShowInfo(UiText(text::kCopied).arg(entries.size()));
+}
+
+void LibraryWindow::PasteSlots() {
+  if (transferring()) return;
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  const std::vector<SlotCells> entries = data ? SlotsFromMime(*data) : std::vector<SlotCells>{};
+  if (entries.empty()) {
+    ShowError(UiText(text::kPasteEmpty));
+    return;
+  }
+  const std::vector<int> selected = ui_->table->SelectedRows();
+  const int first = selected.empty() ? std::max(ui_->table->currentIndex().row(), 0) : selected.front();
+  const int fits = std::min(static_cast<int>(entries.size()), kSlotCount - first);
+  model_.Push(UiText(text::kPaste), knihovna::PasteSlots(model_.rows(), first, entries));
+  ui_->table->SelectRowRange(first, fits);
+  if (fits < static_cast<int>(entries.size()))
+    ShowError(UiText(text::kPasteCut).arg(fits));
+  else
+    ShowInfo(UiText(text::kPasted).arg(fits));
+}
+
+void LibraryWindow::ClearSelectedSlots() {
+  if (transferring()) return;
+  const std::vector<int> selected = ui_->table->SelectedRows();
+  if (selected.empty()) {
+    ShowError(UiText(text::kNothingSelected));
+    return;
+  }
+  model_.Push(UiText(text::kClear), ClearSlots(model_.rows(), selected));
+  ShowInfo(UiText(text::kCleared).arg(selected.size()));
+}
+
+void LibraryWindow::MoveSlots(const std::vector<int>& sources, int target) {
+  if (transferring()) return;
+  auto changes = knihovna::MoveSlots(model_.rows(), sources, target);
+  if (!changes) {
+    ShowError(UiText(text::kUnknownSlots));
+    return;
+  }
+  const int count = static_cast<int>(sources.size());
+  model_.Push(UiText(text::kMove), std::move(*changes));
+  ui_->table->SelectRowRange(std::clamp(target, 0, kSlotCount - count), count);
+}
+
+bool LibraryWindow::HasUnwrittenChanges() const {
+  for (const SlotRow& r : model_.rows())
+    if (Changed(r)) return true;
+  return false;
+}
+
+}  // namespace pelikor::knihovna

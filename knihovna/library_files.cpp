@@ -1,0 +1,185 @@
+// The window's file actions over the backup files the companion writes and
+// reads: open into the table as edits, save the table, compare with a file.
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "backup/backup_file.h"
+#include "backup/json_backup.h"
+#include "backup/syx_backup.h"
+#include "cli/cli_messages.h"
+#include "cli/error_text.h"
+#include "cli/format.h"
+#include "knihovna/display_text.h"
+#include "knihovna/library_texts.h"
+#include "knihovna/library_window.h"
+#include "ui_library_window.h"
+
+namespace pelikor::knihovna {
+
+namespace {
+
+QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
+
+struct LoadedFile {
+  std::vector<FileSlot> entries;
+  int messages = 0;  // .syx: how many the file holds
+};
+
+// The file's slots, or the Czech reason it cannot be had.
+Result<LoadedFile, QString> LoadFile(const QString& path) {
+  const std::string name = path.toStdString();
+  const auto reason = [&](const backup::BackupError& e) { return QString::fromStdString(cli::BackupErrorText(e, name)); };
+  const auto format = backup::FormatOf(name);
+  if (format == backup::BackupFormat::kUnknown)
+    return Fail(QString::fromStdString(cli::Format(cli::msg::kBadFileName, name)));
+  auto bytes = backup::ReadBackupFile(name);
+  if (!bytes) return Fail(reason(bytes.error()));
+  LoadedFile loaded;
+  if (format == backup::BackupFormat::kJson) {
+    auto doc = backup::DecodeJson(*bytes);
+    if (!doc) return Fail(reason(doc.error()));
+    for (const auto& e : doc->entries) loaded.entries.push_back({e.position, CellsOf(e.image)});
+    return loaded;
+  }
+  auto messages = backup::DecodeSyx(*bytes);
+  if (!messages) return Fail(reason(messages.error()));
+  loaded.messages = static_cast<int>(messages->size());
+  for (int p = 0; p < kSlotCount && p < loaded.messages; ++p)
+    loaded.entries.push_back({p, {std::nullopt, (*messages)[static_cast<std::size_t>(p)].bytes}});
+  return loaded;
+}
+
+// A file dialog of Qt's own, the same in every desktop.
+QString AskForFile(QWidget* owner, std::string_view title, QFileDialog::AcceptMode mode, const QString& near) {
+  QFileDialog dialog(owner, UiText(title), near);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(mode);
+  if (mode == QFileDialog::AcceptSave) {
+    dialog.setNameFilters({UiText(text::kFilterJson), UiText(text::kFilterSyx)});
+    dialog.setDefaultSuffix(QStringLiteral("json"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+      dialog.setDefaultSuffix(filter.contains(QStringLiteral(".syx")) ? QStringLiteral("syx") : QStringLiteral("json"));
+    });
+  } else {
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({UiText(text::kFilterBoth), UiText(text::kFilterJson), UiText(text::kFilterSyx)});
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+bool LibraryWindow::OpenFile(const QString& path) {
+  if (transferring()) return false;
+  auto loaded = LoadFile(path);
+  if (!loaded) {
+    ShowError(loaded.error());
+    return false;
+  }
+  auto changes = LoadSlots(model_.rows(), loaded->entries);
+  const int changed = static_cast<int>(changes.size());
+  model_.Push(UiText(text::kOpenFile).arg(FileName(path)), std::move(changes));
+  file_ = path;
+  QString said = UiText(text::kOpened).arg(FileName(path)).arg(loaded->entries.size()).arg(changed);
+  if (loaded->messages > kSlotCount) said += ' ' + UiText(text::kSyxOverflow).arg(loaded->messages);
+  ShowInfo(said);
+  return true;
+}
+
+bool LibraryWindow::SaveFile(const QString& path) {
+  const std::string name = path.toStdString();
+  const auto format = backup::FormatOf(name);
+  if (format == backup::BackupFormat::kUnknown) {
+    ShowError(QString::fromStdString(cli::Format(cli::msg::kBadFileName, name)));
+    return false;
+  }
+  std::vector<backup::BackupEntry> entries;
+  int unknown = 0;
+  for (int p = 0; p < kSlotCount; ++p) {
+    const SlotCells shown = Shown(model_.row(p));
+    if (Known(shown))
+      entries.push_back({p, {*shown.description, *shown.message}});
+    else
+      ++unknown;
+  }
+  if (entries.empty()) {
+    ShowError(UiText(text::kNothingToSave));
+    return false;
+  }
+  const auto failed = [&](const backup::BackupError& e) {
+    ShowError(QString::fromStdString(cli::BackupErrorText(e, name)));
+    return false;
+  };
+  std::string bytes;
+  std::vector<int> skipped;
+  if (format == backup::BackupFormat::kJson) {
+    auto json = backup::EncodeJson(entries, greeting_.toStdString());
+    if (!json) return failed(json.error());
+    bytes = std::move(*json);
+  } else {
+    auto syx = backup::EncodeSyx(entries);
+    bytes = std::move(syx.bytes);
+    skipped = std::move(syx.skipped);
+  }
+  if (const auto e = backup::WriteBackupFile(name, bytes)) return failed(*e);
+  file_ = path;
+  QString said = UiText(text::kSaved)
+                     .arg(FileName(path))
+                     .arg(static_cast<int>(entries.size() - skipped.size()));
+  if (unknown > 0) said += ' ' + UiText(text::kSavedWithoutUnknown).arg(unknown);
+  if (!skipped.empty()) {
+    QStringList positions;
+    for (const int p : skipped) positions << QString::number(p);
+    said += ' ' + UiText(text::kSavedWithoutIncomplete).arg(positions.join(QStringLiteral(", ")));
+  }
+  ShowInfo(said);
+  return true;
+}
+
+bool LibraryWindow::CompareWithFile(const QString& path) {
+  auto loaded = LoadFile(path);
+  if (!loaded) {
+    ShowError(loaded.error());
+    return false;
+  }
+  const auto differences = CompareWith(model_.rows(), loaded->entries);
+  int cells = 0, slots_differing = 0;
+  for (const FieldDifference& d : differences) {
+    cells += int{d.description} + int{d.message};
+    slots_differing += d.description || d.message;
+  }
+  model_.SetComparison(differences);
+  UpdateActions();
+  if (cells == 0)
+    ShowInfo(UiText(text::kCompareSame).arg(FileName(path)));
+  else
+    ShowInfo(UiText(text::kCompareDiffers).arg(FileName(path)).arg(cells).arg(slots_differing));
+  return true;
+}
+
+void LibraryWindow::OpenWithDialog() {
+  const QString path = AskForFile(this, text::kOpenTitle, QFileDialog::AcceptOpen, file_);
+  if (!path.isEmpty()) OpenFile(path);
+}
+
+void LibraryWindow::Save() {
+  if (file_.isEmpty())
+    SaveWithDialog();
+  else
+    SaveFile(file_);
+}
+
+void LibraryWindow::SaveWithDialog() {
+  const QString path = AskForFile(this, text::kSaveTitle, QFileDialog::AcceptSave, file_);
+  if (!path.isEmpty()) SaveFile(path);
+}
+
+void LibraryWindow::CompareWithDialog() {
+  const QString path = AskForFile(this, text::kCompareTitle, QFileDialog::AcceptOpen, file_);
+  if (!path.isEmpty()) CompareWithFile(path);
+}
+
+}  // namespace pelikor::knihovna

@@ -1,0 +1,27 @@
+#pragma once
+// Whole slots on the clipboard: in a format of their own for pasting back,
+// and as tab-separated text (position, description, data) for anything else.
+
+#include <QMimeData>
+
+#include <memory>
+#include <vector>
+
+#include "knihovna/slot_row.h"
+
+namespace pelikor::knihovna {
+
+inline constexpr char kSlotsMimeType[] = "application/x-pelikor-slots";
+
+struct CopiedSlot {
+  int position = 0;
+  SlotCells cells;  // Known
+};
+
+[[nodiscard]] std::unique_ptr<QMimeData> SlotsToMime(const std::vector<CopiedSlot>& entries);
+
+// The slots of our own format, each held to the write rules; empty when the
+// data has none, or any of them breaks a rule.
+[[nodiscard]] std::vector<SlotCells> SlotsFromMime(const QMimeData& data);
+
+}  // namespace pelikor::knihovna

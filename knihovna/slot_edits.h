@@ -1,0 +1,56 @@
+#pragma once
+// The table's edits as data: which rows change from what to what. Each
+// builder leaves out rows that would not change, so an edit that changes
+// nothing is empty. No Qt here.
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "knihovna/slot_row.h"
+#include "slots/slot_address.h"
+
+namespace pelikor::knihovna {
+
+using Rows = std::array<SlotRow, kSlotCount>;
+
+struct SlotChange {
+  int position = 0;
+  SlotCells before;  // as shown before the edit, so that undo brings back what was seen
+  SlotCells after;
+};
+
+// Sets one field, or both, of one row; a field left nullopt stays.
+[[nodiscard]] std::vector<SlotChange> SetFields(const Rows& rows, int position, const SlotCells& fields);
+
+// Puts entries (each Known) at first, first + 1, ...; those past position 63 are left out.
+[[nodiscard]] std::vector<SlotChange> PasteSlots(const Rows& rows, int first, const std::vector<SlotCells>& entries);
+
+// Makes each of positions a blank slot.
+[[nodiscard]] std::vector<SlotChange> ClearSlots(const Rows& rows, const std::vector<int>& positions);
+
+// Takes the slots at sources out of the bank and puts them back, in their
+// order, so that the first of them lands at target; the slots between move
+// up or down to fill the gap. nullopt when a slot that would move is not
+// Known (its contents could not be carried along).
+[[nodiscard]] std::optional<std::vector<SlotChange>> MoveSlots(const Rows& rows, std::vector<int> sources,
+                                                               int target);
+
+// A file's slots over the table: each field the file gives replaces the
+// table's (a .syx file gives messages only).
+struct FileSlot {
+  int position = 0;
+  SlotCells cells;
+};
+[[nodiscard]] std::vector<SlotChange> LoadSlots(const Rows& rows, const std::vector<FileSlot>& entries);
+
+// Which shown fields differ from the file's; a field the table does not
+// know differs from any.
+struct FieldDifference {
+  bool description = false;
+  bool message = false;
+};
+[[nodiscard]] std::array<FieldDifference, kSlotCount> CompareWith(const Rows& rows,
+                                                                  const std::vector<FileSlot>& entries);
+
+}  // namespace pelikor::knihovna

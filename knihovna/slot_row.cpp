@@ -1,0 +1,53 @@
+#include "knihovna/slot_row.h"
+
+#include "slots/slot_address.h"
+
+namespace pelikor::knihovna {
+
+SlotCells BlankCells() { return {std::string(kDescriptionLength, ' '), Message{0xF0, 0xF7}}; }
+
+SlotCells CellsOf(const SlotImage& image) { return {image.description, image.message}; }
+
+SlotCells Shown(const SlotRow& row) {
+  SlotCells shown = row.cells;
+  if (row.device) {
+    if (!shown.description) shown.description = row.device->description;
+    if (!shown.message) shown.message = row.device->message;
+  }
+  return shown;
+}
+
+bool DescriptionChanged(const SlotRow& row) {
+  if (!row.cells.description) return false;
+  return !row.device || *row.cells.description != row.device->description;
+}
+
+bool MessageChanged(const SlotRow& row) {
+  if (!row.cells.message) return false;
+  return !row.device || *row.cells.message != row.device->message;
+}
+
+bool Changed(const SlotRow& row) { return DescriptionChanged(row) || MessageChanged(row); }
+
+bool Known(const SlotCells& cells) { return cells.description && cells.message; }
+
+SlotState StateOf(const SlotRow& row) {
+  if (row.mark == TransferMark::kWriting) return SlotState::kWriting;
+  if (row.mark == TransferMark::kFailed) return SlotState::kFailed;
+  if (Changed(row)) return SlotState::kChanged;
+  if (row.mark == TransferMark::kWritten) return SlotState::kWritten;
+  return row.device ? SlotState::kRead : SlotState::kNotRead;
+}
+
+SlotImage Wanted(const SlotCells& cells, const SlotImage& device) {
+  return {cells.description.value_or(device.description), cells.message.value_or(device.message)};
+}
+
+std::optional<Message> ReadBackView(const Message& message) {
+  for (std::size_t j = 1; j < message.size() && j <= kMessageLength - 2; ++j)
+    if (message[j] == 0xF7) return Message(message.begin(), message.begin() + static_cast<std::ptrdiff_t>(j) + 1);
+  if (message.size() >= static_cast<std::size_t>(kMessageLength)) return message;
+  return std::nullopt;
+}
+
+}  // namespace pelikor::knihovna

@@ -1,0 +1,63 @@
+#pragma once
+// One row of the slot library: what the device holds as far as known, what
+// the table holds, and what the last transfer made of it. No Qt here.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "slots/slot_transfer.h"
+
+namespace pelikor::knihovna {
+
+using Message = std::vector<std::uint8_t>;
+
+// What the table holds for a slot, field by field. A field that is nullopt
+// was never set and stands for whatever the device holds there.
+struct SlotCells {
+  std::optional<std::string> description;  // the 16-byte field, Windows-1250
+  std::optional<Message> message;
+  friend bool operator==(const SlotCells&, const SlotCells&) = default;
+};
+
+// The blank slot of a fresh device: spaces and F0 F7.
+[[nodiscard]] SlotCells BlankCells();
+[[nodiscard]] SlotCells CellsOf(const SlotImage& image);
+
+// The last transfer's mark on a row.
+enum class TransferMark { kNone, kWriting, kWritten, kFailed };
+
+enum class SlotState { kNotRead, kRead, kChanged, kWriting, kWritten, kFailed };
+
+struct SlotRow {
+  std::optional<SlotImage> device;  // as last read, or as written and verified
+  SlotCells cells;
+  TransferMark mark = TransferMark::kNone;
+  std::string error;  // kFailed: why, UTF-8
+};
+
+// The fields as the table shows them: its own, else the device's; nullopt
+// where neither is known.
+[[nodiscard]] SlotCells Shown(const SlotRow& row);
+// True when the shown field differs from the device's, or is set while the
+// device's is unknown.
+[[nodiscard]] bool DescriptionChanged(const SlotRow& row);
+[[nodiscard]] bool MessageChanged(const SlotRow& row);
+[[nodiscard]] bool Changed(const SlotRow& row);
+// Both fields known: the row can be copied, moved or saved.
+[[nodiscard]] bool Known(const SlotCells& cells);
+
+// In order of precedence: zapisuje se, chyba, změněno, zapsáno, načteno, nenačteno.
+[[nodiscard]] SlotState StateOf(const SlotRow& row);
+
+// What writing cells over a device holding device asks for.
+[[nodiscard]] SlotImage Wanted(const SlotCells& cells, const SlotImage& device);
+
+// What a read of the slot returns once message is written and verified:
+// message up to its first F7 as byte 2-15 (the read stops there), or all
+// 16 bytes. nullopt when a read would go on past message into bytes that
+// were not written.
+[[nodiscard]] std::optional<Message> ReadBackView(const Message& message);
+
+}  // namespace pelikor::knihovna

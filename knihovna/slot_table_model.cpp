@@ -1,0 +1,203 @@
+#include "knihovna/slot_table_model.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFontDatabase>
+#include <QUndoStack>
+
+#include "knihovna/library_texts.h"
+#include "knihovna/slot_text.h"
+#include "knihovna/slot_undo_command.h"
+#include "knihovna/display_text.h"
+
+namespace pelikor::knihovna {
+
+namespace {
+
+// Changed cells: warm; cells that differ from a compared file: cool. (Not
+// bold: the Tahoma stand-in has no bold face of its own.)
+const QColor kChangedBackground(255, 221, 153);
+const QColor kDifferentBackground(173, 205, 255);
+const QColor kFailedText(176, 0, 0);
+const QColor kWrittenText(0, 110, 0);
+
+QString StateText(SlotState s) {
+  switch (s) {
+    case SlotState::kNotRead: return UiText(text::kStateNotRead);
+    case SlotState::kRead: return UiText(text::kStateRead);
+    case SlotState::kChanged: return UiText(text::kStateChanged);
+    case SlotState::kWriting: return UiText(text::kStateWriting);
+    case SlotState::kWritten: return UiText(text::kStateWritten);
+    case SlotState::kFailed: return UiText(text::kStateFailed);
+  }
+  return {};
+}
+
+}  // namespace
+
+SlotTableModel::SlotTableModel(QUndoStack* undo, QObject* parent) : QAbstractTableModel(parent), undo_(undo) {}
+
+bool SlotTableModel::Push(const QString& text, std::vector<SlotChange> changes) {
+  if (changes.empty()) return false;
+  undo_->push(new SlotUndoCommand(this, text, std::move(changes)));
+  return true;
+}
+
+void SlotTableModel::PutCells(int position, const SlotCells& cells) {
+  rows_[static_cast<std::size_t>(position)].cells = cells;
+  RowChanged(position);
+}
+
+void SlotTableModel::PutRead(int position, const SlotImage& image) {
+  SlotRow& r = rows_[static_cast<std::size_t>(position)];
+  r.device = image;
+  r.mark = TransferMark::kNone;
+  r.error.clear();
+  RowChanged(position);
+}
+
+void SlotTableModel::MarkWriting(int position) {
+  rows_[static_cast<std::size_t>(position)].mark = TransferMark::kWriting;
+  RowChanged(position);
+}
+
+void SlotTableModel::PutWritten(int position, const SlotImage& image) {
+  SlotRow& r = rows_[static_cast<std::size_t>(position)];
+  r.device = image;
+  r.cells = CellsOf(image);
+  r.mark = TransferMark::kWritten;
+  r.error.clear();
+  RowChanged(position);
+}
+
+void SlotTableModel::PutFailed(int position, const QString& reason, bool device_unknown) {
+  SlotRow& r = rows_[static_cast<std::size_t>(position)];
+  if (device_unknown) r.device.reset();
+  r.mark = TransferMark::kFailed;
+  r.error = reason.toStdString();
+  RowChanged(position);
+}
+
+void SlotTableModel::SetEditable(bool editable) {
+  if (editable_ == editable) return;
+  editable_ = editable;
+  emit dataChanged(index(0, 0), index(kSlotCount - 1, kColumnCount - 1), {});
+}
+
+void SlotTableModel::SetComparison(const std::array<FieldDifference, kSlotCount>& differences) {
+  differences_ = differences;
+  comparing_ = true;
+  emit dataChanged(index(0, kDescription), index(kSlotCount - 1, kData), {Qt::BackgroundRole});
+}
+
+void SlotTableModel::ClearComparison() {
+  differences_ = {};
+  comparing_ = false;
+  emit dataChanged(index(0, kDescription), index(kSlotCount - 1, kData), {Qt::BackgroundRole});
+}
+
+void SlotTableModel::RowChanged(int position) {
+  emit dataChanged(index(position, 0), index(position, kColumnCount - 1));
+}
+
+int SlotTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kSlotCount; }
+
+int SlotTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
+
+QVariant SlotTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const SlotRow& r = row(index.row());
+  const int column = index.column();
+  const SlotCells shown = Shown(r);
+  const bool changed = (column == kDescription && DescriptionChanged(r)) || (column == kData && MessageChanged(r));
+  const auto& diff = differences_[static_cast<std::size_t>(index.row())];
+  const bool different = (column == kDescription && diff.description) || (column == kData && diff.message);
+
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      switch (column) {
+        case kPosition: return index.row();
+        case kDescription:
+          return shown.description ? QString::fromStdString(DescriptionText(*shown.description)) : QString();
+        case kData: return shown.message ? QString::fromStdString(MessageText(*shown.message)) : QString();
+        case kState: return StateText(StateOf(r));
+      }
+      return {};
+    case Qt::ToolTipRole:
+      if (column == kState && r.mark == TransferMark::kFailed) return QString::fromStdString(r.error);
+      return {};
+    case Qt::BackgroundRole:
+      if (different) return QBrush(kDifferentBackground);
+      if (changed) return QBrush(kChangedBackground);
+      return {};
+    case Qt::ForegroundRole:
+      if (column != kState) return {};
+      if (r.mark == TransferMark::kFailed) return QBrush(kFailedText);
+      if (StateOf(r) == SlotState::kWritten) return QBrush(kWrittenText);
+      return {};
+    case kChangedRole: return changed;
+    case Qt::FontRole:
+      // Hex pairs line up in a fixed-width font.
+      if (column == kData) return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+      return {};
+    case Qt::TextAlignmentRole:
+      if (column == kPosition) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+      return {};
+  }
+  return {};
+}
+
+QVariant SlotTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  switch (section) {
+    case kPosition: return UiText(text::kColumnPosition);
+    case kDescription: return UiText(text::kColumnDescription);
+    case kData: return UiText(text::kColumnData);
+    case kState: return UiText(text::kColumnState);
+  }
+  return {};
+}
+
+Qt::ItemFlags SlotTableModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (!index.isValid() || !editable_) return f;
+  f |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+  if (index.column() == kDescription || index.column() == kData) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool SlotTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole || !editable_) return false;
+  const std::string typed = value.toString().toStdString();
+  const int position = index.row();
+  SlotCells fields;
+  QString what;
+  if (index.column() == kDescription) {
+    auto field = DescriptionFromText(typed);
+    if (!field) {
+      emit EntryRefused(UiText(ProblemText(field.error())));
+      return false;
+    }
+    fields.description = *field;
+    what = UiText(text::kEditDescription).arg(position);
+  } else if (index.column() == kData) {
+    auto message = MessageFromText(typed);
+    if (!message) {
+      emit EntryRefused(UiText(ProblemText(message.error())));
+      return false;
+    }
+    fields.message = *message;
+    what = UiText(text::kEditData).arg(position);
+  } else {
+    return false;
+  }
+  Push(what, SetFields(rows_, position, fields));
+  return true;
+}
+
+Qt::DropActions SlotTableModel::supportedDragActions() const { return Qt::MoveAction; }
+
+Qt::DropActions SlotTableModel::supportedDropActions() const { return Qt::MoveAction; }
+
+}  // namespace pelikor::knihovna

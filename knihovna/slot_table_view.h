@@ -1,0 +1,31 @@
+#pragma once
+// The slot table: whole rows are selected, and a row dragged onto another
+// asks for its slot to move there (the model itself never removes rows).
+
+#include <QTableView>
+
+#include <vector>
+
+namespace pelikor::knihovna {
+
+class SlotTableView : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit SlotTableView(QWidget* parent = nullptr);
+
+  // The selected rows, in order.
+  [[nodiscard]] std::vector<int> SelectedRows() const;
+  // Selects the rows first .. first + count - 1 and makes the first current.
+  void SelectRowRange(int first, int count);
+  // A cell's editor is open.
+  [[nodiscard]] bool editing() const { return state() == EditingState; }
+
+ signals:
+  void MoveRequested(const std::vector<int>& sources, int target);
+
+ protected:
+  void dropEvent(QDropEvent* event) override;
+};
+
+}  // namespace pelikor::knihovna

@@ -1,0 +1,39 @@
+#pragma once
+// The table's texts of a slot's fields, and the rules an entry must keep to
+// be written: the same as the one-slot window's before it sends anything.
+
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+#include "knihovna/slot_row.h"
+
+namespace pelikor::knihovna {
+
+enum class EntryProblem {
+  kDescriptionTooLong,    // over 16 characters
+  kDescriptionNotCp1250,  // a character Windows-1250 does not have (or not UTF-8)
+  kDescriptionControl,    // a control character
+  kDataBadChar,           // neither a hex digit nor a space
+  kDataTooLong,           // over 16 bytes (32 digits)
+  kDataOddDigits,         // a digit without its pair; only a finished entry is refused for it
+};
+
+// The Czech reason, UTF-8.
+[[nodiscard]] std::string_view ProblemText(EntryProblem p);
+
+// The 16-byte field for a description typed as UTF-8.
+[[nodiscard]] Result<std::string, EntryProblem> DescriptionFromText(std::string_view utf8);
+// The message bytes for a data text: hex digit pairs, either case, spaces anywhere.
+[[nodiscard]] Result<Message, EntryProblem> MessageFromText(std::string_view text);
+
+// The problem of a text still being typed, ignoring kDataOddDigits.
+[[nodiscard]] std::optional<EntryProblem> DescriptionTypingProblem(std::string_view utf8);
+[[nodiscard]] std::optional<EntryProblem> DataTypingProblem(std::string_view text);
+
+// The description as shown: UTF-8, without the field's trailing spaces.
+[[nodiscard]] std::string DescriptionText(const std::string& field);
+// The message as shown: upper-case hex pairs separated by spaces ("F0 43 F7").
+[[nodiscard]] std::string MessageText(const Message& message);
+
+}  // namespace pelikor::knihovna

@@ -1,0 +1,86 @@
+#pragma once
+// The one owner of the device link. It lives on its own thread, so that the
+// window never waits for the device: every exchange happens here, and every
+// result goes back as a signal. A transfer is stopped through the
+// std::stop_token it was started with, between two slots, never inside one;
+// a stopped transfer ends with the end command and the link disconnected.
+
+#include <QObject>
+#include <QString>
+
+#include <stop_token>
+#include <vector>
+
+#include "device/device_link.h"
+#include "knihovna/transfer_plan.h"
+#include "slots/slot_error.h"
+
+Q_DECLARE_METATYPE(pelikor::SlotImage)
+
+namespace pelikor::knihovna {
+
+// How the link is made: tests put a pacer that does not sleep.
+struct LinkOptions {
+  ChannelSettings channel;
+  Pacer* pacer = nullptr;  // not owned; the real-time pacer when null
+};
+
+// The Czech reason of a slot's failure; for a write, also what became of the slot.
+[[nodiscard]] QString SlotErrorText(const SlotError& e, int position, bool writing);
+// True for failures that mean the device is gone (no answer, a failed send),
+// after which the transfer cannot go on.
+[[nodiscard]] bool LosesDevice(const SlotError& e);
+
+class TransferWorker : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class End {
+    kDone,     // every slot was tried
+    kStopped,  // stopped between slots; the end command was sent
+    kLost,     // the device stopped answering; the link is disconnected
+  };
+  Q_ENUM(End)
+
+  explicit TransferWorker(LinkOptions options = {});
+  ~TransferWorker() override;  // sends the end command if connected
+
+  // Each runs on the worker's thread and reports by signals.
+  void Connect(const QString& port);
+  void Disconnect();
+  // Reads the slots at positions, in order.
+  void Read(const std::vector<int>& positions, std::stop_token stop);
+  // Writes each item with only the differing cells, and reads it back. An
+  // item whose fields stand for unknown device contents is read first.
+  void Write(const std::vector<WriteItem>& items, std::stop_token stop);
+
+ signals:
+  // greeting: as the device sent it (Windows-1250).
+  void Connected(const QByteArray& greeting);
+  void ConnectFailed(const QString& reason);
+  // reason: empty when asked for.
+  void Disconnected(const QString& reason);
+
+  // number counts from 1; time_left_ms: the pacing still to come, this slot included.
+  void SlotStarted(int position, int number, int total, qint64 time_left_ms, bool writing);
+  void SlotRead(int position, const pelikor::SlotImage& image);
+  // Verified. image: what a read of the slot now returns. cells_sent 0: the device held it already.
+  void SlotWritten(int position, const pelikor::SlotImage& image, int cells_sent);
+  // device_unknown: cells may have been sent, so what the device holds is not known.
+  void SlotFailed(int position, const QString& reason, bool device_unknown);
+  // done: slots finished, failed ones included.
+  void Finished(pelikor::knihovna::TransferWorker::End end, int done, int total);
+
+ private:
+  enum class Step { kNext, kStopped, kLost };
+  [[nodiscard]] Step ReadOne(int position);
+  [[nodiscard]] Step WriteOne(const WriteItem& item);
+  // Reports a slot's failure; the step that follows it.
+  [[nodiscard]] Step Failed(int position, const SlotError& e, bool writing);
+  // The end of a transfer that did not reach its last slot.
+  void EndEarly(Step why, int done, int total);
+
+  DeviceLink link_;
+};
+
+}  // namespace pelikor::knihovna

@@ -1,0 +1,548 @@
+// The slot library's window against the in-process simulator: reading,
+// editing with undo, writing only what differs, stopping, a device that
+// hangs up, closing. Keys are pressed as a user would press them.
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QtTest>
+
+#include "backup/backup_file.h"
+#include "backup/json_backup.h"
+#include "backup/syx_backup.h"
+#include "box_answerer.h"
+#include "core/cp1250.h"
+#include "core/messages.h"
+#include "knihovna/library_texts.h"
+#include "knihovna/slot_table_view.h"
+#include "knihovna/slot_text.h"
+#include "knihovna_fixture.h"
+#include "ui_library_window.h"
+
+using namespace pelikor;
+using namespace pelikor::knihovna;
+using namespace pelikor::knihovna::testing;
+
+namespace {
+
+QString Cell(LibraryWindow& w, int row, int column) {
+  return w.model().data(w.model().index(row, column), Qt::DisplayRole).toString();
+}
+QString State(LibraryWindow& w, int row) { return Cell(w, row, SlotTableModel::kState); }
+QString Tr(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+// Opens the cell's editor with F2, replaces its text by typing, and presses Enter.
+void TypeInto(WindowOnSim& s, int row, int column, const QString& typed) {
+  auto* table = s.window->controls().table;
+  table->setFocus();
+  table->setCurrentIndex(s.window->model().index(row, column));
+  QTest::keyClick(table, Qt::Key_F2);
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  QVERIFY(editor);
+  editor->selectAll();
+  TypeText(editor, typed);
+  QTest::keyClick(editor, Qt::Key_Return);
+  // The view takes the entry once the key press is over.
+  QTRY_VERIFY(!table->editing());
+}
+
+void SelectRow(WindowOnSim& s, int row) {
+  auto* table = s.window->controls().table;
+  table->setFocus();
+  table->SelectRowRange(row, 1);
+}
+
+// The slot as the simulator's memory holds it.
+std::string DescriptionOnDevice(const sim::SimulatedDevice& d, int position) {
+  const auto m = d.MemorySnapshot();
+  const auto& bank = m[static_cast<std::size_t>(position / kSlotsPerBank)];
+  const auto base = static_cast<std::size_t>(position % kSlotsPerBank) * kSlotSize;
+  return std::string(bank.begin() + static_cast<std::ptrdiff_t>(base),
+                     bank.begin() + static_cast<std::ptrdiff_t>(base) + kDescriptionLength);
+}
+int MessageByteOnDevice(const sim::SimulatedDevice& d, int position, int j) {
+  const auto m = d.MemorySnapshot();
+  return m[static_cast<std::size_t>(position / kSlotsPerBank)]
+          [static_cast<std::size_t>(position % kSlotsPerBank * kSlotSize + kMessageOffset + j)];
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::string Field(const std::string& utf8) {
+  std::string f = Utf8ToCp1250(utf8).value();
+  f.resize(kDescriptionLength, ' ');
+  return f;
+}
+
+}  // namespace
+
+class LibraryWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void connectAndReadAll();
+  void typingIsHeldToTheWriteRules();
+  void editUndoRedoCopyPasteClearMove();
+  void writeSendsOnlyTheDifferingCells();
+  void writeReadsANeverReadSlotFirst();
+  void stopMidReadEndsAfterTheSlot();
+  void stopMidWriteEndsAfterTheSlot();
+  void hangUpMidWriteThenReconnect();
+  void closingAsksAndStopsFirst();
+  void jsonSaveOpenCompare();
+  void syxSaveAndOpenIntoUnreadSlots();
+};
+
+void LibraryWindowTest::connectAndReadAll() {
+  WindowOnSim s;
+  auto& c = s.window->controls();
+  QCOMPARE(c.stateLabel->text(), Tr(text::kDisconnected));
+  QVERIFY(!c.actionReadAll->isEnabled());
+  QVERIFY(s.ConnectByKey());
+  QCOMPARE(c.stateLabel->text(), Tr(text::kConnected));
+  QCOMPARE(c.greetingLabel->text().toStdString(), Cp1250ToUtf8ForDisplay(sim::DeviceModel::Greeting()));
+  QVERIFY(!c.portEdit->isEnabled());
+
+  s.device->ClearRecord();
+  s.pacer.HoldAt(kWaitsPerRead * 3 + 2);  // in the fourth slot
+  s.Key(Qt::Key_F5);
+  QVERIFY(QTest::qWaitFor([&] { return s.pacer.held(); }));
+  // The window is live meanwhile and shows where the read is and what is left.
+  QVERIFY(s.window->transferring());
+  QVERIFY(!s.window->model().editable());
+  QTRY_VERIFY(c.progressBar->format().contains(QRegularExpression("^slot 4 z 64 – zbývá 1[01] s$")));
+  s.pacer.Release();
+  QVERIFY(s.AwaitIdle());
+
+  std::vector<std::string> expected;
+  for (int p = 0; p < kSlotCount; ++p) {
+    QCOMPARE(State(*s.window, p), Tr(text::kStateRead));
+    const SlotRow& r = s.window->model().row(p);
+    QVERIFY(r.device);
+    QCOMPARE(r.device->description, DescriptionOnDevice(*s.device, p));
+    expected = expected + ReadLines(p, r.device->message.size());
+  }
+  QCOMPARE(s.device->Lines(), expected);
+  QCOMPARE(Cell(*s.window, 2, SlotTableModel::kDescription), QString("Žluťoučký kůň"));
+  QCOMPARE(Cell(*s.window, 2, SlotTableModel::kData), QString("F0 41 10 42 12 40 00 7F 00 41 F7"));
+  QCOMPARE(c.progressBar->format(), QString("slot 64 z 64"));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kReadDone).arg(64));
+}
+
+void LibraryWindowTest::typingIsHeldToTheWriteRules() {
+  WindowOnSim s;
+  auto* table = s.window->controls().table;
+  const auto editor_of = [&](int row, int column) {
+    table->setFocus();
+    table->setCurrentIndex(s.window->model().index(row, column));
+    QTest::keyClick(table, Qt::Key_F2);
+    return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  };
+
+  // Typed key by key, or pasted whole (refused whole).
+  struct Case {
+    int column;
+    QString typed, kept;
+    std::string_view reason;
+    bool pasted = false;
+  };
+  const Case cases[] = {
+      {SlotTableModel::kDescription, "Příliš žluťoučký kůň", "Příliš žluťoučký", msg::kDescriptionTooLong},
+      {SlotTableModel::kDescription, "a€b漢c", "a€bc", text::kDescriptionNotCp1250},
+      {SlotTableModel::kDescription, QString("x") + QChar(0x7) + "y", "", text::kDescriptionControl, true},
+      {SlotTableModel::kDescription, QString(17, 'y'), "", msg::kDescriptionTooLong, true},
+      {SlotTableModel::kData, "f0 4g3 F7", "f0 43 F7", msg::kDataBadChar},
+      {SlotTableModel::kData, QString(34, 'A'), QString(32, 'A'), msg::kDataTooLong},
+  };
+  for (const Case& k : cases) {
+    QLineEdit* e = editor_of(5, k.column);
+    QVERIFY(e);
+    if (k.pasted)
+      e->insert(k.typed);
+    else
+      TypeText(e, k.typed);
+    QCOMPARE(e->text(), k.kept);
+    QCOMPARE(s.window->statusMessage(), Tr(k.reason));
+    QTest::keyClick(e, Qt::Key_Escape);
+  }
+  QCOMPARE(s.window->undoStack().count(), 0);
+
+  // An unpaired digit cannot be taken: Enter keeps the editor open and says why.
+  QLineEdit* e = editor_of(5, SlotTableModel::kData);
+  TypeText(e, "F0 4");
+  QTest::keyClick(e, Qt::Key_Return);
+  QCOMPARE(QApplication::focusWidget(), e);
+  QCOMPARE(s.window->statusMessage(), Tr(text::kDataOddDigits));
+  TypeText(e, "3 f7");
+  QTest::keyClick(e, Qt::Key_Return);
+  QTRY_VERIFY(!table->editing());
+  QCOMPARE(Cell(*s.window, 5, SlotTableModel::kData), QString("F0 43 F7"));
+  QCOMPARE(State(*s.window, 5), Tr(text::kStateChanged));
+
+  // Nothing that breaks a rule gets in by any other way either.
+  auto& model = s.window->model();
+  QVERIFY(!model.setData(model.index(6, SlotTableModel::kData), "F0 4", Qt::EditRole));
+  QVERIFY(!model.setData(model.index(6, SlotTableModel::kDescription), QString(17, 'x'), Qt::EditRole));
+  QCOMPARE(State(*s.window, 6), Tr(text::kStateNotRead));
+  QCOMPARE(s.window->undoStack().count(), 1);
+}
+
+void LibraryWindowTest::editUndoRedoCopyPasteClearMove() {
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  auto& model = s.window->model();
+  const auto desc = [&](int row) { return Cell(*s.window, row, SlotTableModel::kDescription); };
+  const auto data = [&](int row) { return Cell(*s.window, row, SlotTableModel::kData); };
+
+  TypeInto(s, 1, SlotTableModel::kDescription, "Nová hlasitost");
+  QCOMPARE(desc(1), QString("Nová hlasitost"));
+  QCOMPARE(State(*s.window, 1), Tr(text::kStateChanged));
+  const QModelIndex changed = model.index(1, SlotTableModel::kDescription);
+  QVERIFY(model.data(changed, SlotTableModel::kChangedRole).toBool());
+  QVERIFY(model.data(changed, Qt::BackgroundRole).isValid());
+  QVERIFY(!model.data(model.index(1, SlotTableModel::kData), Qt::BackgroundRole).isValid());
+
+  s.Key(Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(desc(1), QString("Hlasitost max"));
+  QCOMPARE(State(*s.window, 1), Tr(text::kStateRead));
+  s.Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(desc(1), QString("Nová hlasitost"));
+
+  // Copy slot 2, paste it over 7 and 8 (two copied, from the selected row on).
+  auto* table = s.window->controls().table;
+  table->setFocus();
+  table->SelectRowRange(2, 2);
+  s.Key(Qt::Key_C, Qt::ControlModifier);
+  SelectRow(s, 7);
+  s.Key(Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(desc(7), desc(2));
+  QCOMPARE(data(7), data(2));
+  QCOMPARE(desc(8), desc(3));
+  QCOMPARE(State(*s.window, 7), Tr(text::kStateChanged));
+
+  // Clear slot 0; move slot 9 to 4 (4-8 shift down one).
+  SelectRow(s, 0);
+  s.Key(Qt::Key_Delete);
+  QCOMPARE(desc(0), QString());
+  QCOMPARE(data(0), QString("F0 F7"));
+  const QString nine = desc(9), four = desc(4), seven = desc(7);
+  emit table->MoveRequested({9}, 4);
+  QCOMPARE(desc(4), nine);
+  QCOMPARE(desc(5), four);
+  QCOMPARE(desc(8), seven);
+  QCOMPARE(table->SelectedRows(), std::vector<int>{4});
+  // The same from the keyboard: Alt+Down moves it on to 5, and stays with it.
+  s.Key(Qt::Key_Down, Qt::AltModifier);
+  QCOMPARE(desc(5), nine);
+  QCOMPARE(desc(4), four);
+  QCOMPARE(table->SelectedRows(), std::vector<int>{5});
+
+  // Each of the five edits is one undo step; undone all, the table is as read.
+  QCOMPARE(s.window->undoStack().count(), 5);
+  for (int i = 0; i < 5; ++i) s.Key(Qt::Key_Z, Qt::ControlModifier);
+  for (int p = 0; p < kSlotCount; ++p) QVERIFY2(!Changed(model.row(p)), qPrintable(QString::number(p)));
+  QVERIFY(!s.window->controls().actionUndo->isEnabled());
+  for (int i = 0; i < 5; ++i) s.Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(desc(5), nine);
+  QCOMPARE(data(0), QString("F0 F7"));
+}
+
+void LibraryWindowTest::writeSendsOnlyTheDifferingCells() {
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  TypeInto(s, 5, SlotTableModel::kDescription, "A");
+  TypeInto(s, 9, SlotTableModel::kData, "F07E7F0902F7");
+  s.device->ClearRecord();
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(s.AwaitIdle());
+
+  const SlotAddress five = At(5), nine = At(9);
+  const auto expected = ReadLines(5, 2) +
+                        std::vector<std::string>{Line(CommandLine::BankSelect(five.bank)),
+                                                 Line(CommandLine::CharWrite(five.description(0), 'A'))} +
+                        ReadLines(5, 2) + ReadLines(9, 6) +
+                        std::vector<std::string>{Line(CommandLine::BankSelect(nine.bank)),
+                                                 Line(CommandLine::ByteWrite(nine.message(4), 2))} +
+                        ReadLines(9, 6);
+  QCOMPARE(s.device->Lines(), expected);
+  QCOMPARE(DescriptionOnDevice(*s.device, 5), Field("A"));
+  QCOMPARE(MessageByteOnDevice(*s.device, 9, 4), 2);
+  QCOMPARE(State(*s.window, 5), Tr(text::kStateWritten));
+  QCOMPARE(State(*s.window, 9), Tr(text::kStateWritten));
+  QCOMPARE(State(*s.window, 6), Tr(text::kStateRead));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kWriteDone).arg(2).arg(2));
+
+  // Undo after the write: the table differs from the device again.
+  s.Key(Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(State(*s.window, 9), Tr(text::kStateChanged));
+  QCOMPARE(Cell(*s.window, 9, SlotTableModel::kData), QString("F0 7E 7F 09 01 F7"));
+}
+
+void LibraryWindowTest::writeReadsANeverReadSlotFirst() {
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  // Only the data is given: the description stays what the device holds.
+  TypeInto(s, 3, SlotTableModel::kData, "F0 01 F7");
+  QCOMPARE(Cell(*s.window, 3, SlotTableModel::kDescription), QString());
+  s.device->ClearRecord();
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(s.AwaitIdle());
+
+  const SlotAddress a = At(3);
+  const auto expected = ReadLines(3, 9) + ReadLines(3, 9) +
+                        std::vector<std::string>{Line(CommandLine::BankSelect(a.bank)),
+                                                 Line(CommandLine::ByteWrite(a.message(1), 0x01)),
+                                                 Line(CommandLine::ByteWrite(a.message(2), 0xF7))} +
+                        ReadLines(3, 3);
+  QCOMPARE(s.device->Lines(), expected);
+  QCOMPARE(DescriptionOnDevice(*s.device, 3), Field("Přepnout na XG"));
+  QCOMPARE(Cell(*s.window, 3, SlotTableModel::kDescription), QString("Přepnout na XG"));
+  QCOMPARE(State(*s.window, 3), Tr(text::kStateWritten));
+}
+
+void LibraryWindowTest::stopMidReadEndsAfterTheSlot() {
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  s.device->ClearRecord();
+  s.pacer.HoldAt(kWaitsPerRead * 3 + 5);
+  s.Key(Qt::Key_F5);
+  QVERIFY(QTest::qWaitFor([&] { return s.pacer.held(); }));
+  s.Key(Qt::Key_Escape);
+  QCOMPARE(s.window->controls().stateLabel->text(), Tr(text::kStopping));
+  QVERIFY(!s.window->controls().stopButton->isEnabled());
+  s.pacer.Release();
+  QVERIFY(s.AwaitIdle());
+
+  // Four whole slots, the end command, and a new session.
+  std::vector<std::string> expected;
+  for (int p = 0; p < 4; ++p) expected = expected + ReadLines(p, s.window->model().row(p).device->message.size());
+  expected = expected + std::vector<std::string>{Line(CommandLine::End()), Line(CommandLine::Probe())};
+  QCOMPARE(s.device->Lines(), expected);
+  for (int p = 0; p < kSlotCount; ++p)
+    QCOMPARE(State(*s.window, p), Tr(p < 4 ? text::kStateRead : text::kStateNotRead));
+  QVERIFY(s.window->connected());
+  QVERIFY(s.window->statusMessage().startsWith(Tr(text::kStoppedAfter).arg(4).arg(64)));
+
+  // Going on from there: Shift+F5 reads only the selected slots.
+  s.device->ClearRecord();
+  s.window->controls().table->SelectRowRange(10, 2);
+  s.Key(Qt::Key_F5, Qt::ShiftModifier);
+  QVERIFY(s.AwaitIdle());
+  QCOMPARE(s.device->Lines(), ReadLines(10, 2) + ReadLines(11, 2));
+  QCOMPARE(State(*s.window, 11), Tr(text::kStateRead));
+  QCOMPARE(State(*s.window, 12), Tr(text::kStateNotRead));
+}
+
+void LibraryWindowTest::stopMidWriteEndsAfterTheSlot() {
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  for (int p : {10, 11, 12}) TypeInto(s, p, SlotTableModel::kDescription, "ABCDEFGH");
+  // A slot's write: its read (17 waits), bank-select and 8 cells (9), read back (17).
+  const int per_slot = kWaitsPerRead + 9 + kWaitsPerRead;
+  s.pacer.HoldAt(per_slot + kWaitsPerRead + 3);  // slot 11, among its cells
+  s.device->ClearRecord();
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(QTest::qWaitFor([&] { return s.pacer.held(); }));
+  QTRY_COMPARE(State(*s.window, 11), Tr(text::kStateWriting));
+  QCOMPARE(State(*s.window, 10), Tr(text::kStateWritten));
+  s.Key(Qt::Key_Escape);
+  s.pacer.Release();
+  QVERIFY(s.AwaitIdle());
+
+  QCOMPARE(DescriptionOnDevice(*s.device, 10), Field("ABCDEFGH"));
+  QCOMPARE(DescriptionOnDevice(*s.device, 11), Field("ABCDEFGH"));
+  QCOMPARE(DescriptionOnDevice(*s.device, 12), Field(""));
+  QCOMPARE(State(*s.window, 11), Tr(text::kStateWritten));
+  QCOMPARE(State(*s.window, 12), Tr(text::kStateChanged));
+  const auto lines = s.device->Lines();
+  // Slot 11 was read back whole before the end command.
+  const auto end = std::find(lines.begin(), lines.end(), Line(CommandLine::End()));
+  QVERIFY(end != lines.end());
+  const auto back = ReadLines(11, 2);
+  QVERIFY(std::equal(back.begin(), back.end(), end - static_cast<std::ptrdiff_t>(back.size())));
+  QVERIFY(s.window->connected());
+}
+
+void LibraryWindowTest::hangUpMidWriteThenReconnect() {
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  for (int p : {20, 21, 22}) TypeInto(s, p, SlotTableModel::kDescription, "Nahoru");
+  // A slot's write: read (19 commands), bank-select and 6 cells, read back (19).
+  sim::Faults hangup;
+  hangup.hangup_after = 19 + 7 + 19 + 19 + 3;  // slot 21, second cell
+  s.device->SetFaults(hangup);
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(s.AwaitIdle());
+
+  QVERIFY(!s.window->connected());
+  QCOMPARE(s.window->controls().stateLabel->text(), Tr(text::kDisconnected));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kDeviceLost));
+  QCOMPARE(State(*s.window, 20), Tr(text::kStateWritten));
+  QCOMPARE(State(*s.window, 21), Tr(text::kStateFailed));
+  QVERIFY(!s.window->model().data(s.window->model().index(21, SlotTableModel::kState), Qt::ToolTipRole)
+               .toString()
+               .isEmpty());
+  QCOMPARE(State(*s.window, 22), Tr(text::kStateChanged));
+  QVERIFY(!s.window->model().row(21).device);  // half written: not known any more
+
+  // Plugged back in, the same port name reaches it, and the rest gets written.
+  s.device->SetFaults({});
+  std::string error;
+  QVERIFY2(s.device->Replug(error), error.c_str());
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(s.AwaitIdle());
+  for (int p : {20, 21, 22}) {
+    QCOMPARE(DescriptionOnDevice(*s.device, p), Field("Nahoru"));
+    QCOMPARE(State(*s.window, p), Tr(text::kStateWritten));
+  }
+}
+
+void LibraryWindowTest::closingAsksAndStopsFirst() {
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  BoxAnswerer boxes;
+  // Clicks the button; the key the answerer presses after it then does nothing.
+  const auto press = [](QMessageBox::StandardButton b) {
+    return [b](QMessageBox* box) { box->button(b)->click(); };
+  };
+  const Qt::Key nothing = Qt::Key_Shift;
+
+  // Unwritten changes: No keeps the window open.
+  TypeInto(s, 0, SlotTableModel::kDescription, "x");
+  boxes.Expect(press(QMessageBox::No), nothing);
+  QVERIFY(!s.window->close());
+  QVERIFY(s.window->isVisible());
+  QCOMPARE(boxes.seen.back().text, Tr(text::kCloseWithChanges));
+  s.Key(Qt::Key_Z, Qt::ControlModifier);
+
+  // During a read: agreed, the read stops after its slot and the session ends.
+  s.device->ClearRecord();
+  s.pacer.HoldAt(5);
+  s.Key(Qt::Key_F5);
+  QVERIFY(QTest::qWaitFor([&] { return s.pacer.held(); }));
+  boxes.Expect(press(QMessageBox::Yes), nothing);
+  QVERIFY(!s.window->close());
+  QCOMPARE(boxes.seen.back().text, Tr(text::kCloseDuringTransfer));
+  s.pacer.Release();
+  QVERIFY(QTest::qWaitFor([&] { return !s.window->isVisible(); }));
+  s.window.reset();
+  const auto lines = s.device->Lines();
+  QCOMPARE(lines.size(), ReadLines(0, 6).size() + 1);
+  QCOMPARE(lines.back(), Line(CommandLine::End()));
+}
+
+void LibraryWindowTest::jsonSaveOpenCompare() {
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  TypeInto(s, 4, SlotTableModel::kDescription, "Záloha ř");
+  const QString file = s.folder.filePath("banka.json");
+  QVERIFY(s.window->SaveFile(file));
+
+  // The companion's format: every slot, as the table shows it, and the greeting.
+  auto bytes = backup::ReadBackupFile(file.toStdString());
+  QVERIFY(bytes);
+  auto doc = backup::DecodeJson(*bytes);
+  QVERIFY(doc);
+  QCOMPARE(doc->device, Cp1250ToUtf8ForDisplay(sim::DeviceModel::Greeting()));
+  QCOMPARE(doc->entries.size(), std::size_t{kSlotCount});
+  QCOMPARE(doc->entries[4].image.description, Field("Záloha ř"));
+  QCOMPARE(doc->entries[2].image, *s.window->model().row(2).device);
+
+  // Opened into a table read from the device, it is one edit: slot 4.
+  s.Key(Qt::Key_Z, Qt::ControlModifier);
+  const int steps = s.window->undoStack().count();
+  QVERIFY(s.window->OpenFile(file));
+  QCOMPARE(s.window->undoStack().count(), steps);  // undone step replaced by the file's
+  QCOMPARE(s.window->statusMessage(), Tr(text::kOpened).arg("banka.json").arg(64).arg(1));
+  for (int p = 0; p < kSlotCount; ++p) QCOMPARE(Changed(s.window->model().row(p)), p == 4);
+  s.Key(Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(!Changed(s.window->model().row(4)));
+
+  // Compared with a file that differs in two cells of slots 1 and 7.
+  auto entries = doc->entries;
+  entries[1].image.message = {0xF0, 0x01, 0xF7};
+  entries[7].image.description = Field("Jiný");
+  const QString other = s.folder.filePath("jina.json");
+  QVERIFY(!backup::WriteBackupFile(other.toStdString(), backup::EncodeJson(entries, "").value()));
+  QVERIFY(s.window->CompareWithFile(other));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kCompareDiffers).arg("jina.json").arg(3).arg(3));
+  auto& model = s.window->model();
+  const auto marked = [&](int row, int column) {
+    return model.data(model.index(row, column), Qt::BackgroundRole).isValid();
+  };
+  QVERIFY(marked(1, SlotTableModel::kData) && !marked(1, SlotTableModel::kDescription));
+  QVERIFY(marked(7, SlotTableModel::kDescription) && !marked(7, SlotTableModel::kData));
+  QVERIFY(marked(4, SlotTableModel::kDescription));  // the file still has slot 4's edit
+  QVERIFY(!marked(0, SlotTableModel::kData));
+  s.window->controls().actionClearComparison->trigger();
+  QVERIFY(!marked(1, SlotTableModel::kData));
+
+  // A bad file changes nothing and says where it is bad.
+  QFile bad(s.folder.filePath("spatna.json"));
+  QVERIFY(bad.open(QIODevice::WriteOnly));
+  bad.write(R"({"slots": [{"position": 70, "description": "", "message": "F0F7"}]})");
+  bad.close();
+  const int before = s.window->undoStack().count();
+  QVERIFY(!s.window->OpenFile(bad.fileName()));
+  QCOMPARE(s.window->undoStack().count(), before);
+  QVERIFY(s.window->statusMessage().contains("70"));
+  QVERIFY(!s.window->OpenFile(s.folder.filePath("chybi.json")));
+  QVERIFY(!s.window->OpenFile(s.folder.filePath("banka.txt")));
+}
+
+void LibraryWindowTest::syxSaveAndOpenIntoUnreadSlots() {
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  TypeInto(s, 6, SlotTableModel::kData, "F0 01");  // not a whole SysEx message
+  const QString file = s.folder.filePath("banka.syx");
+  QVERIFY(s.window->SaveFile(file));
+  QVERIFY(s.window->statusMessage().contains(Tr(text::kSavedWithoutIncomplete).arg("6")));
+  auto bytes = backup::ReadBackupFile(file.toStdString());
+  QVERIFY(bytes);
+  std::string expected;
+  for (int p = 0; p < kSlotCount; ++p)
+    if (p != 6)
+      for (const auto b : s.window->model().row(p).device->message) expected += static_cast<char>(b);
+  QCOMPARE(*bytes, expected);
+
+  // A friend's bank as .syx, opened into a window that never read the device:
+  // messages only, so the descriptions on the device stay as they are.
+  WindowOnSim fresh;
+  QVERIFY(fresh.ConnectByKey());
+  const std::string friends = "\xF0\x43\x10\x4C\xF7\xF0\x7E\x7F\x09\x01\xF7";
+  const QString theirs = fresh.folder.filePath("kamarad.syx");
+  QVERIFY(!backup::WriteBackupFile(theirs.toStdString(), friends));
+  QVERIFY(fresh.window->OpenFile(theirs));
+  QCOMPARE(Cell(*fresh.window, 0, SlotTableModel::kData), QString("F0 43 10 4C F7"));
+  QCOMPARE(Cell(*fresh.window, 1, SlotTableModel::kDescription), QString());
+  QCOMPARE(State(*fresh.window, 1), Tr(text::kStateChanged));
+  QCOMPARE(State(*fresh.window, 2), Tr(text::kStateNotRead));
+  fresh.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(fresh.AwaitIdle());
+  QCOMPARE(DescriptionOnDevice(*fresh.device, 0), Field("GM zapnout"));
+  QCOMPARE(MessageByteOnDevice(*fresh.device, 0, 1), 0x43);
+  QCOMPARE(DescriptionOnDevice(*fresh.device, 1), Field("Hlasitost max"));
+  QCOMPARE(MessageByteOnDevice(*fresh.device, 1, 1), 0x7E);
+  QCOMPARE(State(*fresh.window, 0), Tr(text::kStateWritten));
+  QCOMPARE(Cell(*fresh.window, 1, SlotTableModel::kDescription), QString("Hlasitost max"));
+}
+
+QTEST_MAIN(LibraryWindowTest)
+#include "library_window_test.moc"

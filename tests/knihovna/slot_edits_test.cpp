@@ -1,0 +1,183 @@
+// The table's edits and texts as data, without a device: moving and pasting
+// slots, what a write makes of the table, the clipboard, the time estimates.
+
+#include <QtTest>
+
+#include "knihovna/slot_clipboard.h"
+#include "knihovna/slot_edits.h"
+#include "knihovna/slot_text.h"
+#include "knihovna/transfer_plan.h"
+
+using namespace pelikor;
+using namespace pelikor::knihovna;
+
+namespace {
+
+std::string Field(std::string_view s) {
+  std::string f(s);
+  f.resize(kDescriptionLength, ' ');
+  return f;
+}
+
+// Every row read from a device whose slot p is described "p" with message F0 p F7.
+Rows ReadBank() {
+  Rows rows{};
+  for (int p = 0; p < kSlotCount; ++p)
+    rows[static_cast<std::size_t>(p)].device =
+        SlotImage{Field(std::to_string(p)), {0xF0, static_cast<std::uint8_t>(p), 0xF7}};
+  return rows;
+}
+
+Rows Applied(Rows rows, const std::vector<SlotChange>& changes) {
+  for (const SlotChange& c : changes) rows[static_cast<std::size_t>(c.position)].cells = c.after;
+  return rows;
+}
+
+std::vector<int> Order(const Rows& rows) {
+  std::vector<int> order;
+  for (const SlotRow& r : rows) order.push_back(Shown(r).message->at(1));
+  return order;
+}
+
+}  // namespace
+
+class SlotEditsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void moveKeepsEverySlotOnce();
+  void moveNeedsKnownSlots();
+  void pasteStopsAtTheLastPosition();
+  void stateAndChangedCells();
+  void readBackView();
+  void clipboardRoundTripAndRefusals();
+  void entryTexts();
+  void writeEstimateFollowsTheCellsSent();
+};
+
+void SlotEditsTest::moveKeepsEverySlotOnce() {
+  const Rows rows = ReadBank();
+  struct Case {
+    std::vector<int> sources;
+    int target;
+    std::vector<int> first_eight;  // positions whose slot ends up at 0..7
+    std::size_t changed;
+  };
+  const Case cases[] = {
+      {{1}, 4, {0, 2, 3, 4, 1, 5, 6, 7}, 4},  // down: the ones between move up
+      {{5}, 2, {0, 1, 5, 2, 3, 4, 6, 7}, 4},  // up: the ones between move down
+      {{1, 3}, 5, {0, 2, 4, 5, 6, 1, 3, 7}, 6},
+      {{3}, 3, {0, 1, 2, 3, 4, 5, 6, 7}, 0},  // onto itself: nothing
+  };
+  for (const Case& c : cases) {
+    const auto changes = MoveSlots(rows, c.sources, c.target);
+    QVERIFY(changes);
+    QCOMPARE(changes->size(), c.changed);
+    const auto order = Order(Applied(rows, *changes));
+    QCOMPARE(std::vector<int>(order.begin(), order.begin() + 8), c.first_eight);
+    auto sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (int p = 0; p < kSlotCount; ++p) QCOMPARE(sorted[static_cast<std::size_t>(p)], p);
+  }
+  // A block dropped near the end stays whole.
+  const auto order = Order(Applied(rows, *MoveSlots(rows, {0, 1, 2}, 63)));
+  QCOMPARE(std::vector<int>(order.end() - 3, order.end()), (std::vector<int>{0, 1, 2}));
+}
+
+void SlotEditsTest::moveNeedsKnownSlots() {
+  Rows rows = ReadBank();
+  rows[6].device.reset();
+  QVERIFY(!MoveSlots(rows, {2}, 8));  // 6 would move
+  QVERIFY(MoveSlots(rows, {2}, 5));   // 6 stays
+  rows[6].cells = CellsOf(SlotImage{Field("set"), {0xF0, 0xF7}});
+  QVERIFY(MoveSlots(rows, {2}, 8));   // known from the table
+}
+
+void SlotEditsTest::pasteStopsAtTheLastPosition() {
+  const Rows rows = ReadBank();
+  const std::vector<SlotCells> copied(3, CellsOf(SlotImage{Field("x"), {0xF0, 0xF7}}));
+  const auto changes = PasteSlots(rows, 62, copied);
+  QCOMPARE(changes.size(), std::size_t{2});
+  QCOMPARE(changes.back().position, 63);
+  QCOMPARE(changes.front().before, Shown(rows[62]));
+}
+
+void SlotEditsTest::stateAndChangedCells() {
+  SlotRow r;
+  QCOMPARE(StateOf(r), SlotState::kNotRead);
+  r.cells.message = Message{0xF0, 0xF7};
+  QVERIFY(MessageChanged(r) && !DescriptionChanged(r));  // set while the device is unknown
+  QCOMPARE(StateOf(r), SlotState::kChanged);
+  r.device = SlotImage{Field(""), {0xF0, 0xF7}};
+  QCOMPARE(StateOf(r), SlotState::kRead);  // the same as the device
+  r.cells.description = Field("a");
+  QCOMPARE(StateOf(r), SlotState::kChanged);
+  r.mark = TransferMark::kFailed;
+  QCOMPARE(StateOf(r), SlotState::kFailed);
+  r.mark = TransferMark::kWriting;
+  QCOMPARE(StateOf(r), SlotState::kWriting);
+  r.mark = TransferMark::kWritten;
+  QCOMPARE(StateOf(r), SlotState::kChanged);  // edited again after the write
+  r.cells.description = r.device->description;
+  QCOMPARE(StateOf(r), SlotState::kWritten);
+  QCOMPARE(Wanted({std::nullopt, Message{0x01}}, *r.device), (SlotImage{Field(""), {0x01}}));
+}
+
+void SlotEditsTest::readBackView() {
+  QCOMPARE(ReadBackView({0xF0, 0x01, 0xF7}), std::optional<Message>(Message{0xF0, 0x01, 0xF7}));
+  QCOMPARE(ReadBackView({0xF0, 0xF7, 0x05}), std::optional<Message>(Message{0xF0, 0xF7}));
+  QCOMPARE(ReadBackView({0xF7, 0x01}), std::optional<Message>());  // F7 as the first byte does not end it
+  QCOMPARE(ReadBackView({}), std::optional<Message>());
+  Message sixteen(16, 0x01);
+  sixteen[15] = 0xF7;
+  QCOMPARE(ReadBackView(sixteen), std::optional<Message>(sixteen));
+}
+
+void SlotEditsTest::clipboardRoundTripAndRefusals() {
+  const SlotCells a = CellsOf(SlotImage{Field("Žluťoučký kůň"), {0xF0, 0x41, 0xF7}});
+  const SlotCells b = CellsOf(SlotImage{Field(""), {}});
+  const auto data = SlotsToMime({{2, a}, {3, b}});
+  QCOMPARE(SlotsFromMime(*data), (std::vector<SlotCells>{a, b}));
+  QVERIFY(data->text().startsWith("2\t"));
+
+  for (const QByteArray& bad : {QByteArray("20202020 F0F7"), QByteArray("0720202020202020202020202020202020 F0F7"),
+                               QByteArray(32, '2') + " F0F7F0F7F0F7F0F7F0F7F0F7F0F7F0F7F0", QByteArray("junk")}) {
+    QMimeData m;
+    m.setData(kSlotsMimeType, bad);
+    QVERIFY2(SlotsFromMime(m).empty(), bad.constData());
+  }
+  QMimeData text_only;
+  text_only.setText("2\tx\tF0 F7");
+  QVERIFY(SlotsFromMime(text_only).empty());
+}
+
+void SlotEditsTest::entryTexts() {
+  QCOMPARE(MessageText({0xF0, 0x0A, 0xF7}), std::string("F0 0A F7"));
+  QCOMPARE(DescriptionText(Field(" a b")), std::string(" a b"));
+  QCOMPARE(MessageFromText(" f 0 0a F7 ").value(), (Message{0xF0, 0x0A, 0xF7}));
+  QCOMPARE(MessageFromText("").value(), Message{});
+  QCOMPARE(MessageFromText("F0 0").error(), EntryProblem::kDataOddDigits);
+  QCOMPARE(DescriptionFromText("Přepnout").value(), Field("P\xF8" "epnout"));
+  QCOMPARE(DescriptionFromText(std::string(16, 'x')).value(), std::string(16, 'x'));
+  QCOMPARE(DescriptionFromText("tab\there").error(), EntryProblem::kDescriptionControl);
+}
+
+void SlotEditsTest::writeEstimateFollowsTheCellsSent() {
+  using std::chrono::milliseconds;
+  const SlotImage device{Field("abc"), {0xF0, 0x01, 0xF7}};
+  // Known device, one differing description cell: read, bank-select + 1 cell, read back.
+  WriteItem one{5, {Field("abd"), std::nullopt}, device};
+  QCOMPARE(WriteEstimate(one), 2 * ReadPacing() + WritePacing(1, 0));
+  // Unknown device, message only: read first, then all of it as if it differed.
+  WriteItem unread{5, {std::nullopt, Message{0xF0, 0x02, 0xF7}}, std::nullopt};
+  QVERIFY(NeedsReadFirst(unread));
+  QCOMPARE(WriteEstimate(unread), 3 * ReadPacing() + WritePacing(0, 3));
+  // A message the read runs past costs one more read.
+  WriteItem open_ended{5, {Field("abc"), Message{0xF0, 0x02}}, std::nullopt};
+  QVERIFY(!NeedsReadFirst(open_ended));
+  QCOMPARE(WriteEstimate(open_ended), 3 * ReadPacing() + WritePacing(16, 2));
+  QCOMPARE(ReadEstimate(64), 64 * milliseconds{180});
+}
+
+QTEST_APPLESS_MAIN(SlotEditsTest)
+#include "slot_edits_test.moc"
