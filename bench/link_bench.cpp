@@ -39,9 +39,9 @@ struct NullUi : HandlerUi {
 
 struct Connected {
   Connected() {
-    std::string error;
-    device = sim::SimulatedDevice::Start({}, error);
-    if (!device) std::abort();
+    auto started = sim::SimulatedDevice::Start({});
+    if (!started) std::abort();
+    device = std::move(started).value();
     ui.port = device->Path();
     if (ConnectDevice(link, ui) != ConnectResult::kConnected) std::abort();
   }

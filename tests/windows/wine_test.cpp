@@ -181,10 +181,12 @@ std::unique_ptr<sim::SimulatedDevice> StartOnCom7(const sim::Faults& faults = {}
   sim::SimulatedDevice::Options o;
   o.link = Wine().PortLink().string();
   o.faults = faults;
-  std::string error;
-  auto d = sim::SimulatedDevice::Start(o, error);
-  EXPECT_TRUE(d) << error;
-  return d;
+  auto d = sim::SimulatedDevice::Start(o);
+  if (!d) {
+    ADD_FAILURE() << d.error().what;
+    return nullptr;
+  }
+  return std::move(d).value();
 }
 
 // --- the platform-independent tests, built for Windows ---
@@ -267,9 +269,11 @@ CompanionRun RunCompanion(bool windows, const CompanionCase& c, const fs::path& 
   } else {
     sim::SimulatedDevice::Options o;
     o.faults = c.faults;
-    std::string error;
-    device = sim::SimulatedDevice::Start(o, error);
-    EXPECT_TRUE(device) << error;
+    auto started = sim::SimulatedDevice::Start(o);
+    if (started)
+      device = std::move(started).value();
+    else
+      ADD_FAILURE() << started.error().what;
   }
   if (!device) return {};
   const std::string port = windows ? "COM7" : device->Path();
