@@ -11,9 +11,9 @@ namespace {
 
 void BackupAllSlots(benchmark::State& state) {
   using namespace pelikor;
-  std::string error;
-  auto device = sim::SimulatedDevice::Start({}, error);
-  if (!device) std::abort();
+  auto started = sim::SimulatedDevice::Start({});
+  if (!started) std::abort();
+  const auto device = std::move(started).value();
   DeviceLink link;
   if (!link.Connect(device->Path())) std::abort();
   for (auto _ : state) {

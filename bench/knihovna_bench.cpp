@@ -25,10 +25,12 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 std::unique_ptr<sim::SimulatedDevice> StartSim() {
-  std::string error;
-  auto d = sim::SimulatedDevice::Start({}, error);
-  if (!d) std::fprintf(stderr, "simulator: %s\n", error.c_str());
-  return d;
+  auto d = sim::SimulatedDevice::Start({});
+  if (!d) {
+    std::fprintf(stderr, "simulator: %s\n", d.error().what.c_str());
+    return nullptr;
+  }
+  return std::move(d).value();
 }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }

@@ -37,11 +37,16 @@ struct NullUi : HandlerUi {
   std::string port;
 };
 
+// Asks for the waits and sleeps none: what a transfer costs without its pacing.
+struct NoPacing : Pacer {
+  void Wait(std::chrono::milliseconds) override {}
+};
+
 struct Connected {
-  Connected() {
-    std::string error;
-    device = sim::SimulatedDevice::Start({}, error);
-    if (!device) std::abort();
+  explicit Connected(Pacer* pacer = nullptr) : link({}, pacer) {
+    auto started = sim::SimulatedDevice::Start({});
+    if (!started) std::abort();
+    device = std::move(started).value();
     ui.port = device->Path();
     if (ConnectDevice(link, ui) != ConnectResult::kConnected) std::abort();
   }
@@ -100,6 +105,18 @@ void ReadSlotBench(benchmark::State& state) {
   state.counters["floor_ms"] = 180;
 }
 BENCHMARK(ReadSlotBench)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same read with no pacing: its exchanges alone. The read's time less
+// this and less its 180 ms of waits is what the waits add by waking late.
+void ReadSlotExchangesOnly(benchmark::State& state) {
+  NoPacing none;
+  Connected c(&none);
+  for (auto _ : state) {
+    if (ReadSlot(c.link, c.ui) != TransferResult::kDone) state.SkipWithError("read failed");
+    c.device->ClearRecord();
+  }
+}
+BENCHMARK(ReadSlotExchangesOnly)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void WriteSlotBench(benchmark::State& state) {
   Connected c;

@@ -70,9 +70,10 @@ sim::Memory DeviceMemory(const std::vector<SlotImage>& backup, bool two_differ) 
 
 struct Rig {
   explicit Rig(bool real) : pacer(real) {
-    std::string error;
-    device = sim::SimulatedDevice::Start({}, error);
-    if (!device || !link.Connect(device->Path()).ok()) std::abort();
+    auto started = sim::SimulatedDevice::Start({});
+    if (!started) std::abort();
+    device = std::move(started).value();
+    if (!link.Connect(device->Path()).ok()) std::abort();
   }
   CountingPacer pacer;
   std::unique_ptr<sim::SimulatedDevice> device;

@@ -72,6 +72,8 @@ std::string UsageErrorText(const CLI::ParseError& e) {
 Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Console& console) {
   Request r;
   CLI::App app{S(msg::kAbout), "pelikor-cli"};
+  // On Windows CLI11 would take a path such as /data/b.json for an option.
+  app.allow_windows_style_options(false);
   app.formatter(MakeFormatter());
   app.option_defaults()->group(S(msg::kOptionsGroup));
   app.set_help_flag("-h,--help", S(msg::kHelpFlag))->group(S(msg::kOptionsGroup));

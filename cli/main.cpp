@@ -11,16 +11,18 @@
 #include "cli/console.h"
 #include "cli/plan.h"
 #include "cli/stop_signals.h"
+#include "cli/terminal.h"
 #include "cli/trace_printer.h"
 
 int main(int argc, char** argv) {
   using namespace pelikor;
   using namespace pelikor::cli;
+  PrepareConsole();
   StdConsole console;
   // Before any other thread exists, so that none of them takes the signals.
   StopSignals signals([&console] { console.Err(msg::kStopping); });
 
-  const auto request = ParseArguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), console);
+  const auto request = ParseArguments(Utf8Arguments(argc, argv), console);
   if (!request) return static_cast<int>(request.error());
   // Everything the user gave is checked before the port is touched.
   const auto plan = MakePlan(*request);

@@ -1,16 +1,15 @@
 #include "cli/progress.h"
 
-#include <unistd.h>
-
 #include "cli/cli_messages.h"
 #include "cli/format.h"
+#include "cli/terminal.h"
 
 namespace pelikor::cli {
 
 using std::chrono::milliseconds;
 
 Progress::Progress(int total, milliseconds per_slot, std::FILE* out)
-    : total_(total), per_slot_(per_slot), out_(out), on_terminal_(::isatty(::fileno(out)) == 1) {}
+    : total_(total), per_slot_(per_slot), out_(out), on_terminal_(IsTerminal(out)) {}
 
 void Progress::End() {
   if (shown_) std::fputs("\n", out_);

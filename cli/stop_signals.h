@@ -1,7 +1,8 @@
 #pragma once
 // SIGINT, SIGTERM and SIGHUP as a request to stop between slots: they are
 // blocked in every thread and taken by one watching thread, which requests
-// the stop and says so once.
+// the stop and says so once. On Windows the console's Ctrl+C and Ctrl+Break
+// are the signals (stop_signals_win32.cpp).
 
 #include <functional>
 #include <stop_token>

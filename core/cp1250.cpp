@@ -1,3 +1,5 @@
+// Windows-1250 through iconv (POSIX systems).
+
 #include "core/cp1250.h"
 
 #include <iconv.h>
@@ -49,16 +51,6 @@ std::optional<std::string> Utf8ToCp1250(std::string_view utf8) {
 std::optional<std::string> Cp1250ToUtf8(std::string_view cp1250) {
   Iconv cv("UTF-8", "CP1250");
   return cv.Convert(cp1250);
-}
-
-std::string Cp1250ToUtf8ForDisplay(std::string_view cp1250) {
-  if (auto whole = Cp1250ToUtf8(cp1250)) return *std::move(whole);
-  std::string out;
-  for (char c : cp1250) {
-    auto one = Cp1250ToUtf8(std::string_view(&c, 1));
-    out += one ? *one : "\xEF\xBF\xBD";
-  }
-  return out;
 }
 
 }  // namespace pelikor

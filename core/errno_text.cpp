@@ -16,7 +16,9 @@ constexpr std::pair<int, std::string_view> kTexts[] = {
     {EPERM, "operace není povolena"},
     {EROFS, "souborový systém je jen pro čtení"},
     {ENOSPC, "na disku není místo"},
+#ifdef EDQUOT  // not on Windows
     {EDQUOT, "překročena disková kvóta"},
+#endif
     {EFBIG, "soubor je příliš velký"},
     {EEXIST, "soubor už existuje"},
     {ENAMETOOLONG, "název je příliš dlouhý"},

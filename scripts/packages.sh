@@ -8,6 +8,9 @@ PELIKOR_BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev
 # own (jackd2, dummy driver, no sound device).
 PELIKOR_TEST_PACKAGES=(libgtest-dev libbenchmark-dev dpkg-dev file desktop-file-utils appstream man-db lintian
                        bash-completion jackd2)
+# The Windows companion: the MinGW-w64 cross compiler, GoogleTest's sources to
+# build for Windows, and Wine to run the Windows tests in.
+PELIKOR_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 
 # Installs whichever of the given packages are missing: directly as root,
 # through sudo otherwise, or prints the apt-get line and fails.
@@ -36,4 +39,10 @@ build_into() {
   shift
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
+}
+
+# Cross-builds the Windows programs into build-windows (the windows preset).
+build_windows() {
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows -j "$(nproc)"
 }

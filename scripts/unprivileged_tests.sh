@@ -6,7 +6,9 @@
 # The build tree may lie where nobody cannot read it (a clone under /root):
 # the test programs and the programs they start are copied into a fresh
 # folder that nobody can read, and the tests find the copies through
-# PELIKOR_SIM and PELIKOR_CLI. Exits non-zero if any test fails.
+# PELIKOR_SIM and PELIKOR_CLI. A build made with PELIKOR_WINDOWS_BUILD runs
+# its Wine test this way too, with the Windows programs copied
+# (PELIKOR_WINDOWS_BIN). Exits non-zero if any test fails.
 set -euo pipefail
 build=$1
 jobs=${2:-$(nproc)}
@@ -20,6 +22,14 @@ mkdir "$work/bin"
 for program in integration_tests cli_tests pelikor-sim pelikor-cli; do
   cp "$build/bin/$program" "$work/bin/"
 done
+wine=
+if [ -x "$build/bin/wine_tests" ]; then
+  windows_bin=$(sed -n 's/^PELIKOR_WINDOWS_BUILD:PATH=//p' "$build/CMakeCache.txt")/bin
+  cp "$build/bin/wine_tests" "$work/bin/"
+  mkdir "$work/windows"
+  cp "$windows_bin"/*.exe "$work/windows/"
+  wine=wine_tests
+fi
 # nobody's home, temporary folder and ctest's own records.
 install -d -o "$user" -g "$group" "$work/home" "$work/tmp" "$work/tests"
 
@@ -38,11 +48,16 @@ for program in integration_tests cli_tests; do
     fi
   done < <("$work/bin/$program" --gtest_list_tests | grep -v '^Running main()')
 done > "$testfile"
+# The Wine test is one entry: its prefix is made once for all its tests.
+if [ -n "$wine" ]; then
+  printf 'add_test([=[wine_tests]=] [=[%s]=])\n' "$work/bin/wine_tests"
+  printf 'set_tests_properties([=[wine_tests]=] PROPERTIES TIMEOUT 900)\n'
+fi >> "$testfile"
 chown "$user:$group" "$testfile"
 
 echo "$(grep -c '^add_test' "$testfile") tests as $user in $work"
 cd "$work"
 setpriv --reuid="$user" --regid="$group" --clear-groups \
   env HOME="$work/home" TMPDIR="$work/tmp" \
-      PELIKOR_SIM="$work/bin/pelikor-sim" PELIKOR_CLI="$work/bin/pelikor-cli" \
+      PELIKOR_SIM="$work/bin/pelikor-sim" PELIKOR_CLI="$work/bin/pelikor-cli" PELIKOR_WINDOWS_BIN="$work/windows" \
   ctest --test-dir "$work/tests" -j "$jobs" --output-on-failure

@@ -40,30 +40,24 @@ Memory ExampleMemory() {
   return m;
 }
 
-bool LoadMemory(const std::string& path, Memory& out, std::string& error) {
+Result<Memory, SimError> LoadMemory(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!in) return Fail(SimError{"cannot open " + path + ": " + std::strerror(errno)});
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() != kFileSize) {
-    error = path + " is damaged: it holds " + std::to_string(bytes.size()) + " bytes, a memory file holds " +
-            std::to_string(kFileSize);
-    return false;
-  }
+  if (bytes.size() != kFileSize)
+    return Fail(SimError{path + " is damaged: it holds " + std::to_string(bytes.size()) +
+                         " bytes, a memory file holds " + std::to_string(kFileSize)});
+  Memory out{};
   for (std::size_t i = 0; i < kFileSize; ++i) out[i / kBankBytes][i % kBankBytes] = static_cast<std::uint8_t>(bytes[i]);
-  return true;
+  return out;
 }
 
-bool SaveMemory(const std::string& path, const Memory& m, std::string& error) {
+SimError SaveMemory(const std::string& path, const Memory& m) {
   std::string bytes;
   for (const auto& bank : m) bytes.append(bank.begin(), bank.end());
-  if (const FileError e = ReplaceFile(path, bytes); !e.ok()) {
-    error = "cannot replace " + path + ": " + std::strerror(e.sys_errno);
-    return false;
-  }
-  return true;
+  if (const FileError e = ReplaceFile(path, bytes); !e.ok())
+    return {"cannot replace " + path + ": " + std::strerror(e.sys_errno)};
+  return {};
 }
 
 }  // namespace pelikor::sim

@@ -51,12 +51,12 @@ int main(int argc, char** argv) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
-  std::string error;
-  auto device = SimulatedDevice::Start(o, error);
-  if (!device) {
-    std::fprintf(stderr, "pelikor-sim: %s\n", error.c_str());
+  auto started = SimulatedDevice::Start(o);
+  if (!started) {
+    std::fprintf(stderr, "pelikor-sim: %s\n", started.error().what.c_str());
     return 1;
   }
+  const auto device = std::move(started).value();
   std::printf("%s\n", device->DevicePath().c_str());
   std::fflush(stdout);
   int sig = 0;

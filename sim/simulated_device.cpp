@@ -26,24 +26,21 @@ std::string SysError(const char* what) { return std::string(what) + ": " + std::
 
 }  // namespace
 
-std::unique_ptr<SimulatedDevice> SimulatedDevice::Start(const Options& options, std::string& error) {
+Result<std::unique_ptr<SimulatedDevice>, SimError> SimulatedDevice::Start(const Options& options) {
   std::unique_ptr<SimulatedDevice> d(new SimulatedDevice());
   d->options_ = options;
   if (!options.memory_file.empty()) {
     struct stat st{};
     if (::stat(options.memory_file.c_str(), &st) == 0) {
-      Memory m{};
-      if (!LoadMemory(options.memory_file, m, error)) return nullptr;
-      d->model_ = DeviceModel(m);
+      auto m = LoadMemory(options.memory_file);
+      if (!m) return Fail(m.error());
+      d->model_ = DeviceModel(*m);
     }
   }
   d->UseFaults(options.faults);
   d->wake_ = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-  if (!d->wake_) {
-    error = SysError("eventfd");
-    return nullptr;
-  }
-  if (!d->OpenLine(error)) return nullptr;
+  if (!d->wake_) return Fail(SimError{SysError("eventfd")});
+  if (auto e = d->OpenLine(); !e.ok()) return Fail(e);
   d->thread_ = std::thread([raw = d.get()] { raw->Serve(); });
   return d;
 }
@@ -59,39 +56,27 @@ SimulatedDevice::~SimulatedDevice() {
   if (!options_.link.empty()) ::unlink(options_.link.c_str());
 }
 
-bool SimulatedDevice::OpenLine(std::string& error) {
+SimError SimulatedDevice::OpenLine() {
   UniqueFd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (!master || ::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0) {
-    error = SysError("posix_openpt");
-    return false;
-  }
+  if (!master || ::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0)
+    return {SysError("posix_openpt")};
   char name[128];
-  if (::ptsname_r(master.get(), name, sizeof name) != 0) {
-    error = SysError("ptsname");
-    return false;
-  }
+  if (::ptsname_r(master.get(), name, sizeof name) != 0)
+    return {SysError("ptsname")};
   UniqueFd keeper(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
-  if (!keeper) {
-    error = SysError(name);
-    return false;
-  }
-  if (auto e = io::MakeRaw(keeper.get()); !e.ok()) {
-    error = "raw mode: " + e.text();
-    return false;
-  }
+  if (!keeper)
+    return {SysError(name)};
+  if (auto e = io::MakeRaw(keeper.get()); !e.ok())
+    return {"raw mode: " + e.text()};
   ::fcntl(master.get(), F_SETFL, ::fcntl(master.get(), F_GETFL) | O_NONBLOCK);
   if (!options_.link.empty()) {
     struct stat st{};
     if (::lstat(options_.link.c_str(), &st) == 0) {
-      if (!S_ISLNK(st.st_mode)) {
-        error = options_.link + " exists and is not a symbolic link; it is left alone";
-        return false;
-      }
+      if (!S_ISLNK(st.st_mode)) return {options_.link + " exists and is not a symbolic link; it is left alone"};
       ::unlink(options_.link.c_str());
     }
     if (::symlink(name, options_.link.c_str()) != 0) {
-      error = SysError(options_.link.c_str());
-      return false;
+      return {SysError(options_.link.c_str())};
     }
   }
   master_ = std::move(master);
@@ -99,7 +84,7 @@ bool SimulatedDevice::OpenLine(std::string& error) {
   device_path_ = name;
   hung_up_ = false;
   partial_.clear();
-  return true;
+  return {};
 }
 
 void SimulatedDevice::UseFaults(const Faults& faults) {
@@ -189,17 +174,14 @@ void SimulatedDevice::HangUp() {
   }
 }
 
-bool SimulatedDevice::Replug(std::string& error) {
+SimError SimulatedDevice::Replug() {
   {
     std::lock_guard lock(mutex_);
-    if (!hung_up_) {
-      error = "the line is not hung up";
-      return false;
-    }
-    if (!OpenLine(error)) return false;
+    if (!hung_up_) return {"the line is not hung up"};
+    if (auto e = OpenLine(); !e.ok()) return e;
   }
   Wake();
-  return true;
+  return {};
 }
 
 bool SimulatedDevice::IsHungUp() const {
@@ -267,8 +249,8 @@ void SimulatedDevice::HandleBytes(const char* data, std::size_t n) {
       if (f.hangup_after >= 0 && commands_ >= f.hangup_after) hang_up = true;
     }
     if (model_.TakeWritten() && !options_.memory_file.empty()) {
-      std::string error;
-      if (!SaveMemory(options_.memory_file, model_.memory(), error)) std::fprintf(stderr, "pelikor-sim: %s\n", error.c_str());
+      if (const SimError e = SaveMemory(options_.memory_file, model_.memory()); !e.ok())
+        std::fprintf(stderr, "pelikor-sim: %s\n", e.what.c_str());
     }
   }
   for (const auto& r : replies) Answer(r, f);

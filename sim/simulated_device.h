@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/result.h"
 #include "device/unique_fd.h"
 #include "sim/device_model.h"
 
@@ -51,8 +52,8 @@ class SimulatedDevice {
     Faults faults;
   };
 
-  // Creates the pseudo-terminal and starts serving. nullptr with a reason in error.
-  [[nodiscard]] static std::unique_ptr<SimulatedDevice> Start(const Options& options, std::string& error);
+  // Creates the pseudo-terminal and starts serving.
+  [[nodiscard]] static Result<std::unique_ptr<SimulatedDevice>, SimError> Start(const Options& options);
   ~SimulatedDevice();  // stops serving, closes the line, removes the link
   SimulatedDevice(const SimulatedDevice&) = delete;
   SimulatedDevice& operator=(const SimulatedDevice&) = delete;
@@ -74,12 +75,12 @@ class SimulatedDevice {
   // Hangs up the line now, as an unplugged cable does.
   void HangUp();
   // After a hang-up: a new line, with the link pointed at it, as a device plugged back in.
-  [[nodiscard]] bool Replug(std::string& error);
+  [[nodiscard]] SimError Replug();
   [[nodiscard]] bool IsHungUp() const;
 
  private:
   SimulatedDevice() = default;
-  [[nodiscard]] bool OpenLine(std::string& error);
+  [[nodiscard]] SimError OpenLine();
   void CloseLine();
   // With mutex_ held (or before serving starts).
   void UseFaults(const Faults& faults);

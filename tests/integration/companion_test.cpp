@@ -258,8 +258,8 @@ TEST_F(Companion, AFailedRestoreSaysWhatItDidAndWhichSlotIsPartlyWritten) {
     EXPECT_TRUE(console.out.empty());
     EXPECT_EQ(SlotBytes(device->MemorySnapshot(), 10), SlotBytes(sim::ExampleMemory(), 10));
     if (device->IsHungUp()) {
-      std::string error;
-      ASSERT_TRUE(device->Replug(error)) << error;
+      const auto replugged = device->Replug();
+      ASSERT_TRUE(replugged.ok()) << replugged.what;
     }
   }
 }

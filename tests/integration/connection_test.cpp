@@ -205,8 +205,8 @@ TEST(ConnectingReplugged, FailedPortIsOpenedAnew) {
   ASSERT_TRUE(DisconnectDevice(link, ui));
   device->HangUp();
   EXPECT_EQ(ConnectDevice(link, ui), ConnectResult::kNoAnswer);  // unplugged
-  std::string error;
-  ASSERT_TRUE(device->Replug(error)) << error;
+  const auto replugged = device->Replug();
+  ASSERT_TRUE(replugged.ok()) << replugged.what;
   EXPECT_EQ(ConnectDevice(link, ui), ConnectResult::kConnected);
   EXPECT_EQ(link.serial().DevicePath(), path);
 }

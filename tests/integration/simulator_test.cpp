@@ -48,9 +48,9 @@ TEST(SimulatorMemory, SurvivesARestart) {
 TEST(SimulatorMemory, DamagedFileIsRefusedAndLeftAlone) {
   const auto file = TempPath("damaged.bin");
   std::ofstream(file) << "not a memory image";
-  std::string error;
-  EXPECT_EQ(sim::SimulatedDevice::Start({.link = {}, .memory_file = file, .faults = {}}, error), nullptr);
-  EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+  const auto started = sim::SimulatedDevice::Start({.link = {}, .memory_file = file, .faults = {}});
+  ASSERT_FALSE(started);
+  EXPECT_NE(started.error().what.find("damaged"), std::string::npos) << started.error().what;
   EXPECT_EQ(Slurp(file), "not a memory image");
   fs::remove(file);
 }

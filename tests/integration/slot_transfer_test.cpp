@@ -139,8 +139,8 @@ TEST_F(DiffOnlyWrite, FailuresSayWhetherTheWriteWasSentWhole) {
     EXPECT_EQ(r.error().verifying, c.verifying);
     EXPECT_EQ(r.error().cells_done, c.cells_done);
     if (device->IsHungUp()) {
-      std::string error;
-      ASSERT_TRUE(device->Replug(error)) << error;
+      const auto replugged = device->Replug();
+      ASSERT_TRUE(replugged.ok()) << replugged.what;
       link.Forget();
       device->SetFaults({});
       ASSERT_TRUE(link.Connect(device->Path()).ok());

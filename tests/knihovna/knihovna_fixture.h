@@ -21,13 +21,12 @@ namespace pelikor::knihovna::testing {
 
 // link: a symbolic link to the device, so that a replugged device keeps its name.
 inline std::unique_ptr<sim::SimulatedDevice> StartSim(const sim::Faults& faults = {}, const QString& link = {}) {
-  std::string error;
   sim::SimulatedDevice::Options o;
   o.faults = faults;
   o.link = link.toStdString();
-  auto d = sim::SimulatedDevice::Start(o, error);
-  if (!d) qFatal("simulator: %s", error.c_str());
-  return d;
+  auto d = sim::SimulatedDevice::Start(o);
+  if (!d) qFatal("simulator: %s", d.error().what.c_str());
+  return std::move(d).value();
 }
 
 // Sleeps no wait; holds the worker at wait number hold_at (from 1) until

@@ -399,8 +399,8 @@ void LibraryWindowTest::hangUpMidWriteThenReconnect() {
 
   // Plugged back in, the same port name reaches it, and the rest gets written.
   s.device->SetFaults({});
-  std::string error;
-  QVERIFY2(s.device->Replug(error), error.c_str());
+  const auto replugged = s.device->Replug();
+  QVERIFY2(replugged.ok(), replugged.what.c_str());
   QVERIFY(s.ConnectByKey());
   s.Key(Qt::Key_Return, Qt::ControlModifier);
   QVERIFY(s.AwaitIdle());

@@ -13,10 +13,12 @@
 namespace pelikor::testing {
 
 inline std::unique_ptr<sim::SimulatedDevice> StartSim(sim::SimulatedDevice::Options options = {}) {
-  std::string error;
-  auto d = sim::SimulatedDevice::Start(options, error);
-  EXPECT_TRUE(d) << error;
-  return d;
+  auto d = sim::SimulatedDevice::Start(options);
+  if (!d) {
+    ADD_FAILURE() << d.error().what;
+    return nullptr;
+  }
+  return std::move(d).value();
 }
 
 // Records the pacing waits asked for; sleeps them only where a test checks

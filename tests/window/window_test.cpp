@@ -61,10 +61,9 @@ class WindowTest : public QObject {
 
  private:
   std::unique_ptr<pelikor::sim::SimulatedDevice> StartSim() {
-    std::string error;
-    auto d = pelikor::sim::SimulatedDevice::Start({}, error);
-    if (!d) qFatal("simulator: %s", error.c_str());
-    return d;
+    auto d = pelikor::sim::SimulatedDevice::Start({});
+    if (!d) qFatal("simulator: %s", d.error().what.c_str());
+    return std::move(d).value();
   }
 };
 

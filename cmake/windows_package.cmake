@@ -1,0 +1,10 @@
+# The Windows zip: pelikor-cli.exe and a short Czech README (CPack ZIP).
+install(TARGETS pelikor-cli RUNTIME DESTINATION .)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/windows/README.txt DESTINATION .)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME pelikor-cli)
+set(CPACK_PACKAGE_VENDOR Pelikor)
+set(CPACK_SYSTEM_NAME windows-x64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,113 @@
+// Reading and replacing files on Windows (core/files_win32.cpp), in a folder
+// of its own under the temporary folder.
+
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+#undef ReplaceFile  // windows.h's own, by a macro
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "core/files.h"
+
+namespace pelikor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("pelikor-files-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // The UTF-8 name the programs pass for p.
+  static std::string Utf8(const fs::path& p) {
+    const auto u8 = p.u8string();
+    return std::string(u8.begin(), u8.end());
+  }
+  static std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // Nothing but these names in the folder: no temporary file left behind.
+  void ExpectOnly(const std::set<std::wstring>& names) {
+    std::set<std::wstring> found;
+    for (const auto& e : fs::directory_iterator(dir)) found.insert(e.path().filename().wstring());
+    EXPECT_EQ(found, names);
+  }
+
+  fs::path dir;
+};
+
+TEST_F(Files, ReplaceWritesANewFileAndReplacesAnOldOneWhole) {
+  const fs::path target = dir / "b.json";
+  ASSERT_TRUE(ReplaceFile(Utf8(target), "first").ok());
+  EXPECT_EQ(Slurp(target), "first");
+  ASSERT_TRUE(ReplaceFile(Utf8(target), std::string("second\0\r\n", 9)).ok());
+  EXPECT_EQ(Slurp(target), std::string("second\0\r\n", 9));  // bytes as given: no text mode
+  ASSERT_TRUE(ReplaceFile(Utf8(target), "").ok());
+  EXPECT_EQ(fs::file_size(target), 0u);
+  ExpectOnly({L"b.json"});
+}
+
+TEST_F(Files, CzechNamesAreTheSystemsWideNames) {
+  const fs::path target = dir / L"záloha řádků.json";
+  ASSERT_TRUE(ReplaceFile(Utf8(target), "ř").ok());
+  EXPECT_TRUE(fs::exists(target));
+  const auto back = ReadWholeFile(Utf8(target), 100);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, "ř");
+  EXPECT_TRUE(CheckReplaceable(Utf8(target)).ok());
+  ExpectOnly({L"záloha řádků.json"});
+}
+
+TEST_F(Files, FoldersAndMissingPlacesAreRefused) {
+  EXPECT_EQ(ReplaceFile(Utf8(dir), "x").code, FileErrc::kIsADirectory);
+  EXPECT_EQ(ReplaceFile(Utf8(dir / "."), "x").code, FileErrc::kIsADirectory);
+  const FileError missing = ReplaceFile(Utf8(dir / "none" / "b.json"), "x");
+  EXPECT_EQ(missing.code, FileErrc::kCannotOpen);
+  EXPECT_EQ(missing.sys_errno, ENOENT);
+  EXPECT_EQ(CheckReplaceable(Utf8(dir / "none" / "b.json")).code, FileErrc::kCannotOpen);
+  EXPECT_EQ(ReadWholeFile(Utf8(dir), 100).error().code, FileErrc::kIsADirectory);
+  const auto absent = ReadWholeFile(Utf8(dir / "absent.json"), 100);
+  ASSERT_FALSE(absent);
+  EXPECT_EQ(absent.error().code, FileErrc::kCannotOpen);
+  EXPECT_EQ(absent.error().sys_errno, ENOENT);
+  ExpectOnly({});
+}
+
+TEST_F(Files, ReadStopsAtTheLimit) {
+  const fs::path f = dir / "big.json";
+  ASSERT_TRUE(ReplaceFile(Utf8(f), std::string(101, 'x')).ok());
+  EXPECT_EQ(ReadWholeFile(Utf8(f), 100).error().code, FileErrc::kTooLarge);
+  const auto exact = ReadWholeFile(Utf8(f), 101);
+  ASSERT_TRUE(exact);
+  EXPECT_EQ(exact->size(), 101u);
+}
+
+TEST_F(Files, AFileHeldOpenElsewhereIsLeftAsItWas) {
+  const fs::path target = dir / "held.json";
+  ASSERT_TRUE(ReplaceFile(Utf8(target), "old").ok());
+  // Held without delete sharing, as an editor may: the move over it fails.
+  const HANDLE h = ::CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  const FileError e = ReplaceFile(Utf8(target), "new");
+  ::CloseHandle(h);
+  EXPECT_EQ(e.code, FileErrc::kCannotReplace);
+  EXPECT_EQ(Slurp(target), "old");
+  ExpectOnly({L"held.json"});
+}
+
+}  // namespace
+}  // namespace pelikor

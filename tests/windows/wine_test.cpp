@@ -1,0 +1,361 @@
+// The Windows build under Wine: its unit tests, its serial port against the
+// simulator, and pelikor-cli.exe against the Linux pelikor-cli, command by
+// command, with the simulator's received bytes compared byte for byte.
+//
+// One Wine prefix, made fresh in a temporary folder, serves the whole run.
+// COM7 is mapped to a fixed link in that folder through Wine's port registry
+// (HKLM\Software\Wine\Ports); each test points the link at its own simulator.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <thread>
+
+#include "cli/cli_messages.h"
+#include "sim/simulated_device.h"
+#include "tests/support/program_path.h"
+
+namespace pelikor::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// The Windows programs and the Linux companion, or their copies (ProgramPath).
+fs::path WindowsBin() { return ProgramPath("PELIKOR_WINDOWS_BIN", PELIKOR_WINDOWS_BIN); }
+std::string LinuxCli() { return ProgramPath("PELIKOR_CLI", PELIKOR_CLI); }
+
+struct ProgramRun {
+  int code = -1;  // -1: did not end in time, and was killed
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What a program printed, as the other system's build would: Windows' C
+// library ends lines with CR LF, trace lines begin with their own times, and
+// the port has each system's name.
+std::string Comparable(std::string s, const std::string& port) {
+  std::erase(s, '\r');
+  static const std::regex kTraceTime(R"(^ *[0-9]+ ms )", std::regex::multiline);
+  s = std::regex_replace(s, kTraceTime, "");
+  for (std::size_t at; (at = s.find(port)) != std::string::npos;) s.replace(at, port.size(), "PORT");
+  return s;
+}
+
+// The Wine prefix and everything else of the run, under one temporary folder.
+class WineEnvironment : public ::testing::Environment {
+ public:
+  static WineEnvironment* instance;
+
+  void SetUp() override {
+    std::string root_template = (fs::temp_directory_path() / "pelikor-wine-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(root_template.data()), nullptr);
+    root = root_template;
+    fs::create_directories(root / "home");
+    fs::create_directories(root / "tmp");
+    // Every Wine program of the run sees these: no display, no Mono or Gecko
+    // installers, no debug chatter, a home and a temporary folder (where the
+    // server keeps its socket) of its own, all gone with root.
+    ::setenv("WINEPREFIX", (root / "prefix").c_str(), 1);
+    ::setenv("HOME", (root / "home").c_str(), 1);
+    ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
+    ::setenv("WINEDEBUG", "-all", 1);
+    ::setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    const auto started = std::chrono::steady_clock::now();
+    ProgramRun boot = Start({PELIKOR_WINE, "wineboot", "-i"}, 300s);
+    ASSERT_EQ(boot.code, 0) << boot.err;
+    // wineboot returns before its helpers are done with the new prefix.
+    (void)Start({PELIKOR_WINESERVER, "-w"}, 120s);
+    ProgramRun reg = Start({PELIKOR_WINE, "reg", "add", R"(HKLM\Software\Wine\Ports)", "/v", "COM7", "/t", "REG_SZ",
+                            "/d", PortLink().string(), "/f"},
+                           120s);
+    ASSERT_EQ(reg.code, 0) << reg.out << reg.err;
+    // The ports are read when Wine starts: a new server from here on, kept
+    // running so that each program after it starts quickly.
+    (void)Start({PELIKOR_WINESERVER, "-w"}, 120s);
+    ASSERT_EQ(Start({PELIKOR_WINESERVER, "-p"}, 60s).code, 0);
+    std::fprintf(stderr, "Wine prefix ready in %.1f s\n",
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+  }
+
+  void TearDown() override {
+    if (root.empty()) return;
+    (void)Start({PELIKOR_WINESERVER, "-k"}, 60s);
+    (void)Start({PELIKOR_WINESERVER, "-w"}, 60s);
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+
+  [[nodiscard]] fs::path PortLink() const { return root / "com7"; }
+
+  // A program started by Spawn; its output goes to files, since Wine's helper
+  // processes may hold a pipe open long after the program ended.
+  struct Running {
+    pid_t pid = -1;
+    fs::path out, err;
+  };
+
+  // Starts argv in cwd (the root when empty).
+  Running Spawn(const std::vector<std::string>& argv, const fs::path& cwd = {}) {
+    const std::string n = std::to_string(++runs_);
+    Running r{-1, root / ("run" + n + ".out"), root / ("run" + n + ".err")};
+    r.pid = ::fork();
+    if (r.pid == 0) {
+      const int in = ::open("/dev/null", O_RDONLY);
+      const int o = ::open(r.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int e = ::open(r.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(126);
+      if (::chdir((cwd.empty() ? root : cwd).c_str()) != 0) ::_exit(126);
+      std::vector<char*> args;
+      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execv(args[0], args.data());
+      ::_exit(127);
+    }
+    return r;
+  }
+
+  // Waits for a spawned program to end; one still running at the limit is killed.
+  ProgramRun Wait(const Running& running, std::chrono::seconds limit) {
+    ProgramRun r;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    for (;;) {
+      const pid_t done = ::waitpid(running.pid, &status, WNOHANG);
+      if (done == running.pid) {
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        break;
+      }
+      if (done < 0 || std::chrono::steady_clock::now() >= deadline) {
+        ::kill(running.pid, SIGKILL);
+        (void)::waitpid(running.pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    r.out = Slurp(running.out);
+    r.err = Slurp(running.err);
+    fs::remove(running.out);
+    fs::remove(running.err);
+    return r;
+  }
+
+  ProgramRun Start(const std::vector<std::string>& argv, std::chrono::seconds limit, const fs::path& cwd = {}) {
+    return Wait(Spawn(argv, cwd), limit);
+  }
+
+  fs::path root;
+
+ private:
+  int runs_ = 0;
+};
+
+WineEnvironment* WineEnvironment::instance = nullptr;
+
+WineEnvironment& Wine() { return *WineEnvironment::instance; }
+
+ProgramRun RunWindows(const std::string& program, std::vector<std::string> args, const fs::path& cwd = {},
+               std::chrono::seconds limit = 120s) {
+  args.insert(args.begin(), {PELIKOR_WINE, (WindowsBin() / program).string()});
+  return Wine().Start(args, limit, cwd);
+}
+
+// A simulator behind COM7.
+std::unique_ptr<sim::SimulatedDevice> StartOnCom7(const sim::Faults& faults = {}) {
+  sim::SimulatedDevice::Options o;
+  o.link = Wine().PortLink().string();
+  o.faults = faults;
+  auto d = sim::SimulatedDevice::Start(o);
+  if (!d) {
+    ADD_FAILURE() << d.error().what;
+    return nullptr;
+  }
+  return std::move(d).value();
+}
+
+// --- the platform-independent tests, built for Windows ---
+
+class WindowsTests : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(WindowsTests, PassUnderWine) {
+  const ProgramRun r = RunWindows(GetParam() + ".exe", {});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("[  PASSED  ]"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("[  FAILED  ]"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WindowsTests, ::testing::Values("unit_tests", "backup_tests"));
+
+// --- the Windows serial port, one suite per way the simulator behaves ---
+
+struct PortCase {
+  std::string suite;
+  sim::Faults faults;
+};
+
+class WindowsSerialPort : public ::testing::TestWithParam<PortCase> {};
+
+TEST_P(WindowsSerialPort, AgainstTheSimulator) {
+  auto device = StartOnCom7(GetParam().faults);
+  ASSERT_TRUE(device);
+  const ProgramRun r = RunWindows("serial_port_win32_tests.exe", {"--gtest_filter=" + GetParam().suite + ".*"});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("[  PASSED  ]"), std::string::npos) << r.out;
+}
+
+template <typename Set>
+sim::Faults With(Set set) {
+  sim::Faults f;
+  set(f);
+  return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WindowsSerialPort,
+    ::testing::Values(PortCase{"Answering", {}}, PortCase{"Silent", With([](auto& f) { f.silent = true; })},
+                      PortCase{"Trickling", With([](auto& f) {
+                                 f.pieces = 4;
+                                 f.piece_gap = 80ms;
+                               })},
+                      PortCase{"Streaming", With([](auto& f) { f.stream = true; })},
+                      PortCase{"Deaf", With([](auto& f) { f.deaf = true; })},
+                      PortCase{"HangingUp", With([](auto& f) { f.hangup_after = 1; })}),
+    [](const auto& info) { return info.param.suite; });
+
+// --- pelikor-cli.exe and pelikor-cli: the same commands, the same wire ---
+
+struct CompanionCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::vector<std::string> files;  // written by the command, compared too
+  sim::Faults faults;
+};
+
+struct CompanionRun {
+  ProgramRun run;
+  std::string received;  // every byte the simulator got
+  sim::Memory memory;
+  std::vector<std::string> files;
+};
+
+// Small backups for the restores, the same in both folders.
+constexpr std::string_view kRestoreInput = R"({"slots": [
+  {"position": 1, "description": "Obnova ř", "message": "F0 43 10 F7"},
+  {"position": 12, "description": "Dvanáct", "message": "F07E7F0901F7"}]})";
+
+CompanionRun RunCompanion(bool windows, const CompanionCase& c, const fs::path& dir) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "restore.json", std::ios::binary) << kRestoreInput;
+  std::ofstream(dir / "restore.syx", std::ios::binary) << "\xF0\x43\x10\xF7\xF0\x7E\x01\xF7";
+  std::unique_ptr<sim::SimulatedDevice> device;
+  if (windows) {
+    device = StartOnCom7(c.faults);
+  } else {
+    sim::SimulatedDevice::Options o;
+    o.faults = c.faults;
+    auto started = sim::SimulatedDevice::Start(o);
+    if (started)
+      device = std::move(started).value();
+    else
+      ADD_FAILURE() << started.error().what;
+  }
+  if (!device) return {};
+  const std::string port = windows ? "COM7" : device->Path();
+  std::vector<std::string> args = {"--port", port};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  CompanionRun r;
+  if (windows) {
+    r.run = RunWindows("pelikor-cli.exe", args, dir);
+  } else {
+    args.insert(args.begin(), LinuxCli());
+    r.run = Wine().Start(args, 120s, dir);
+  }
+  r.run.out = Comparable(r.run.out, port);
+  r.run.err = Comparable(r.run.err, port);
+  r.received = device->ReceivedBytes();
+  r.memory = device->MemorySnapshot();
+  for (const auto& f : c.files) r.files.push_back(Slurp(dir / f));
+  return r;
+}
+
+class WindowsCompanion : public ::testing::TestWithParam<CompanionCase> {};
+
+TEST_P(WindowsCompanion, SendsWhatTheLinuxCompanionSends) {
+  const CompanionCase& c = GetParam();
+  const fs::path dir = Wine().root / ("companion-" + c.name);
+  const CompanionRun linux_run = RunCompanion(false, c, dir / "linux");
+  const CompanionRun windows_run = RunCompanion(true, c, dir / "windows");
+  EXPECT_FALSE(linux_run.received.empty());
+  EXPECT_EQ(windows_run.received, linux_run.received);
+  EXPECT_EQ(windows_run.run.code, linux_run.run.code) << windows_run.run.err;
+  EXPECT_EQ(windows_run.run.out, linux_run.run.out);
+  EXPECT_EQ(windows_run.run.err, linux_run.run.err);
+  EXPECT_EQ(windows_run.memory, linux_run.memory);
+  EXPECT_EQ(windows_run.files, linux_run.files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, WindowsCompanion,
+    ::testing::Values(
+        CompanionCase{"probe", {"--trace", "probe"}, {}, {}},
+        CompanionCase{"read", {"read", "2"}, {}, {}},
+        // A Czech description: the Windows argument goes through the wide command line.
+        CompanionCase{"write", {"write", "5", "--description", "Smyčce ř", "--data", "F0 7E 7F 09 01 F7"}, {}, {}},
+        CompanionCase{"write_full", {"write", "6", "--description", "Žluť", "--data", "F0F7", "--full"}, {}, {}},
+        CompanionCase{"backup_json", {"backup", "b.json", "--slots", "0-3,9"}, {"b.json"}, {}},
+        CompanionCase{"backup_syx", {"backup", "b.syx", "--slots", "0-9"}, {"b.syx"}, {}},
+        CompanionCase{"restore", {"restore", "restore.json"}, {}, {}},
+        CompanionCase{"restore_syx", {"restore", "restore.syx", "--slots", "16-17"}, {}, {}},
+        CompanionCase{"silent_device", {"read", "2"}, {}, With([](auto& f) { f.silent = true; })}),
+    [](const auto& info) { return info.param.name; });
+
+// Ctrl+C reaches a console program under Wine as SIGINT does: the backup
+// stops after the slot it is in, the end command still goes out, and no file
+// is written.
+TEST(WindowsCompanionStop, CtrlCStopsBetweenSlots) {
+  auto device = StartOnCom7();
+  ASSERT_TRUE(device);
+  const fs::path dir = Wine().root / "companion-stop";
+  fs::create_directories(dir);
+  const auto running = Wine().Spawn({PELIKOR_WINE, (WindowsBin() / "pelikor-cli.exe").string(), "--port", "COM7",
+                                     "backup", "stopped.json"},
+                                    dir);
+  // Some slots in (each is a bank select and 32 reads), well before the 64th.
+  const auto give_up = std::chrono::steady_clock::now() + 60s;
+  while (device->Lines().size() < 1 + 3 * 33 && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(20ms);
+  ASSERT_EQ(::kill(running.pid, SIGINT), 0);
+  const ProgramRun r = Wine().Wait(running, 120s);
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find(cli::msg::kStopping), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "stopped.json"));
+  const auto lines = device->Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "E");
+}
+
+}  // namespace
+}  // namespace pelikor::testing
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  pelikor::testing::WineEnvironment::instance = new pelikor::testing::WineEnvironment;
+  ::testing::AddGlobalTestEnvironment(pelikor::testing::WineEnvironment::instance);
+  return RUN_ALL_TESTS();
+}
