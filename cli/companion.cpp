@@ -162,8 +162,8 @@ Outcome Send(DeviceLink& link, int position, midi::MidiOutput& output, Console& 
     console.Err(SlotErrorText(image.error(), position, SlotTask::kRead));
     return Failed();
   }
-  // Read to its F7, the message is as the slot holds it; anything else would
-  // leave the receiver inside a SysEx or hand it status bytes.
+  // Only a whole SysEx goes out: one cut short would leave the receiver
+  // inside a SysEx, and blank memory would reach it as status bytes.
   if (!backup::IsSyxMessage(image->message)) {
     console.Err(Format(msg::kSendNoMessage, position, Hex(image->message)));
     return Failed();
@@ -187,9 +187,10 @@ Outcome Capture(DeviceLink& link, const Plan& plan, midi::MidiInput& input, Cons
   // Once a message is in hand the write goes ahead: one slot, never torn.
   const SlotWrite w{plan.position, {std::string(kDescriptionLength, ' '), got.bytes}, true};
   Outcome written = WriteOne(link, w, plan.options, console);
-  if (written.exit == Exit::kDone)
-    written.results.insert(written.results.begin(),
-                           Format(msg::kCaptured, Hex(got.bytes), Count(static_cast<long long>(got.bytes.size()), kBytes)));
+  if (written.exit == Exit::kDone) {
+    const auto length = Count(static_cast<long long>(got.bytes.size()), kBytes);
+    written.results.insert(written.results.begin(), Format(msg::kCaptured, Hex(got.bytes), length));
+  }
   return written;
 }
 
