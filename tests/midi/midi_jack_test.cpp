@@ -209,7 +209,7 @@ TEST_F(MidiJackTest, AServerThatGoesAwayLeavesErrorsNotCrashes) {
   EXPECT_TRUE(system->OutputPorts().empty());
   out.reset();
   in.reset();
-  // The peer's RtMidi would crash in libjack on closing, as Pelikor's did.
+  // The peer's clients would crash in libjack on closing, as Pelikor's did.
   static auto* kept = new std::vector<std::unique_ptr<MidiPeer>>;
   kept->push_back(std::move(peer));
 }
