@@ -99,7 +99,7 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
     c->add_flag("--full", r.full, S(msg::kOptFull));
   };
 
-  const auto midi = [&](CLI::App* c, std::string_view port_help) {
+  const auto midi_options = [&](CLI::App* c, std::string_view port_help) {
     if (!port_help.empty())
       c->add_option("--midi", r.midi, S(port_help))->type_name(S(msg::kTypeMidiPort))->required();
     c->add_option("--midi-system", r.midi_system, S(msg::kOptMidiSystem))->type_name(S(msg::kTypeMidiSystem));
@@ -121,13 +121,13 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
   restore->add_option("--slots", r.slots, S(msg::kOptRestoreSlots))->type_name(S(msg::kTypeList));
   writing(restore);
   CLI::App* midi_ports = command("midi-ports", msg::kCmdMidiPorts);
-  midi(midi_ports, {});
+  midi_options(midi_ports, {});
   CLI::App* send = command("send", msg::kCmdSend);
   position(send);
-  midi(send, msg::kOptMidiOutput);
+  midi_options(send, msg::kOptMidiOutput);
   CLI::App* capture = command("capture", msg::kCmdCapture);
   position(capture);
-  midi(capture, msg::kOptMidiInput);
+  midi_options(capture, msg::kOptMidiInput);
   capture->add_option("--timeout", r.timeout, S(msg::kOptTimeout))->type_name(S(msg::kTypeSeconds));
   // Only the program's own help ends with it, not each command's.
   app.footer(S(msg::kHelpFooter));
