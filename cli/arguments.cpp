@@ -61,7 +61,8 @@ std::string UsageErrorText(const CLI::ParseError& e) {
   if (dynamic_cast<const CLI::RequiredError*>(&e)) {
     if (what.rfind("A subcommand", 0) == 0) return S(msg::kNeedCommand);
     const std::string name = what.substr(0, what.find(" is required"));
-    return name == "--port" ? S(msg::kNeedPort) : Format(msg::kNeedArgument, name);
+    if (name == "--midi") return S(msg::kNeedMidi);
+    return Format(msg::kNeedArgument, name);
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) return Format(msg::kNeedValue, Before(what, ':'));
   return S(msg::kBadArguments);
@@ -80,7 +81,8 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
   app.set_version_flag("--version", "pelikor-cli " PELIKOR_VERSION, S(msg::kVersionFlag))
       ->group(S(msg::kOptionsGroup));
   app.require_subcommand(1, 1);
-  app.add_option("--port", r.port, S(msg::kOptPort))->type_name(S(msg::kTypePort))->required();
+  // Required by every command but midi-ports: checked after parsing.
+  app.add_option("--port", r.port, S(msg::kOptPort))->type_name(S(msg::kTypePort));
   app.add_flag("--trace", r.trace, S(msg::kOptTrace));
 
   const auto command = [&](const char* name, std::string_view about) {
@@ -99,6 +101,12 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
     c->add_flag("--full", r.full, S(msg::kOptFull));
   };
 
+  const auto midi_options = [&](CLI::App* c, std::string_view port_help) {
+    if (!port_help.empty())
+      c->add_option("--midi", r.midi, S(port_help))->type_name(S(msg::kTypeMidiPort))->required();
+    c->add_option("--midi-system", r.midi_system, S(msg::kOptMidiSystem))->type_name(S(msg::kTypeMidiSystem));
+  };
+
   CLI::App* probe = command("probe", msg::kCmdProbe);
   CLI::App* read = command("read", msg::kCmdRead);
   position(read);
@@ -114,6 +122,15 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
   restore->add_option("SOUBOR", r.file, S(msg::kArgBackupFile))->type_name("")->required();
   restore->add_option("--slots", r.slots, S(msg::kOptRestoreSlots))->type_name(S(msg::kTypeList));
   writing(restore);
+  CLI::App* midi_ports = command("midi-ports", msg::kCmdMidiPorts);
+  midi_options(midi_ports, {});
+  CLI::App* send = command("send", msg::kCmdSend);
+  position(send);
+  midi_options(send, msg::kOptMidiOutput);
+  CLI::App* capture = command("capture", msg::kCmdCapture);
+  position(capture);
+  midi_options(capture, msg::kOptMidiInput);
+  capture->add_option("--timeout", r.timeout, S(msg::kOptTimeout))->type_name(S(msg::kTypeSeconds));
   // Only the program's own help ends with it, not each command's.
   app.footer(S(msg::kHelpFooter));
 
@@ -138,12 +155,18 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
     return usage(UsageErrorText(e));
   }
 
-  if (r.port.empty()) return usage(S(msg::kNeedPort));  // given as ""
   if (*probe) r.command = CommandKind::kProbe;
   if (*read) r.command = CommandKind::kRead;
   if (*write) r.command = CommandKind::kWrite;
   if (*backup) r.command = CommandKind::kBackup;
   if (*restore) r.command = CommandKind::kRestore;
+  if (*midi_ports) r.command = CommandKind::kMidiPorts;
+  if (*send) r.command = CommandKind::kSend;
+  if (*capture) r.command = CommandKind::kCapture;
+  // Also when given as "".
+  if (r.port.empty() && r.command != CommandKind::kMidiPorts) return usage(S(msg::kNeedPort));
+  if (r.midi.empty() && (r.command == CommandKind::kSend || r.command == CommandKind::kCapture))
+    return usage(S(msg::kNeedMidi));
   return r;
 }
 

@@ -13,19 +13,22 @@ namespace pelikor::cli {
 
 enum class Exit { kDone = 0, kDevice = 1, kUsage = 2 };
 
-enum class CommandKind { kProbe, kRead, kWrite, kBackup, kRestore };
+enum class CommandKind { kProbe, kRead, kWrite, kBackup, kRestore, kMidiPorts, kSend, kCapture };
 
 struct Request {
   CommandKind command = CommandKind::kProbe;
-  std::string port;
+  std::string port;                        // every command but midi-ports
   bool trace = false;
-  std::string position;                    // read, write: as typed
+  std::string position;                    // read, write, send, capture: as typed
   std::optional<std::string> description;  // write
   std::optional<std::string> data;         // write
   std::string file;                        // backup, restore
   std::string slots;                       // backup, restore: as typed; empty: the default
   bool verify = true;                      // write, restore
   bool full = false;                       // write, restore: every cell
+  std::string midi;                        // send, capture: the MIDI port as typed
+  std::string midi_system;                 // midi-ports, send, capture: as typed; empty: either
+  std::optional<std::string> timeout;      // capture: seconds as typed
 };
 
 // The request (args without the program's name), or how the program ends:

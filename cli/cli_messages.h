@@ -9,14 +9,16 @@ namespace pelikor::cli::msg {
 
 // --help
 inline constexpr std::string_view kAbout =
-    "Doprovodný program k zařízení Pelikor: vypíše, zapíše, zálohuje a obnoví jeho sloty.";
+    "Doprovodný program k zařízení Pelikor: vypíše, zapíše, zálohuje a obnoví jeho sloty,\n"
+    "pošle zprávu slotu na výstup MIDI a zachytí zprávu ze vstupu MIDI do slotu.";
 inline constexpr std::string_view kHelpFooter =
     "Pozice jsou desítková čísla 0–63, seznam slotů např. 0-7,12.\n"
-    "Zápis a obnova čtou slot nejdřív a posílají jen buňky, které se liší; pak slot přečtou zpět a porovnají.\n"
+    "Zápis, obnova a zachycení čtou slot nejdřív a posílají jen buňky, které se liší; pak slot přečtou zpět a porovnají.\n"
+    "Porty MIDI se zadávají jménem nebo číslem, jak je vypíše midi-ports.\n"
     "\n"
     "Návratové kódy:\n"
     "  0  hotovo\n"
-    "  1  selhalo zařízení nebo port, nebo byla práce přerušena\n"
+    "  1  selhalo zařízení, port nebo MIDI, nebo byla práce přerušena\n"
     "  2  chybné zadání (argumenty, soubor zálohy)";
 inline constexpr std::string_view kHelpFlag = "vypíše tuto nápovědu a skončí";
 inline constexpr std::string_view kVersionFlag = "vypíše verzi a skončí";
@@ -31,7 +33,10 @@ inline constexpr std::string_view kTypePort = "PORT";
 inline constexpr std::string_view kTypeList = "SEZNAM";
 inline constexpr std::string_view kTypeText = "TEXT";
 inline constexpr std::string_view kTypeHex = "HEX";
-inline constexpr std::string_view kOptPort = "sériový port zařízení: COM1, /dev/ttyUSB0, …";
+inline constexpr std::string_view kTypeMidiPort = "PORT";
+inline constexpr std::string_view kTypeSeconds = "S";
+inline constexpr std::string_view kTypeMidiSystem = "SYSTÉM";
+inline constexpr std::string_view kOptPort = "sériový port zařízení: COM1, /dev/ttyUSB0, … (mimo midi-ports povinný)";
 inline constexpr std::string_view kOptTrace = "vypisuje každý příkaz a odpověď na standardní chybový výstup";
 inline constexpr std::string_view kCmdProbe = "vypíše pozdrav zařízení";
 inline constexpr std::string_view kCmdRead = "vypíše slot: pozici, popis a zprávu";
@@ -39,6 +44,10 @@ inline constexpr std::string_view kCmdWrite = "zapíše slot";
 inline constexpr std::string_view kCmdBackup = "uloží sloty do SOUBORU (.json, nebo .syx jen se zprávami)";
 inline constexpr std::string_view kCmdRestore =
     "zapíše sloty ze zálohy .json, nebo zprávy ze souboru .syx po řadě do vybraných slotů (popisy zůstanou)";
+inline constexpr std::string_view kCmdMidiPorts = "vypíše výstupy a vstupy MIDI a systém MIDI, který je nabízí";
+inline constexpr std::string_view kCmdSend = "pošle zprávu slotu na výstup MIDI";
+inline constexpr std::string_view kCmdCapture =
+    "počká na zprávu SysEx ze vstupu MIDI a zapíše ji do zprávy slotu (popis zůstane)";
 inline constexpr std::string_view kArgPosition = "pozice slotu 0–63";
 inline constexpr std::string_view kArgBackupFile = "soubor zálohy (.json nebo .syx)";
 inline constexpr std::string_view kOptDescription = "popis, nejvýše 16 znaků";
@@ -49,11 +58,17 @@ inline constexpr std::string_view kOptRestoreSlots =
 inline constexpr std::string_view kOptNoVerify = "slot po zápisu nečte zpět a neporovnává";
 inline constexpr std::string_view kOptVerify = "(výchozí, ponecháno pro starší skripty)";
 inline constexpr std::string_view kOptFull = "zapíše všechny buňky slotu jako okno, i ty, které se neliší";
+inline constexpr std::string_view kOptMidiOutput = "výstup MIDI: jméno nebo číslo, jak je vypíše midi-ports";
+inline constexpr std::string_view kOptMidiInput = "vstup MIDI: jméno nebo číslo, jak je vypíše midi-ports";
+inline constexpr std::string_view kOptTimeout = "čeká nejvýše S sekund, např. 10 nebo 2,5 (jinak do Ctrl+C)";
+inline constexpr std::string_view kOptMidiSystem = "systém MIDI: alsa nebo jack (jinak ALSA, a není-li, JACK)";
 
 // Usage errors.
 inline constexpr std::string_view kSeeHelp = "Nápověda: pelikor-cli --help";
-inline constexpr std::string_view kNeedCommand = "Zadejte jeden příkaz: probe, read, write, backup nebo restore.";
+inline constexpr std::string_view kNeedCommand =
+    "Zadejte jeden příkaz: probe, read, write, backup, restore, midi-ports, send nebo capture.";
 inline constexpr std::string_view kNeedPort = "Chybí volba --port: sériový port zařízení (např. COM1 nebo /dev/ttyUSB0).";
+inline constexpr std::string_view kNeedMidi = "Chybí volba --midi: port MIDI (jména a čísla vypíše pelikor-cli midi-ports).";
 inline constexpr std::string_view kNeedArgument = "Chybí {}.";
 inline constexpr std::string_view kNeedValue = "Volba {} potřebuje hodnotu.";
 inline constexpr std::string_view kUnexpected = "Nečekaný argument: {}";
@@ -62,6 +77,9 @@ inline constexpr std::string_view kBadPositionText = "Pozice musí být desítko
 inline constexpr std::string_view kBadSlots = "Neplatný seznam slotů: {} (příklad: 0-7,12)";
 inline constexpr std::string_view kBadData =
     "Data musí být šestnáctkové bajty, nejvýše 16 (např. F0 7E 7F 09 01 F7): {}";
+inline constexpr std::string_view kBadTimeout =
+    "Volba --timeout potřebuje počet sekund větší než 0 a nejvýše 86400 (např. 10 nebo 2,5): {}";
+inline constexpr std::string_view kBadMidiSystem = "Systém MIDI musí být alsa nebo jack: {}";
 inline constexpr std::string_view kBadFileName = "Soubor zálohy musí končit .json nebo .syx: {}";
 inline constexpr std::string_view kNothingSelected = "V souboru {} není žádný z vybraných slotů.";
 inline constexpr std::string_view kNoMessages = "Soubor {} neobsahuje žádnou zprávu.";
@@ -111,10 +129,20 @@ inline constexpr std::string_view kVerifyMissingByte = "zpráva končí před ba
 inline constexpr std::string_view kVerifyChar = "znak {} popisu je \"{}\", zapsáno bylo \"{}\"";
 inline constexpr std::string_view kVerifyStoppedEarly =
     "Slot {}: zpráva končí bajtem F7 na místě {}; bajty za ním nelze přečíst a ověřit.";
+inline constexpr std::string_view kSendNoMessage =
+    "Slot {}: zpráva {} není úplná zpráva F0 … F7; na MIDI se nic neposlalo.";
+inline constexpr std::string_view kWaitingForSysex = "Čekám na zprávu SysEx ze vstupu MIDI „{}“ (Ctrl+C čekání ukončí)…";
 inline constexpr std::string_view kStopping = "Zastavuji po dokončení rozpracovaného slotu…";
 inline constexpr std::string_view kProgress = "slot {} ({}/{}), zbývá asi {} s";
 
 // Results.
+inline constexpr std::string_view kMidiSystem = "Systém MIDI: {}";
+inline constexpr std::string_view kMidiOutputs = "Výstupy MIDI (send --midi):";
+inline constexpr std::string_view kMidiInputs = "Vstupy MIDI (capture --midi):";
+inline constexpr std::string_view kMidiPortLine = "  {}  {}";
+inline constexpr std::string_view kMidiNoPorts = "  (žádné)";
+inline constexpr std::string_view kSent = "Zpráva slotu {} ({}) odeslána na výstup MIDI „{}“.";
+inline constexpr std::string_view kCaptured = "Zachycena zpráva {} ({}).";
 inline constexpr std::string_view kWritten = "Slot {} zapsán a ověřen.";
 inline constexpr std::string_view kWrittenUnverified = "Slot {} zapsán (bez ověření).";
 inline constexpr std::string_view kUnchanged = "Slot {} už obsahuje totéž; nic se nezapisovalo.";

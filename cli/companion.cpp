@@ -14,6 +14,7 @@
 #include "cli/progress.h"
 #include "core/cp1250.h"
 #include "core/hex_text.h"
+#include "midi/midi_messages.h"
 #include "slots/slot_address.h"
 
 namespace pelikor::cli {
@@ -155,6 +156,44 @@ Outcome Restore(DeviceLink& link, const Plan& plan, Console& console, std::stop_
   return {Exit::kDone, {Format(msg::kRestoreDone, Count(done, kSlots), changed, done - changed)}, so_far()};
 }
 
+Outcome Send(DeviceLink& link, int position, midi::MidiOutput& output, Console& console) {
+  const auto image = ReadSlotImage(link, AddressOf(position));
+  if (!image) {
+    console.Err(SlotErrorText(image.error(), position, SlotTask::kRead));
+    return Failed();
+  }
+  // Only a whole SysEx goes out: one cut short would leave the receiver
+  // inside a SysEx, and blank memory would reach it as status bytes.
+  if (!backup::IsSyxMessage(image->message)) {
+    console.Err(Format(msg::kSendNoMessage, position, Hex(image->message)));
+    return Failed();
+  }
+  if (const auto e = output.Send(image->message); !e.ok()) {
+    console.Err(midi::ErrorText(e));
+    return Failed();
+  }
+  std::string sent = Format(msg::kSent, position, Hex(image->message), output.name());
+  return {Exit::kDone, {sent}, sent};
+}
+
+Outcome Capture(DeviceLink& link, const Plan& plan, midi::MidiInput& input, Console& console, std::stop_token stop) {
+  console.Err(Format(msg::kWaitingForSysex, input.name()));
+  const auto got = input.Capture(kMessageLength, plan.timeout, stop);
+  if (!got.ok()) {
+    console.Err(midi::CaptureText(got));
+    console.Err(Format(msg::kSlotUntouched, plan.position));
+    return Failed();
+  }
+  // Once a message is in hand the write goes ahead: one slot, never torn.
+  const SlotWrite w{plan.position, {std::string(kDescriptionLength, ' '), got.bytes}, true};
+  Outcome written = WriteOne(link, w, plan.options, console);
+  if (written.exit == Exit::kDone) {
+    const auto length = Count(static_cast<long long>(got.bytes.size()), kBytes);
+    written.results.insert(written.results.begin(), Format(msg::kCaptured, Hex(got.bytes), length));
+  }
+  return written;
+}
+
 }  // namespace
 
 Result<std::string, Exit> ConnectTo(DeviceLink& link, const std::string& port, Console& console) {
@@ -167,7 +206,7 @@ Result<std::string, Exit> ConnectTo(DeviceLink& link, const std::string& port, C
 }
 
 Exit Carry(const Plan& plan, DeviceLink& link, const std::string& greeting, Console& console,
-           std::stop_token stop) {
+           std::stop_token stop, const MidiPorts& midi) {
   Outcome outcome;
   switch (plan.command) {
     case CommandKind::kProbe: outcome = Probe(greeting); break;
@@ -175,6 +214,13 @@ Exit Carry(const Plan& plan, DeviceLink& link, const std::string& greeting, Cons
     case CommandKind::kWrite: outcome = WriteOne(link, plan.writes.front(), plan.options, console); break;
     case CommandKind::kBackup: outcome = Backup(link, plan, greeting, console, stop); break;
     case CommandKind::kRestore: outcome = Restore(link, plan, console, stop); break;
+    case CommandKind::kSend:
+      outcome = midi.output ? Send(link, plan.position, *midi.output, console) : Failed();
+      break;
+    case CommandKind::kCapture:
+      outcome = midi.input ? Capture(link, plan, *midi.input, console, stop) : Failed();
+      break;
+    case CommandKind::kMidiPorts: break;  // needs no device; main lists them without connecting
   }
   // The end command goes out however the work ended; its reply shows the
   // device was still there for all of it.

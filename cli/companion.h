@@ -9,6 +9,7 @@
 
 #include "cli/arguments.h"
 #include "cli/console.h"
+#include "cli/midi_ports.h"
 #include "cli/plan.h"
 #include "core/result.h"
 #include "device/device_link.h"
@@ -18,10 +19,11 @@ namespace pelikor::cli {
 // Opens the port and probes: the greeting, or kDevice with the reason said.
 [[nodiscard]] Result<std::string, Exit> ConnectTo(DeviceLink& link, const std::string& port, Console& console);
 
-// Carries out plan on the connected link. A stop is honoured between slots
-// (the slot begun is finished), then the end command is sent as always. A
-// device that does not answer the end command fails the run.
+// Carries out plan on the connected link, send and capture through the port
+// of midi that OpenMidiPorts opened. A stop is honoured between slots (the
+// slot begun is finished) and ends a capture's wait; then the end command is
+// sent as always. A device that does not answer the end command fails the run.
 [[nodiscard]] Exit Carry(const Plan& plan, DeviceLink& link, const std::string& greeting, Console& console,
-                         std::stop_token stop = {});
+                         std::stop_token stop = {}, const MidiPorts& midi = {});
 
 }  // namespace pelikor::cli

@@ -1,6 +1,7 @@
 #include "cli/plan.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "backup/json_backup.h"
 #include "backup/syx_backup.h"
@@ -50,16 +51,38 @@ Result<std::vector<SlotWrite>, std::string> SyxWrites(const std::string& file, s
   return writes;
 }
 
+std::optional<midi::MidiApiChoice> MidiSystemNamed(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.empty()) return midi::MidiApiChoice::kAuto;
+  if (lower == "alsa") return midi::MidiApiChoice::kAlsa;
+  if (lower == "jack") return midi::MidiApiChoice::kJack;
+  return std::nullopt;
+}
+
 }  // namespace
 
 Result<Plan, std::string> MakePlan(const Request& r) {
   Plan plan;
   plan.command = r.command;
   plan.options = {!r.full, r.verify, false};
-  if (r.command == CommandKind::kRead || r.command == CommandKind::kWrite) {
+  const bool uses_midi =
+      r.command == CommandKind::kMidiPorts || r.command == CommandKind::kSend || r.command == CommandKind::kCapture;
+  if (r.command == CommandKind::kRead || r.command == CommandKind::kWrite || r.command == CommandKind::kSend ||
+      r.command == CommandKind::kCapture) {
     const auto position = ParsePosition(r.position);
     if (!position) return Fail(Format(msg::kBadPositionText, r.position));
     plan.position = *position;
+  }
+  if (uses_midi) {
+    const auto system = MidiSystemNamed(r.midi_system);
+    if (!system) return Fail(Format(msg::kBadMidiSystem, r.midi_system));
+    plan.midi_system = *system;
+    plan.midi = r.midi;
+  }
+  if (r.command == CommandKind::kCapture && r.timeout) {
+    plan.timeout = ParseSeconds(*r.timeout);
+    if (!plan.timeout) return Fail(Format(msg::kBadTimeout, *r.timeout));
   }
   if (r.command == CommandKind::kWrite) {
     const auto description = Utf8ToCp1250(r.description.value_or(""));

@@ -1,8 +1,9 @@
 #pragma once
 // Everything the user asked for, checked before the port is touched: the
 // position, what to write, the backup's target folder, the restore file and
-// which of its slots to write.
+// which of its slots to write, the MIDI system and how long a capture waits.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "backup/backup_file.h"
 #include "cli/arguments.h"
 #include "core/result.h"
+#include "midi/midi_system.h"
 #include "slots/slot_transfer.h"
 
 namespace pelikor::cli {
@@ -22,12 +24,15 @@ struct SlotWrite {
 
 struct Plan {
   CommandKind command = CommandKind::kProbe;
-  int position = 0;                      // read
+  int position = 0;                      // read, send, capture
   std::vector<int> positions;            // backup
   std::vector<SlotWrite> writes;         // write (one), restore
   WriteOptions options;                  // write, restore
   std::string file;                      // backup
   backup::BackupFormat format = backup::BackupFormat::kUnknown;
+  std::string midi;                                      // send, capture: the port as typed
+  midi::MidiApiChoice midi_system = midi::MidiApiChoice::kAuto;  // midi-ports, send, capture
+  std::optional<std::chrono::milliseconds> timeout;     // capture; none: until stopped
 };
 
 // The plan, or the Czech reason the request cannot be carried out (exit 2).

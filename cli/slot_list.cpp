@@ -39,6 +39,26 @@ std::optional<std::vector<int>> ParseSlotList(std::string_view text) {
   return std::vector<int>(slots.begin(), slots.end());
 }
 
+std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text) {
+  constexpr long long kDay = 24 * 60 * 60 * 1000;
+  const auto digits = [](std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const auto point = text.find_first_of(".,");
+  const std::string_view whole = text.substr(0, point);
+  std::string fraction(point == std::string_view::npos ? std::string_view{} : text.substr(point + 1));
+  if (!digits(whole) || whole.size() > 6 || (point != std::string_view::npos && !digits(fraction)) ||
+      fraction.size() > 3)
+    return std::nullopt;
+  fraction.resize(3, '0');
+  long long seconds = 0, thousandths = 0;
+  std::from_chars(whole.data(), whole.data() + whole.size(), seconds);
+  std::from_chars(fraction.data(), fraction.data() + fraction.size(), thousandths);
+  const long long ms = seconds * 1000 + thousandths;
+  if (ms <= 0 || ms > kDay) return std::nullopt;
+  return std::chrono::milliseconds(ms);
+}
+
 std::optional<std::vector<std::uint8_t>> MessageFromText(std::string_view text) {
   auto bytes = backup::MessageFromHex(text);
   if (!bytes || bytes->size() > static_cast<std::size_t>(kMessageLength)) return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
-// The positions and data a user types.
+// The positions, data and times a user types.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -17,5 +18,9 @@ namespace pelikor::cli {
 
 // "F0 7e 7F", "f07e7f" -> F0 7E 7F: at most 16 bytes as backup::MessageFromHex reads them.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> MessageFromText(std::string_view text);
+
+// "10", "2.5", "2,5" -> the seconds as milliseconds, rounded: decimal digits
+// with at most three after the point or comma, more than 0 and at most a day.
+[[nodiscard]] std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text);
 
 }  // namespace pelikor::cli

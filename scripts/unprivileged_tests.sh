@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the integration and companion tests of a build once more as the
-# unprivileged user nobody, so that a fault root's rights hide (a port or
+# Runs the integration and companion tests of a build (the companion's MIDI
+# tests too, where jackd is there) once more as the unprivileged user nobody, so that a fault root's rights hide (a port or
 # file root may open and others may not) fails too. Run it as root:
 #   scripts/unprivileged_tests.sh BUILD_DIR [JOBS]
 # The build tree may lie where nobody cannot read it (a clone under /root):
@@ -19,7 +19,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 mkdir "$work/bin"
-for program in integration_tests cli_tests pelikor-sim pelikor-cli; do
+suites=(integration_tests cli_tests)
+# Built only where jackd was found; they start JACK servers of nobody's own.
+[ -x "$build/bin/cli_midi_tests" ] && suites+=(cli_midi_tests)
+for program in "${suites[@]}" pelikor-sim pelikor-cli; do
   cp "$build/bin/$program" "$work/bin/"
 done
 wine=
@@ -35,7 +38,10 @@ install -d -o "$user" -g "$group" "$work/home" "$work/tmp" "$work/tests"
 
 # One ctest entry per test, as the build tree's test list has them.
 testfile="$work/tests/CTestTestfile.cmake"
-for program in integration_tests cli_tests; do
+for program in "${suites[@]}"; do
+  # JACK servers take turns, as in the build tree's test list.
+  lock=
+  [ "$program" = cli_midi_tests ] && lock=" RESOURCE_LOCK jackd"
   suite=
   while IFS= read -r line; do
     line=${line%%#*}
@@ -44,7 +50,7 @@ for program in integration_tests cli_tests; do
     else
       name=$suite${line//[[:space:]]/}
       printf 'add_test([=[%s]=] [=[%s]=] [=[--gtest_filter=%s]=])\n' "$name" "$work/bin/$program" "$name"
-      printf 'set_tests_properties([=[%s]=] PROPERTIES TIMEOUT 120)\n' "$name"
+      printf 'set_tests_properties([=[%s]=] PROPERTIES TIMEOUT 120%s)\n' "$name" "$lock"
     fi
   done < <("$work/bin/$program" --gtest_list_tests | grep -v '^Running main()')
 done > "$testfile"

@@ -46,6 +46,11 @@ struct MidiOnJack {
   MidiOnJack() {
     server = JackServer::Start(error);
     if (server) peer = std::make_unique<MidiPeer>();
+    if (peer && !peer->failure().empty()) {
+      error = peer->failure();  // reported as a server that did not come up
+      peer.reset();
+      server.reset();
+    }
   }
   std::string error;
   std::unique_ptr<JackServer> server;

@@ -3,7 +3,7 @@
 # pelikor-sim and a JACK server of its own (dummy driver) with a peer program
 # on the other end of the ports: the menu with the ports, a send, a capture
 # waiting and done, and the menu without any MIDI system. Not part of the
-# tests; needs xvfb, openbox, xdotool, imagemagick, jackd2, g++ and librtmidi-dev.
+# tests; needs xvfb, openbox, xdotool, imagemagick, jackd2, g++ and libjack-jackd2-dev.
 #   tests/knihovna/midi_screenshots.sh BUILD_DIR OUT_DIR
 set -euo pipefail
 source=$(cd "$(dirname "$0")/../.." && pwd)
@@ -42,7 +42,7 @@ int main() {
 }
 EOF
 # shellcheck disable=SC2046
-g++ -std=c++20 -I"$source" "$work/peer.cpp" -o "$work/peer" $(pkg-config --cflags --libs rtmidi) -pthread
+g++ -std=c++20 -I"$source" "$work/peer.cpp" -o "$work/peer" $(pkg-config --cflags --libs jack) -pthread
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &

@@ -34,6 +34,7 @@ class MidiJackTest : public JackTest {
     ASSERT_TRUE(opening.system);
     system.emplace(*opening.system);
     peer = std::make_unique<MidiPeer>();
+    ASSERT_TRUE(peer->failure().empty()) << peer->failure();
   }
   std::unique_ptr<MidiInput> OpenInput() {
     auto opened = system->OpenInput(MidiPeer::kSends);
@@ -209,7 +210,7 @@ TEST_F(MidiJackTest, AServerThatGoesAwayLeavesErrorsNotCrashes) {
   EXPECT_TRUE(system->OutputPorts().empty());
   out.reset();
   in.reset();
-  // The peer's RtMidi would crash in libjack on closing, as Pelikor's did.
+  // The peer's clients would crash in libjack on closing, as Pelikor's did.
   static auto* kept = new std::vector<std::unique_ptr<MidiPeer>>;
   kept->push_back(std::move(peer));
 }

@@ -1,15 +1,20 @@
 #pragma once
 // The other end of Pelikor's MIDI ports in the tests: a program with one
-// port that sends to Pelikor and one that receives from it, made with RtMidi
-// directly (only test code does that).
+// port that sends to Pelikor and one that receives from it, as two JACK
+// clients of the server JACK_DEFAULT_SERVER names.
+//
+// Made with libjack directly, not RtMidi: RtMidi closes a port before its
+// client, and libjack's notification thread may then crash on the port just
+// unregistered (seen about once in a thousand closes on a loaded machine).
+// Closing the client alone stops that thread before the ports go.
 
-#include <RtMidi.h>
+#include <jack/jack.h>
+#include <jack/midiport.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,13 +29,23 @@ class MidiPeer {
   static constexpr const char* kReceives = "peer-in:from_pelikor";
 
   MidiPeer() {
-    in_.setCallback(&MidiPeer::Arrived, this);
-    in_.ignoreTypes(false, false, false);
-    in_.openVirtualPort("from_pelikor");
-    out_.openVirtualPort("to_pelikor");
+    Open(out_, "peer-out", "to_pelikor", JackPortIsOutput, &MidiPeer::ProcessOut);
+    Open(in_, "peer-in", "from_pelikor", JackPortIsInput, &MidiPeer::ProcessIn);
   }
+  ~MidiPeer() {
+    for (const Client& c : {in_, out_})
+      if (c.handle != nullptr) jack_client_close(c.handle);
+  }
+  // Empty once both ports are up; else why not, for any test framework to report.
+  [[nodiscard]] const std::string& failure() const { return failure_; }
+  MidiPeer(const MidiPeer&) = delete;
+  MidiPeer& operator=(const MidiPeer&) = delete;
 
-  void Send(std::vector<std::uint8_t> message) { out_.sendMessage(&message); }
+  // Goes out as one MIDI event in the server's next cycle, after those sent before.
+  void Send(std::vector<std::uint8_t> message) {
+    std::lock_guard lock(mutex_);
+    outgoing_.push_back(std::move(message));
+  }
 
   // The next message Pelikor sent, waiting for it at most `limit`.
   std::optional<std::vector<std::uint8_t>> Receive(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
@@ -42,20 +57,62 @@ class MidiPeer {
   }
 
  private:
-  static void Arrived(double, std::vector<unsigned char>* message, void* self) {
+  struct Client {
+    jack_client_t* handle = nullptr;
+    jack_port_t* port = nullptr;
+  };
+
+  // Fills c before the client runs: its process callback reads c.port.
+  void Open(Client& c, const char* client, const char* port, unsigned long direction, JackProcessCallback process) {
+    jack_status_t status{};
+    c.handle = jack_client_open(client, JackNoStartServer, &status);
+    if (c.handle == nullptr) {
+      failure_ += std::string("the peer's JACK client ") + client + " did not open (status " +
+                  std::to_string(static_cast<int>(status)) + "); ";
+      return;
+    }
+    c.port = jack_port_register(c.handle, port, JACK_DEFAULT_MIDI_TYPE, direction, 0);
+    if (c.port == nullptr || jack_set_process_callback(c.handle, process, this) != 0 || jack_activate(c.handle) != 0)
+      failure_ += std::string("the peer's JACK port ") + client + ":" + port + " did not come up; ";
+  }
+
+  // On the server's process thread: each queued message as one event.
+  static int ProcessOut(jack_nframes_t frames, void* self) {
     auto* peer = static_cast<MidiPeer*>(self);
+    void* buffer = jack_port_get_buffer(peer->out_.port, frames);
+    jack_midi_clear_buffer(buffer);
+    std::lock_guard lock(peer->mutex_);
+    while (!peer->outgoing_.empty()) {
+      const auto& m = peer->outgoing_.front();
+      if (jack_midi_event_write(buffer, 0, m.data(), m.size()) != 0) break;  // full: the rest next cycle
+      peer->outgoing_.pop_front();
+    }
+    return 0;
+  }
+
+  static int ProcessIn(jack_nframes_t frames, void* self) {
+    auto* peer = static_cast<MidiPeer*>(self);
+    void* buffer = jack_port_get_buffer(peer->in_.port, frames);
+    const std::uint32_t count = jack_midi_get_event_count(buffer);
+    if (count == 0) return 0;
     {
       std::lock_guard lock(peer->mutex_);
-      peer->received_.emplace_back(message->begin(), message->end());
+      for (std::uint32_t i = 0; i < count; ++i) {
+        jack_midi_event_t event;
+        if (jack_midi_event_get(&event, buffer, i) == 0)
+          peer->received_.emplace_back(event.buffer, event.buffer + event.size);
+      }
     }
     peer->arrived_.notify_all();
+    return 0;
   }
 
   std::mutex mutex_;
   std::condition_variable arrived_;
+  std::deque<std::vector<std::uint8_t>> outgoing_;
   std::deque<std::vector<std::uint8_t>> received_;
-  RtMidiIn in_{RtMidi::UNIX_JACK, "peer-in"};
-  RtMidiOut out_{RtMidi::UNIX_JACK, "peer-out"};
+  Client out_, in_;
+  std::string failure_;
 };
 
 }  // namespace pelikor::midi::testing

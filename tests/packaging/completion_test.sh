@@ -49,12 +49,16 @@ expect "pelikor-cli --port COM1 write 5 --" "--data --description --full --help 
 expect "pelikor-cli --port COM1 write 5 --description Hall --d" "--data --description"
 expect "pelikor-cli --port COM1 backup --" "--help --slots"
 expect "pelikor-cli --port COM1 restore a.json --" "--full --help --no-verify --slots"
-expect "pelikor-cli --port COM1 send 5 --" "--help --midi"
-expect "pelikor-cli --port COM1 capture 5 --" "--help --midi --timeout"
-expect "pelikor-cli --port COM1 midi-ports --" "--help"
+expect "pelikor-cli --port COM1 send 5 --" "--help --midi --midi-system"
+expect "pelikor-cli --port COM1 capture 5 --" "--help --midi --midi-system --timeout"
+expect "pelikor-cli midi-ports --" "--help --midi-system"
+expect "pelikor-cli midi-ports --midi-system " "alsa jack"
+expect "pelikor-cli --port COM1 capture 5 --midi-system=j" "jack"
 # Values with nothing to offer get nothing, not file names.
 expect "pelikor-cli --port COM1 read " ""
 expect "pelikor-cli --port COM1 write 5 --data " ""
+expect "pelikor-cli --port COM1 send 5 --midi " ""
+expect "pelikor-cli --port COM1 capture 5 --midi 0 --timeout " ""
 expect "pelikor-cli --port COM1 backup x.json --slots " ""
 
 # Backup files: .json, .syx and folders to look into.

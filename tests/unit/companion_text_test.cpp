@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "cli/arguments.h"
+#include "cli/plan.h"
 #include "cli/plural.h"
 #include "cli/slot_list.h"
 #include "core/errno_text.h"
@@ -42,7 +43,7 @@ TEST(Positions, PlainDecimalOnly) {
 TEST(Arguments, UsageErrorsInCzech) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"probe"}, "Chybí volba --port: sériový port zařízení (např. COM1 nebo /dev/ttyUSB0).\n"},
-      {{"--port", "p"}, "Zadejte jeden příkaz: probe, read, write, backup nebo restore.\n"},
+      {{"--port", "p"}, "Zadejte jeden příkaz: probe, read, write, backup, restore, midi-ports, send nebo capture.\n"},
       {{"--port", "p", "probe", "read"}, "Nečekaný argument: read\n"},
       {{"--port", "p", "--bogus", "probe"}, "Nečekaný argument: --bogus\n"},
       {{"--port", "p", "read"}, "Chybí POZICE.\n"},
@@ -51,6 +52,13 @@ TEST(Arguments, UsageErrorsInCzech) {
       {{"--port", "p", "backup"}, "Chybí SOUBOR.\n"},
       {{"--port", "p", "backup", "b.json", "--slots"}, "Volba --slots potřebuje hodnotu.\n"},
       {{"--port"}, "Volba --port potřebuje hodnotu.\n"},
+      {{"--port", "", "probe"}, "Chybí volba --port: sériový port zařízení (např. COM1 nebo /dev/ttyUSB0).\n"},
+      {{"send", "1", "--midi", "x"}, "Chybí volba --port: sériový port zařízení (např. COM1 nebo /dev/ttyUSB0).\n"},
+      {{"--port", "p", "send", "1"}, "Chybí volba --midi: port MIDI (jména a čísla vypíše pelikor-cli midi-ports).\n"},
+      {{"--port", "p", "capture", "1", "--midi", ""},
+       "Chybí volba --midi: port MIDI (jména a čísla vypíše pelikor-cli midi-ports).\n"},
+      {{"--port", "p", "capture", "--midi", "x"}, "Chybí POZICE.\n"},
+      {{"--port", "p", "send", "1", "--midi", "x", "--full"}, "Nečekaný argument: --full\n"},
   };
   for (const auto& [args, said] : cases) {
     RecordingConsole console;
@@ -91,6 +99,62 @@ TEST(Arguments, HelpVersionAndTheFlags) {
   ASSERT_TRUE(old.ok());
   EXPECT_TRUE(old->verify);
   EXPECT_FALSE(old->full);
+}
+
+TEST(Seconds, DecimalWithPointOrCommaUpToADay) {
+  using std::chrono::milliseconds;
+  const std::pair<std::string, std::optional<milliseconds>> cases[] = {
+      {"10", milliseconds(10000)},  {"2.5", milliseconds(2500)}, {"2,5", milliseconds(2500)},
+      {"0.001", milliseconds(1)},   {"86400", milliseconds(86'400'000)}, {"007", milliseconds(7000)},
+      {"0", std::nullopt},          {"0.0", std::nullopt},       {"0.0001", std::nullopt},
+      {"86400.001", std::nullopt},  {"9999999", std::nullopt},   {"-1", std::nullopt},
+      {"1e3", std::nullopt},        {".5", std::nullopt},        {"5.", std::nullopt},
+      {"1.2.3", std::nullopt},      {" 5", std::nullopt},        {"", std::nullopt},
+      {"inf", std::nullopt},
+  };
+  for (const auto& [text, ms] : cases) EXPECT_EQ(ParseSeconds(text), ms) << text;
+}
+
+// The MIDI commands: midi-ports needs no serial port; the MIDI system is
+// named either way round; a bad --timeout or system is refused before anything opens.
+TEST(Arguments, TheMidiCommands) {
+  RecordingConsole console;
+  const auto ports = ParseArguments({"midi-ports", "--midi-system", "JACK"}, console);
+  ASSERT_TRUE(ports.ok()) << console.err;
+  const auto ports_plan = MakePlan(*ports);
+  ASSERT_TRUE(ports_plan.ok());
+  EXPECT_EQ(ports_plan->command, CommandKind::kMidiPorts);
+  EXPECT_EQ(ports_plan->midi_system, midi::MidiApiChoice::kJack);
+
+  const auto capture = ParseArguments({"--port", "p", "capture", "07", "--midi", "Synth:in 1", "--timeout", "2,5"}, console);
+  ASSERT_TRUE(capture.ok()) << console.err;
+  const auto plan = MakePlan(*capture);
+  ASSERT_TRUE(plan.ok()) << plan.error();
+  EXPECT_EQ(plan->position, 7);
+  EXPECT_EQ(plan->midi, "Synth:in 1");
+  EXPECT_EQ(plan->midi_system, midi::MidiApiChoice::kAuto);
+  EXPECT_EQ(plan->timeout, std::chrono::milliseconds(2500));
+  EXPECT_TRUE(plan->options.diff_only);
+  EXPECT_TRUE(plan->options.verify);
+  const auto send = MakePlan(*ParseArguments({"--port", "p", "send", "63", "--midi", "0"}, console));
+  ASSERT_TRUE(send.ok());
+  EXPECT_EQ(send->position, 63);
+  EXPECT_FALSE(send->timeout);
+
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"--port", "p", "capture", "1", "--midi", "x", "--timeout", "0"},
+       "Volba --timeout potřebuje počet sekund větší než 0 a nejvýše 86400 (např. 10 nebo 2,5): 0"},
+      {{"--port", "p", "send", "1", "--midi", "x", "--midi-system", "oss"}, "Systém MIDI musí být alsa nebo jack: oss"},
+      {{"--port", "p", "send", "64", "--midi", "x"}, "Pozice musí být desítkové číslo od 0 do 63: 64"},
+  };
+  for (const auto& [args, said] : refused) {
+    const auto r = ParseArguments(args, console);
+    ASSERT_TRUE(r.ok()) << console.err;
+    const auto p = MakePlan(*r);
+    ASSERT_FALSE(p.ok()) << said;
+    EXPECT_EQ(p.error(), said);
+  }
+  EXPECT_TRUE(console.err.empty());
 }
 
 TEST(ErrnoText, CzechForWhatPortsAndFilesSay) {

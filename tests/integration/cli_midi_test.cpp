@@ -1,0 +1,255 @@
+// pelikor-cli's MIDI commands as a program, against the simulator and a JACK
+// server of the test's own, with a peer program on the other end of the ports.
+// The child finds the server through JACK_DEFAULT_SERVER, which the server
+// fixture sets in this process.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+#include <sstream>
+
+#include "sim/device_memory.h"
+#include "tests/midi/jack_server.h"
+#include "tests/midi/midi_peer.h"
+#include "tests/support/cli_run.h"
+#include "tests/support/sim_fixture.h"
+
+namespace pelikor::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using midi::testing::MidiPeer;
+
+constexpr const char* kWaiting = "Čekám na zprávu SysEx";
+const std::vector<std::string> kOnJack{"--midi-system", "jack"};
+
+bool HasAlsaSequencer() { return access("/dev/snd/seq", R_OK | W_OK) == 0; }
+
+// The command lines the device received that write a cell.
+std::vector<std::string> Writes(const std::vector<std::string>& lines) {
+  std::vector<std::string> writes;
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(writes),
+               [](const std::string& l) { return l.rfind(" W", 0) == 0 || l.rfind(" P", 0) == 0; });
+  return writes;
+}
+
+class CliMidi : public midi::testing::JackTest {
+ protected:
+  void SetUp() override {
+    JackTest::SetUp();
+    if (HasFatalFailure()) return;
+    device = StartSim();
+    ASSERT_TRUE(device);
+    peer = std::make_unique<MidiPeer>();
+    ASSERT_TRUE(peer->failure().empty()) << peer->failure();
+  }
+  // args on the simulator's port and on the JACK server.
+  CliRun Cmd(std::vector<std::string> args, const std::function<void(const std::string&, pid_t)>& on_err = {}) {
+    return RunCli(std::vector<std::string>{"--port", device->Path()} + args + kOnJack, {}, on_err);
+  }
+  // A capture into slot 9 with the peer sending messages once it waits.
+  CliRun CaptureSent(std::vector<Bytes> messages) {
+    bool sent = false;
+    return Cmd({"capture", "9", "--midi", MidiPeer::kSends, "--timeout", "30"}, [&](const std::string& err, pid_t) {
+      if (sent || err.find(kWaiting) == std::string::npos) return;
+      for (const Bytes& m : messages) peer->Send(m);
+      sent = true;
+    });
+  }
+
+  std::unique_ptr<sim::SimulatedDevice> device;
+  std::unique_ptr<MidiPeer> peer;  // after the server, so gone before it
+};
+
+// The number a port stands at in its section of the list: "  3  name".
+std::optional<int> NumberIn(const std::string& list, const std::string& heading, const std::string& port) {
+  std::istringstream in(list);
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] != ' ') {
+      inside = line == heading;
+      continue;
+    }
+    const auto name = line.find("  ", 2);
+    if (inside && name != std::string::npos && line.substr(name + 2) == port) return std::stoi(line.substr(2, name - 2));
+  }
+  return std::nullopt;
+}
+
+TEST_F(CliMidi, MidiPortsListsEachSideNumberedAsTheCommandsTakeThem) {
+  const CliRun r = RunCli(std::vector<std::string>{"midi-ports"} + kOnJack);  // no serial port needed
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("Systém MIDI: JACK\nVýstupy MIDI (send --midi):\n", 0), 0u) << r.out;
+  const auto output = NumberIn(r.out, "Výstupy MIDI (send --midi):", MidiPeer::kReceives);
+  const auto input = NumberIn(r.out, "Vstupy MIDI (capture --midi):", MidiPeer::kSends);
+  ASSERT_TRUE(output && input) << r.out;
+  EXPECT_FALSE(NumberIn(r.out, "Výstupy MIDI (send --midi):", MidiPeer::kSends)) << r.out;
+  EXPECT_TRUE(r.err.empty()) << r.err;
+  if (!HasAlsaSequencer()) {
+    EXPECT_EQ(RunCli({"midi-ports"}).out, r.out);  // JACK is the one there is
+  }
+
+  // The numbers mean those ports to send and capture.
+  const CliRun sent = Cmd({"send", "2", "--midi", std::to_string(*output)});
+  EXPECT_EQ(sent.code, 0) << sent.err;
+  EXPECT_EQ(peer->Receive(), (Bytes{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}));
+  const CliRun captured = Cmd({"capture", "9", "--midi", std::to_string(*input), "--timeout", "30"},
+                              [&, done = false](const std::string& err, pid_t) mutable {
+                                if (!done && err.find(kWaiting) != std::string::npos) peer->Send({0xF0, 0x01, 0xF7});
+                                done = done || err.find(kWaiting) != std::string::npos;
+                              });
+  EXPECT_EQ(captured.code, 0) << captured.err;
+  EXPECT_NE(captured.err.find("„peer-out:to_pelikor“"), std::string::npos) << captured.err;
+}
+
+TEST_F(CliMidi, SendDeliversTheSlotsMessageByteForByteToItsF7) {
+  Bytes longest(16, 0x55);
+  longest.front() = 0xF0;
+  longest.back() = 0xF7;
+  sim::Memory m = sim::ExampleMemory();
+  sim::PutSlot(m, 10, "", {0xF0, 0x01, 0xF7, 0x09, 0x01, 0xF7});  // bytes after its F7
+  sim::PutSlot(m, 11, "", {0x90, 0x40, 0x7F});                    // no SysEx
+  sim::PutSlot(m, 12, "", {0xF0, 0x01, 0x02});                    // no F7
+  auto& bank = m[1];
+  std::copy(longest.begin(), longest.end(), bank.begin() + 5 * 32 + 16);  // slot 13
+  device->SetMemory(m);
+
+  struct Case {
+    int position;
+    std::optional<Bytes> sent;  // none: refused
+    std::string said;
+  };
+  const Case cases[] = {
+      {2, Bytes{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7},
+       "Zpráva slotu 2 (F04110421240007F0041F7) odeslána na výstup MIDI „peer-in:from_pelikor“.\n"},
+      {11, std::nullopt, "Slot 11: zpráva 90407F00000000000000000000000000 není úplná zpráva F0 … F7"},
+      {13, longest, "Zpráva slotu 13 (F0" + std::string(28, '5') + "F7) odeslána"},
+      {12, std::nullopt, "Slot 12: zpráva F0010200000000000000000000000000 není úplná zpráva F0 … F7"},
+      {10, Bytes{0xF0, 0x01, 0xF7}, "Zpráva slotu 10 (F001F7) odeslána"},
+      {4, Bytes{0xF0, 0xF7}, "Zpráva slotu 4 (F0F7) odeslána"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("slot " + std::to_string(c.position));
+    device->ClearRecord();
+    const CliRun r = Cmd({"send", std::to_string(c.position), "--midi", MidiPeer::kReceives});
+    EXPECT_EQ(r.code, c.sent ? 0 : 1) << r.err;
+    EXPECT_NE((c.sent ? r.out : r.err).find(c.said), std::string::npos) << r.out << r.err;
+    // A refused one is not what the peer gets next: the next case's is.
+    if (c.sent) {
+      EXPECT_EQ(peer->Receive(), c.sent);
+    }
+    ASSERT_FALSE(device->Lines().empty());
+    EXPECT_EQ(device->Lines().back(), "E");
+    EXPECT_TRUE(Writes(device->Lines()).empty());
+  }
+}
+
+TEST_F(CliMidi, CaptureWritesTheNextSysexPassingOverOtherTrafficAndKeepsTheDescription) {
+  // A note-on and active sensing come first; slot 9 holds F0 7E 7F 09 01 F7.
+  const CliRun r = CaptureSent({{0x90, 0x40, 0x7F}, {0xFE}, {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, {0x80, 0x40, 0x00}});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "Zachycena zpráva F07E7F0601F7 (6 bajtů).\nSlot 9 zapsán a ověřen.\n");
+  auto expected = sim::ExampleMemory();
+  expected[1][32 + 16 + 3] = 0x06;
+  EXPECT_EQ(device->MemorySnapshot(), expected);
+  // Only the byte that differs, and no character of the description.
+  EXPECT_EQ(Writes(device->Lines()), std::vector<std::string>{" W51 6"});
+  EXPECT_EQ(device->Lines().back(), "E");
+}
+
+TEST_F(CliMidi, CaptureRefusesTooLongAndBrokenMessagesAndWritesNothing) {
+  Bytes seventeen(17, 0x01);
+  seventeen.front() = 0xF0;
+  seventeen.back() = 0xF7;
+  const Bytes good{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+  const std::pair<std::vector<Bytes>, std::string> cases[] = {
+      {{seventeen, good}, "Zpráva má 17 bajtů, slot pojme nejvýše 16."},
+      {{{0xF0, 0x01, 0x90, 0x02, 0xF7}, good},
+       "Zpráva je poškozená: bajt 2 zprávy je 90, uvnitř zprávy smí stát jen 00 až 7F."},
+      {{{0xF0, 0x01, 0x02, 0xF0, 0x03, 0xF7}, good},
+       "Zpráva je poškozená: bajt 3 zprávy je F0, nová zpráva začala dřív, než předchozí skončila bajtem F7."},
+      // Cut off by a note: JACK hands it over with what follows, up to an F7.
+      {{{0xF0, 0x01, 0x02}, {0x90, 0x40, 0x7F}, good},
+       "Zpráva je poškozená: bajt 3 zprávy je 90, uvnitř zprávy smí stát jen 00 až 7F."},
+  };
+  for (const auto& [sent, said] : cases) {
+    SCOPED_TRACE(said);
+    device->ClearRecord();
+    const CliRun r = CaptureSent(sent);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("pelikor-cli: " + said + "\npelikor-cli: Slot 9 zůstal beze změny.\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(device->Lines(), (std::vector<std::string>{"", "E"}));
+  }
+  EXPECT_EQ(device->MemorySnapshot(), sim::ExampleMemory());
+}
+
+TEST_F(CliMidi, AStopOrATimeoutEndsTheWaitAndTheConnection) {
+  for (const int sig : {SIGINT, SIGTERM}) {
+    device->ClearRecord();
+    const CliRun r = Cmd({"capture", "9", "--midi", MidiPeer::kSends},
+                         [sig, done = false](const std::string& err, pid_t pid) mutable {
+                           if (!done && err.find(kWaiting) != std::string::npos) done = kill(pid, sig) == 0;
+                         });
+    EXPECT_EQ(r.code, 1) << sig;
+    EXPECT_NE(r.err.find("pelikor-cli: Čekání na zprávu SysEx bylo přerušeno.\npelikor-cli: Slot 9 zůstal beze změny.\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("Zastavuji"), std::string::npos) << r.err;  // the wait ended, nothing is finished first
+    EXPECT_EQ(device->Lines(), (std::vector<std::string>{"", "E"}));
+  }
+  device->ClearRecord();
+  const CliRun r = Cmd({"capture", "9", "--midi", MidiPeer::kSends, "--timeout", "0.2"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("pelikor-cli: Ve stanovené době nepřišla žádná zpráva SysEx.\n"), std::string::npos) << r.err;
+  EXPECT_EQ(device->Lines(), (std::vector<std::string>{"", "E"}));
+  EXPECT_EQ(device->MemorySnapshot(), sim::ExampleMemory());
+}
+
+TEST_F(CliMidi, AMidiPortThatIsNotThereFailsBeforeTheDeviceIsTouched) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"send", "2", "--midi", "no-such:port"}, "MIDI port „no-such:port“ neexistuje."},
+      {{"capture", "2", "--midi", MidiPeer::kReceives}, "MIDI port „peer-in:from_pelikor“ neexistuje."},  // an output
+      {{"send", "2", "--midi", "7"}, "MIDI port „7“ neexistuje."},
+  };
+  for (const auto& [args, said] : cases) {
+    const CliRun r = Cmd(args);
+    EXPECT_EQ(r.code, 1) << said;
+    EXPECT_EQ(r.err, "pelikor-cli: " + said + "\n");
+  }
+  EXPECT_TRUE(device->Lines().empty());
+}
+
+// No MIDI system at all: said where MIDI is used, and nothing else minds.
+TEST(CliWithoutMidi, NoMidiSystemIsSaidWhereMidiIsUsedAndTheRestWorks) {
+  setenv("JACK_DEFAULT_SERVER", ("pelikor-test-none-" + std::to_string(getpid())).c_str(), 1);
+  setenv("JACK_NO_START_SERVER", "1", 1);
+  auto device = StartSim();
+  ASSERT_TRUE(device);
+  const std::vector<std::string> port{"--port", device->Path()};
+  std::vector<std::vector<std::string>> runs{std::vector<std::string>{"midi-ports"} + kOnJack,
+                                             port + std::vector<std::string>{"send", "2", "--midi", "0"} + kOnJack,
+                                             port + std::vector<std::string>{"capture", "2", "--midi", "0"} + kOnJack};
+  if (!HasAlsaSequencer()) {
+    runs.push_back({"midi-ports"});
+    runs.push_back(port + std::vector<std::string>{"capture", "2", "--midi", "0"});
+  }
+  for (const auto& args : runs) {
+    const CliRun r = RunCli(args);
+    EXPECT_EQ(r.code, 1) << args.back();
+    EXPECT_EQ(r.err, "pelikor-cli: MIDI není k dispozici (neběží ALSA ani JACK).\n");
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_TRUE(device->Lines().empty());
+  const CliRun probe = RunCli(port + std::vector<std::string>{"probe"});
+  EXPECT_EQ(probe.code, 0) << probe.err;
+  EXPECT_EQ(probe.out, "Pelikor SysEx paměť 64×32 B, verze 1.0\n");
+  const CliRun read = RunCli(port + std::vector<std::string>{"read", "2"});
+  EXPECT_EQ(read.code, 0) << read.err;
+}
+
+}  // namespace
+}  // namespace pelikor::testing
