@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pelikor::midi::testing {
@@ -41,8 +42,14 @@ class MidiPeer {
   MidiPeer(const MidiPeer&) = delete;
   MidiPeer& operator=(const MidiPeer&) = delete;
 
-  // Goes out as one MIDI event in the server's next cycle, after those sent before.
+  // Goes out as one MIDI event in the server's next cycle, after those sent
+  // before. Waits first (up to 10 s) until the port is connected in the graph
+  // the server runs: JACK applies a new connection only from its next cycle,
+  // and what goes out in the cycle before is lost.
   void Send(std::vector<std::uint8_t> message) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (out_.port != nullptr && jack_port_connected(out_.port) == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::lock_guard lock(mutex_);
     outgoing_.push_back(std::move(message));
   }
