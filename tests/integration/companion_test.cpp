@@ -31,9 +31,10 @@ std::string Cp(const char* utf8) { return Utf8ToCp1250(utf8).value(); }
 
 // The 32 bytes of a slot in the simulator's memory.
 std::vector<std::uint8_t> SlotBytes(const sim::Memory& m, int position) {
-  const auto& bank = m[static_cast<std::size_t>(position / 8)];
-  const auto base = bank.begin() + position % 8 * 32;
-  return {base, base + 32};
+  const auto p = static_cast<std::size_t>(position);
+  const auto& bank = m.at(p / 8);
+  const std::size_t base = p % 8 * 32;
+  return {bank.begin() + static_cast<std::ptrdiff_t>(base), bank.begin() + static_cast<std::ptrdiff_t>(base + 32)};
 }
 
 // Does something once this many pacing waits have passed: a signal or a
