@@ -123,6 +123,8 @@ inline constexpr std::string_view kWriteFailedAt = "Zápis slotu {} se nezdařil
 inline constexpr std::string_view kVerifyReadFailedAt = "Ověření slotu {} se nezdařilo na adrese {}: {}";
 inline constexpr std::string_view kUnreadableReply = "odpověď \"{}\" nemůže být správná.";
 inline constexpr std::string_view kSendFailed = "port příkaz nepřijal.";
+inline constexpr std::string_view kRepliesDisagree =
+    "čtení znaku dalo bajt {}, čtení bajtu {}; odpovědi zařízení jsou posunuté, nejspíš o bajt navíc před každou z nich.";
 inline constexpr std::string_view kVerifyFailed = "Ověření slotu {} selhalo: {}";
 inline constexpr std::string_view kVerifyByte = "bajt {} zprávy je {}, zapsáno bylo {}";
 inline constexpr std::string_view kVerifyMissingByte = "zpráva končí před bajtem {}, zapsáno bylo {}";

@@ -16,12 +16,11 @@
 #include "core/hex_text.h"
 #include "midi/midi_messages.h"
 #include "slots/slot_address.h"
+#include "slots/transfer_engine.h"
 
 namespace pelikor::cli {
 
 namespace {
-
-SlotAddress AddressOf(int position) { return {position / kSlotsPerBank, position % kSlotsPerBank}; }
 
 std::string Hex(const std::vector<std::uint8_t>& bytes) {
   std::string s;
@@ -52,48 +51,67 @@ Outcome ReadOne(DeviceLink& link, int position, Console& console) {
           {}};
 }
 
-WriteOptions OptionsFor(const SlotWrite& w, WriteOptions o) {
-  o.keep_description = w.keep_description;
-  return o;
+void SayUnverifiedTail(int unverified_from, int position, Console& console) {
+  if (unverified_from >= 0) console.Err(Format(msg::kVerifyStoppedEarly, position, unverified_from - 1));
 }
 
-void SayUnverifiedTail(const WriteReport& r, int position, Console& console) {
-  if (r.unverified_from >= 0) console.Err(Format(msg::kVerifyStoppedEarly, position, r.unverified_from - 1));
-}
-
-Outcome WriteOne(DeviceLink& link, const SlotWrite& w, WriteOptions options, Console& console) {
-  const auto done = WriteSlotImage(link, AddressOf(w.position), w.image, OptionsFor(w, options));
+Outcome WriteOne(DeviceLink& link, const WriteItem& w, WriteOptions options, Console& console) {
+  const auto done = WriteSlotImage(link, AddressOf(w.position), w.cells, options);
   if (!done) {
     console.Err(SlotErrorText(done.error(), w.position, SlotTask::kWrite));
     console.Err(SlotStateText(done.error(), w.position));
     return Failed();
   }
-  SayUnverifiedTail(*done, w.position, console);
+  SayUnverifiedTail(done->unverified_from, w.position, console);
   const auto text = done->cells_sent == 0 ? msg::kUnchanged : options.verify ? msg::kWritten : msg::kWrittenUnverified;
   return {Exit::kDone, {Format(text, w.position)}, {}};
 }
 
+// The engine's reports on the terminal: the progress line, and each slot's
+// failure as it happens.
+class Reporter final : public TransferObserver {
+ public:
+  Reporter(Console& console, SlotTask task) : console_(console), task_(task) {}
+
+  void SlotStarted(int position, int number, int total, std::chrono::milliseconds time_left) override {
+    progress_.Show(position, number, total, time_left);
+  }
+  void SlotFinished(const SlotOutcome& o) override {
+    if (o.error) {
+      progress_.End();
+      console_.Err(SlotErrorText(*o.error, o.position, task_));
+      if (task_ == SlotTask::kWrite) failed_state_ = SlotStateText(*o.error, o.position);
+      return;
+    }
+    if (o.unverified_from >= 0) progress_.End();
+    SayUnverifiedTail(o.unverified_from, o.position, console_);
+    if (o.image) read.push_back({o.position, *o.image});
+  }
+  // A failed write: what became of its slot.
+  [[nodiscard]] const std::string& failed_state() const { return failed_state_; }
+  void End() { progress_.End(); }
+
+  std::vector<backup::BackupEntry> read;  // the slots read, in order
+
+ private:
+  Console& console_;
+  SlotTask task_;
+  Progress progress_;
+  std::string failed_state_;
+};
+
 Outcome Backup(DeviceLink& link, const Plan& plan, const std::string& greeting, Console& console,
                std::stop_token stop) {
   const int total = static_cast<int>(plan.positions.size());
-  std::vector<backup::BackupEntry> read;
-  {
-    Progress progress(total, ReadPacing());
-    for (const int p : plan.positions) {
-      if (stop.stop_requested()) break;
-      progress.Show(p, static_cast<int>(read.size()));
-      auto image = ReadSlotImage(link, AddressOf(p), stop);
-      if (!image && image.error().code == SlotErrc::kStopped) break;
-      if (!image) {
-        progress.End();
-        console.Err(SlotErrorText(image.error(), p, SlotTask::kRead));
-        console.Err(Format(msg::kBackupNotSaved, plan.file));
-        return Failed();
-      }
-      read.push_back({p, std::move(*image)});
-    }
+  Reporter reporter(console, SlotTask::kRead);
+  const TransferSummary summary = ReadSlots(link, plan.positions, reporter, {stop, OnFailure::kEnd});
+  reporter.End();
+  if (summary.failed > 0) {
+    console.Err(Format(msg::kBackupNotSaved, plan.file));
+    return Failed();
   }
   // A stop after the last slot was read loses nothing.
+  const std::vector<backup::BackupEntry>& read = reporter.read;
   if (static_cast<int>(read.size()) < total) {
     console.Err(Format(msg::kBackupStopped, Count(static_cast<long long>(read.size()), kSlots), total));
     console.Err(Format(msg::kBackupNotSaved, plan.file));
@@ -127,33 +145,22 @@ Outcome Backup(DeviceLink& link, const Plan& plan, const std::string& greeting, 
 
 Outcome Restore(DeviceLink& link, const Plan& plan, Console& console, std::stop_token stop) {
   const int total = static_cast<int>(plan.writes.size());
-  int done = 0, changed = 0;
+  Reporter reporter(console, SlotTask::kWrite);
+  const TransferSummary summary = WriteSlots(link, plan.writes, plan.options, reporter, {stop, OnFailure::kEnd});
+  reporter.End();
+  const int done = summary.done - summary.failed;
   const auto so_far = [&] { return Format(msg::kRestoreProgress, Count(done, kSlots), total); };
-  {
-    Progress progress(total, ReadPacing() * (plan.options.verify ? 2 : 1));
-    for (const SlotWrite& w : plan.writes) {
-      if (stop.stop_requested()) break;
-      progress.Show(w.position, done);
-      const auto r = WriteSlotImage(link, AddressOf(w.position), w.image, OptionsFor(w, plan.options), stop);
-      if (!r && r.error().code == SlotErrc::kStopped) break;
-      if (!r) {
-        progress.End();
-        console.Err(SlotErrorText(r.error(), w.position, SlotTask::kWrite));
-        console.Err(so_far());
-        console.Err(SlotStateText(r.error(), w.position));
-        return Failed();
-      }
-      if (r->unverified_from >= 0) progress.End();
-      SayUnverifiedTail(*r, w.position, console);
-      ++done;
-      if (r->cells_sent > 0) ++changed;
-    }
+  if (summary.failed > 0) {
+    console.Err(so_far());
+    console.Err(reporter.failed_state());
+    return Failed();
   }
   if (done < total) {
     console.Err(Format(msg::kRestoreStopped, Count(done, kSlots), total));
     return Failed();
   }
-  return {Exit::kDone, {Format(msg::kRestoreDone, Count(done, kSlots), changed, done - changed)}, so_far()};
+  return {Exit::kDone, {Format(msg::kRestoreDone, Count(done, kSlots), summary.changed, done - summary.changed)},
+          so_far()};
 }
 
 Outcome Send(DeviceLink& link, int position, midi::MidiOutput& output, Console& console) {
@@ -185,7 +192,7 @@ Outcome Capture(DeviceLink& link, const Plan& plan, midi::MidiInput& input, Cons
     return Failed();
   }
   // Once a message is in hand the write goes ahead: one slot, never torn.
-  const SlotWrite w{plan.position, {std::string(kDescriptionLength, ' '), got.bytes}, true};
+  const WriteItem w{plan.position, {std::nullopt, got.bytes}, std::nullopt};
   Outcome written = WriteOne(link, w, plan.options, console);
   if (written.exit == Exit::kDone) {
     const auto length = Count(static_cast<long long>(got.bytes.size()), kBytes);

@@ -28,6 +28,8 @@ std::string Why(const SlotError& e) {
   switch (e.code) {
     case SlotErrc::kNotConnected: return std::string(pelikor::msg::kNotConnected);
     case SlotErrc::kNoAnswer: return std::string(pelikor::msg::kNoAnswer);
+    case SlotErrc::kPortLost: return std::string(pelikor::msg::kPortLost);
+    case SlotErrc::kRepliesDisagree: return Format(msg::kRepliesDisagree, HexText(e.want), HexText(e.got));
     case SlotErrc::kUnreadableReply: return Format(msg::kUnreadableReply, Escaped(e.reply));
     case SlotErrc::kSendFailed: return std::string(msg::kSendFailed);
     default: return {};

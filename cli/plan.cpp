@@ -22,21 +22,21 @@ using Planned = Result<Plan, std::string>;
 
 std::string S(std::string_view s) { return std::string(s); }
 
-Result<std::vector<SlotWrite>, std::string> JsonWrites(const std::string& file, std::string_view bytes,
+Result<std::vector<WriteItem>, std::string> JsonWrites(const std::string& file, std::string_view bytes,
                                                        const std::string& slots) {
   auto decoded = backup::DecodeJson(bytes);
   if (!decoded) return Fail(BackupErrorText(decoded.error(), file));
   std::vector<int> wanted;
   if (!slots.empty()) wanted = *ParseSlotList(slots);
-  std::vector<SlotWrite> writes;
+  std::vector<WriteItem> writes;
   for (auto& e : decoded->entries)
     if (slots.empty() || std::binary_search(wanted.begin(), wanted.end(), e.position))
-      writes.push_back({e.position, std::move(e.image), false});
+      writes.push_back({e.position, CellsOf(e.image), std::nullopt});
   if (writes.empty()) return Fail(Format(msg::kNothingSelected, file));
   return writes;
 }
 
-Result<std::vector<SlotWrite>, std::string> SyxWrites(const std::string& file, std::string_view bytes,
+Result<std::vector<WriteItem>, std::string> SyxWrites(const std::string& file, std::string_view bytes,
                                                       const std::string& slots) {
   auto messages = backup::DecodeSyx(bytes);
   if (!messages) return Fail(BackupErrorText(messages.error(), file));
@@ -45,9 +45,9 @@ Result<std::vector<SlotWrite>, std::string> SyxWrites(const std::string& file, s
   const std::vector<int> positions = *ParseSlotList(slots);
   if (messages->size() > positions.size())
     return Fail(Format(msg::kTooManyMessages, file, messages->size(), positions.size()));
-  std::vector<SlotWrite> writes;
+  std::vector<WriteItem> writes;
   for (std::size_t i = 0; i < messages->size(); ++i)
-    writes.push_back({positions[i], {std::string(kDescriptionLength, ' '), std::move((*messages)[i].bytes)}, true});
+    writes.push_back({positions[i], {std::nullopt, std::move((*messages)[i].bytes)}, std::nullopt});
   return writes;
 }
 
@@ -65,7 +65,7 @@ std::optional<midi::MidiApiChoice> MidiSystemNamed(std::string_view name) {
 Result<Plan, std::string> MakePlan(const Request& r) {
   Plan plan;
   plan.command = r.command;
-  plan.options = {!r.full, r.verify, false};
+  plan.options = {!r.full, r.verify};
   const bool uses_midi =
       r.command == CommandKind::kMidiPorts || r.command == CommandKind::kSend || r.command == CommandKind::kCapture;
   if (r.command == CommandKind::kRead || r.command == CommandKind::kWrite || r.command == CommandKind::kSend ||
@@ -94,7 +94,7 @@ Result<Plan, std::string> MakePlan(const Request& r) {
                         : pelikor::msg::kDescriptionBadChar));
     auto message = MessageFromText(r.data.value_or(""));
     if (!message) return Fail(Format(msg::kBadData, r.data.value_or("")));
-    plan.writes.push_back({plan.position, {*field, std::move(*message)}, false});
+    plan.writes.push_back({plan.position, {*field, std::move(*message)}, std::nullopt});
   }
   if (r.command == CommandKind::kBackup || r.command == CommandKind::kRestore) {
     const auto positions = ParseSlotList(r.slots);

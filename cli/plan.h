@@ -12,21 +12,15 @@
 #include "cli/arguments.h"
 #include "core/result.h"
 #include "midi/midi_system.h"
-#include "slots/slot_transfer.h"
+#include "slots/transfer_engine.h"
 
 namespace pelikor::cli {
-
-struct SlotWrite {
-  int position = 0;
-  SlotImage image;
-  bool keep_description = false;  // from a .syx: only the message is written
-};
 
 struct Plan {
   CommandKind command = CommandKind::kProbe;
   int position = 0;                      // read, send, capture
   std::vector<int> positions;            // backup
-  std::vector<SlotWrite> writes;         // write (one), restore
+  std::vector<WriteItem> writes;         // write (one), restore; from a .syx only the message
   WriteOptions options;                  // write, restore
   std::string file;                      // backup
   backup::BackupFormat format = backup::BackupFormat::kUnknown;

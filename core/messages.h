@@ -13,6 +13,7 @@ inline constexpr std::string_view kAccessDenied =
     "Přístup k portu byl odepřen: přidejte uživatele do skupiny dialout.";
 inline constexpr std::string_view kPortBusy = "Port právě používá jiný program.";
 inline constexpr std::string_view kNoAnswer = "Zařízení neodpovídá.";
+inline constexpr std::string_view kPortLost = "Port přestal fungovat: zařízení bylo odpojeno, nebo port zmizel.";
 inline constexpr std::string_view kWriteFailed = "Zápis se nezdařil.";
 inline constexpr std::string_view kDescriptionTooLong = "Popis je delší než 16 znaků.";
 inline constexpr std::string_view kDescriptionBadChar =

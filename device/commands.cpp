@@ -6,9 +6,6 @@ namespace pelikor {
 
 namespace {
 
-constexpr std::size_t kValueAt = 3;
-constexpr std::size_t kValueLength = 3;
-
 std::string Number(int n) { return DecimalText(static_cast<unsigned>(n)); }
 
 }  // namespace
@@ -37,7 +34,7 @@ CommandLine CommandLine::ByteWrite(int address, int value) {
 CommandLine CommandLine::End() { return {Command::kEnd}; }
 
 std::string_view ByteReplyValueText(std::string_view reply) {
-  return reply.size() > kValueAt ? reply.substr(kValueAt, kValueLength) : std::string_view{};
+  return reply.size() > kByteValueAt ? reply.substr(kByteValueAt, kByteValueLength) : std::string_view{};
 }
 
 }  // namespace pelikor

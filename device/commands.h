@@ -68,9 +68,11 @@ class CommandLine {
   std::string bytes_;
 };
 
-// The byte-read reply carries the value at its 4th to 6th characters; a
-// well-formed one ("B= 240") is exactly kByteReplyLength long.
+// The byte-read reply carries the value at its 4th to 6th characters
+// ("B= 240"); whatever stands before and after them is not the protocol's.
+// The value text is shorter where the reply ends sooner.
 [[nodiscard]] std::string_view ByteReplyValueText(std::string_view reply);
-inline constexpr std::size_t kByteReplyLength = 6;
+inline constexpr std::size_t kByteValueAt = 3;
+inline constexpr std::size_t kByteValueLength = 3;
 
 }  // namespace pelikor

@@ -47,8 +47,11 @@ void DeviceLink::Disconnect() {
 
 Exchange DeviceLink::Run(const CommandLine& line) {
   const CommandInfo& s = line.info();
-  Exchange x{serial_.SendString(line.bytes()), {}};
-  if (s.reads_reply) x.reply = serial_.RecvString(kReplyTimeout);
+  Exchange x{serial_.SendString(line.bytes()), {}, {}};
+  if (s.reads_reply) {
+    x.reply = serial_.RecvString(kReplyTimeout);
+    x.received = serial_.LastReceiveError();
+  }
   if (x.sent.ok() && s.wait_after.count() > 0) pacer_->Wait(s.wait_after);
   return x;
 }

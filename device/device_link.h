@@ -28,8 +28,9 @@ struct ConnectError {
 };
 
 struct Exchange {
-  SerialError sent;   // the send's result
-  std::string reply;  // the reply line; empty for commands without one, or when none came
+  SerialError sent;      // the send's result
+  std::string reply;     // the reply line; empty for commands without one, or when none came
+  SerialError received;  // why no reply line came; ok() when one came or none was read
 };
 
 class DeviceLink {

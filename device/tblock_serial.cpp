@@ -72,6 +72,7 @@ SerialError TBlockSerial::SendString(std::string_view data) {
 }
 
 std::string TBlockSerial::RecvString(std::chrono::milliseconds timeout) {
+  receive_error_ = {};
   const std::string line = Receive(timeout);
   if (trace_) trace_->Received(line);
   return line;
@@ -79,11 +80,11 @@ std::string TBlockSerial::RecvString(std::chrono::milliseconds timeout) {
 
 std::string TBlockSerial::Receive(std::chrono::milliseconds timeout) {
   if (!IsOpen()) {
-    Record({SerialErrc::kNotOpen, 0});
+    receive_error_ = Record({SerialErrc::kNotOpen, 0});
     return {};
   }
   if (failed_) {
-    Record({SerialErrc::kPortFailed, 0});
+    receive_error_ = Record({SerialErrc::kPortFailed, 0});
     return {};
   }
   // Whatever is collected and not returned stays in line_buffer_ for the next call.
@@ -92,7 +93,7 @@ std::string TBlockSerial::Receive(std::chrono::milliseconds timeout) {
     if (auto line = line_buffer_.TakeLine()) return *std::move(line);
     const auto now = platform::Clock::now();
     if (now >= call_deadline) {
-      Record({SerialErrc::kLineTooLong, 0});
+      receive_error_ = Record({SerialErrc::kLineTooLong, 0});
       return {};
     }
     const auto wait_until = std::min(now + timeout, call_deadline);
@@ -114,7 +115,7 @@ std::string TBlockSerial::Receive(std::chrono::milliseconds timeout) {
     if (failure.ok() && line_error) failure = {SerialErrc::kLineError, 0};
     if (failure.ok() && overflow) failure = {SerialErrc::kLineTooLong, 0};
     if (!failure.ok()) {
-      Record(failure);
+      receive_error_ = Record(failure);
       return {};
     }
   }

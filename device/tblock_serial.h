@@ -57,6 +57,9 @@ class TBlockSerial {
   // the last check, a line over kLineBufferLimit, or the receive-call limit
   // reached; then everything collected stays in LineBuffer.
   std::string RecvString(std::chrono::milliseconds timeout);
+  // Why the last RecvString() returned the empty line; ok() when it returned
+  // a line (an empty line that the device sent is ok() too).
+  [[nodiscard]] const SerialError& LastReceiveError() const { return receive_error_; }
 
   // Discards both directions, empties LineBuffer, puts back the port's former
   // settings, lowers RTS then DTR and closes, giving up exclusivity, without
@@ -102,6 +105,7 @@ class TBlockSerial {
   LineErrorSource line_error_source_;
   Trace* trace_ = nullptr;
   SerialError last_error_;
+  SerialError receive_error_;
 };
 
 }  // namespace pelikor

@@ -30,14 +30,15 @@ inline constexpr std::string_view kConnected = "Připojeno";
 inline constexpr std::string_view kReading = "Čtu sloty…";
 inline constexpr std::string_view kWriting = "Zapisuji změny…";
 inline constexpr std::string_view kStopping = "Zastavuji po dokončení slotu…";
-inline constexpr std::string_view kDeviceLost =
-    "Spojení se zařízením se přerušilo: zařízení neodpovídá nebo bylo odpojeno. Hotové sloty si ponechaly svůj "
-    "stav; po opětovném připojení zařízení se připojte znovu (Ctrl+P).";
+// Follows the reason a transfer lost the device (the shared "Zařízení neodpovídá." or "Port přestal fungovat…").
+inline constexpr std::string_view kLostAfter =
+    "Hotové sloty si ponechaly svůj stav; až bude zařízení znovu připojeno a v pořádku, připojte se znovu (Ctrl+P).";
 inline constexpr std::string_view kReconnecting = "Připojuji se znovu…";
 inline constexpr std::string_view kReconnected = "Spojení je znovu navázáno.";
 inline constexpr std::string_view kStoppedAfter = "Přenos zastaven po %1 z %2 slotů.";
 inline constexpr std::string_view kReadDone = "Načteno slotů: %1.";
 inline constexpr std::string_view kWriteDone = "Zapsáno slotů: %1, odesláno buněk: %2.";
+inline constexpr std::string_view kReadDoneWithErrors = "Načteno slotů: %1, chyb: %2. Najeďte myší na „chyba“ pro důvod.";
 inline constexpr std::string_view kWriteDoneWithErrors = "Zapsáno slotů: %1, chyb: %2. Najeďte myší na „chyba“ pro důvod.";
 inline constexpr std::string_view kNothingToWrite = "Žádné změny k zápisu.";
 inline constexpr std::string_view kNothingSelected = "Není vybrán žádný slot.";
@@ -46,8 +47,8 @@ inline constexpr std::string_view kNothingSelected = "Není vybrán žádný slo
 inline constexpr std::string_view kSlotUnfinished = "Přenos skončil dřív, než byl slot ověřen.";
 
 // Progress.
-inline constexpr std::string_view kProgress = "slot %1 z %2";
 inline constexpr std::string_view kProgressLeft = "slot %1 z %2 – zbývá %3";
+inline constexpr std::string_view kProgressEnded = "hotovo %1 z %2";
 inline constexpr std::string_view kSeconds = "%1 s";
 inline constexpr std::string_view kMinutes = "%1 min %2 s";
 

@@ -140,22 +140,24 @@ void LibraryWindow::OnSlotFailed(int position, const QString& reason, bool devic
   ShowError(reason);
 }
 
-void LibraryWindow::OnFinished(TransferWorker::End end, int done, int total) {
+void LibraryWindow::OnFinished(TransferWorker::End end, int done, int total, const QString& reason) {
   countdown_.stop();
   const bool was_writing = activity_ == Activity::kWriting;
   // No row is left as being written: what was not verified is not written.
   for (int p = 0; p < kSlotCount; ++p)
     if (model_.row(p).mark == TransferMark::kWriting) model_.PutFailed(p, UiText(text::kSlotUnfinished), true);
+  // No slot is in progress any more: the bar says what was done.
   ui_->progressBar->setValue(done);
-  ui_->progressBar->setFormat(UiText(text::kProgress).arg(done).arg(total));
+  ui_->progressBar->setFormat(UiText(text::kProgressEnded).arg(done).arg(total));
   stopping_ = false;
 
   if (end == TransferWorker::End::kLost) {
-    ShowError(UiText(text::kDeviceLost));
+    ShowError(reason);
   } else if (end == TransferWorker::End::kStopped) {
     ShowInfo(UiText(text::kStoppedAfter).arg(done).arg(total));
   } else if (failed_ > 0) {
-    ShowError(UiText(text::kWriteDoneWithErrors).arg(written_).arg(failed_));
+    const auto pattern = was_writing ? text::kWriteDoneWithErrors : text::kReadDoneWithErrors;
+    ShowError(UiText(pattern).arg(was_writing ? written_ : done - failed_).arg(failed_));
   } else if (was_writing) {
     ShowInfo(UiText(text::kWriteDone).arg(written_).arg(cells_sent_));
   } else {

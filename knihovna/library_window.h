@@ -100,7 +100,7 @@ class LibraryWindow : public QMainWindow {
   void OnSlotStarted(int position, int number, int total, qint64 time_left_ms, bool writing);
   void OnSlotFailed(int position, const QString& reason, bool device_unknown);
   void OnSlotWritten(int position, const SlotImage& image, int cells_sent);
-  void OnFinished(TransferWorker::End end, int done, int total);
+  void OnFinished(TransferWorker::End end, int done, int total, const QString& reason);
   void ShowProgress();
 
   void SetUpMidi();

@@ -6,8 +6,6 @@ namespace pelikor::knihovna {
 
 SlotCells BlankCells() { return {std::string(kDescriptionLength, ' '), Message{0xF0, 0xF7}}; }
 
-SlotCells CellsOf(const SlotImage& image) { return {image.description, image.message}; }
-
 SlotCells Shown(const SlotRow& row) {
   SlotCells shown = row.cells;
   if (row.device) {
@@ -29,18 +27,12 @@ bool MessageChanged(const SlotRow& row) {
 
 bool Changed(const SlotRow& row) { return DescriptionChanged(row) || MessageChanged(row); }
 
-bool Known(const SlotCells& cells) { return cells.description && cells.message; }
-
 SlotState StateOf(const SlotRow& row) {
   if (row.mark == TransferMark::kWriting) return SlotState::kWriting;
   if (row.mark == TransferMark::kFailed) return SlotState::kFailed;
   if (Changed(row)) return SlotState::kChanged;
   if (row.mark == TransferMark::kWritten) return SlotState::kWritten;
   return row.device ? SlotState::kRead : SlotState::kNotRead;
-}
-
-SlotImage Wanted(const SlotCells& cells, const SlotImage& device) {
-  return {cells.description.value_or(device.description), cells.message.value_or(device.message)};
 }
 
 std::optional<Message> ReadBackView(const Message& message) {

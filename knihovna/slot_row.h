@@ -11,19 +11,12 @@
 
 namespace pelikor::knihovna {
 
-using Message = std::vector<std::uint8_t>;
-
-// What the table holds for a slot, field by field. A field that is nullopt
-// was never set and stands for whatever the device holds there.
-struct SlotCells {
-  std::optional<std::string> description;  // the 16-byte field, Windows-1250
-  std::optional<Message> message;
-  friend bool operator==(const SlotCells&, const SlotCells&) = default;
-};
+// What the table holds for a slot is a SlotCells (slots/slot_transfer.h):
+// a field that is nullopt was never set and stands for whatever the device
+// holds there.
 
 // The blank slot of a fresh device: spaces and F0 F7.
 [[nodiscard]] SlotCells BlankCells();
-[[nodiscard]] SlotCells CellsOf(const SlotImage& image);
 
 // The last transfer's mark on a row.
 enum class TransferMark { kNone, kWriting, kWritten, kFailed };
@@ -45,14 +38,9 @@ struct SlotRow {
 [[nodiscard]] bool DescriptionChanged(const SlotRow& row);
 [[nodiscard]] bool MessageChanged(const SlotRow& row);
 [[nodiscard]] bool Changed(const SlotRow& row);
-// Both fields known: the row can be copied, moved or saved.
-[[nodiscard]] bool Known(const SlotCells& cells);
 
 // In order of precedence: zapisuje se, chyba, změněno, zapsáno, načteno, nenačteno.
 [[nodiscard]] SlotState StateOf(const SlotRow& row);
-
-// What writing cells over a device holding device asks for.
-[[nodiscard]] SlotImage Wanted(const SlotCells& cells, const SlotImage& device);
 
 // What a read of the slot returns once message is written and verified:
 // message up to its first F7 as byte 2-15 (the read stops there), or all

@@ -1,14 +1,13 @@
 #include "knihovna/transfer_worker.h"
 
 #include "cli/error_text.h"
+#include "core/messages.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 
 namespace pelikor::knihovna {
 
 namespace {
-
-SlotAddress AddressOf(int position) { return {position / kSlotsPerBank, position % kSlotsPerBank}; }
 
 qint64 Ms(std::chrono::milliseconds d) { return static_cast<qint64>(d.count()); }
 
@@ -20,9 +19,39 @@ QString SlotErrorText(const SlotError& e, int position, bool writing) {
   return QString::fromStdString(text);
 }
 
-bool LosesDevice(const SlotError& e) {
-  return e.code == SlotErrc::kNoAnswer || e.code == SlotErrc::kSendFailed || e.code == SlotErrc::kNotConnected;
+QString LostText(const SlotError& e) {
+  const std::string_view why = e.code == SlotErrc::kPortLost ? msg::kPortLost : msg::kNoAnswer;
+  return UiText(why) + ' ' + UiText(text::kLostAfter);
 }
+
+// The engine's reports as the worker's signals.
+class TransferWorker::Reporter final : public TransferObserver {
+ public:
+  Reporter(TransferWorker& worker, bool writing) : worker_(worker), writing_(writing) {}
+
+  void SlotStarted(int position, int number, int total, std::chrono::milliseconds time_left) override {
+    emit worker_.SlotStarted(position, number, total, Ms(time_left), writing_);
+  }
+  void SlotFinished(const SlotOutcome& o) override {
+    if (o.error) {
+      // After any cell was sent, what the slot holds is not known any more.
+      const bool device_unknown = writing_ && (o.error->cells_done > 0 || o.error->verifying);
+      emit worker_.SlotFailed(o.position, SlotErrorText(*o.error, o.position, writing_), device_unknown);
+    } else if (!writing_) {
+      emit worker_.SlotRead(o.position, *o.image);
+    } else if (o.image) {
+      emit worker_.SlotWritten(o.position, *o.image, o.cells_sent);
+    } else {
+      // Always verified here, so this does not happen; were it to, the row
+      // must not claim what it cannot know.
+      emit worker_.SlotFailed(o.position, UiText(text::kSlotUnfinished), true);
+    }
+  }
+
+ private:
+  TransferWorker& worker_;
+  bool writing_;
+};
 
 TransferWorker::TransferWorker(LinkOptions options) : link_(options.channel, options.pacer) {}
 
@@ -42,88 +71,36 @@ void TransferWorker::Disconnect() {
   emit Disconnected({});
 }
 
-TransferWorker::Step TransferWorker::Failed(int position, const SlotError& e, bool writing) {
-  // After any cell was sent, what the slot holds is not known any more.
-  const bool device_unknown = writing && (e.cells_done > 0 || e.verifying);
-  emit SlotFailed(position, SlotErrorText(e, position, writing), device_unknown);
-  return LosesDevice(e) ? Step::kLost : Step::kNext;
-}
-
-void TransferWorker::EndEarly(Step why, int done, int total) {
-  if (why == Step::kStopped) {
-    // The end command closes the device's session; nothing is left half done.
-    link_.Disconnect();
-    emit Disconnected({});
-    emit Finished(End::kStopped, done, total);
-    return;
-  }
-  // Ended politely all the same: a device that only missed a reply closes
-  // its session, and a gone one costs one reply timeout at most.
-  link_.Disconnect();
-  emit Disconnected(UiText(text::kDeviceLost));
-  emit Finished(End::kLost, done, total);
-}
-
-TransferWorker::Step TransferWorker::ReadOne(int position) {
-  auto image = ReadSlotImage(link_, AddressOf(position));
-  if (!image) return Failed(position, image.error(), false);
-  emit SlotRead(position, *image);
-  return Step::kNext;
-}
-
-// A slot, once begun, runs to its end: the stop is looked at only here.
-void TransferWorker::Read(const std::vector<int>& positions, std::stop_token stop) {
-  const int total = static_cast<int>(positions.size());
-  for (int i = 0; i < total; ++i) {
-    if (stop.stop_requested()) return EndEarly(Step::kStopped, i, total);
-    const int p = positions[static_cast<std::size_t>(i)];
-    emit SlotStarted(p, i + 1, total, Ms(ReadEstimate(total - i)), false);
-    if (ReadOne(p) == Step::kLost) return EndEarly(Step::kLost, i + 1, total);
-  }
-  emit Finished(End::kDone, total, total);
-}
-
-TransferWorker::Step TransferWorker::WriteOne(const WriteItem& item) {
-  const SlotAddress at = AddressOf(item.position);
-  std::optional<SlotImage> device = item.device;
-  if (NeedsReadFirst(item)) {
-    auto current = ReadSlotImage(link_, at);
-    if (!current) return Failed(item.position, current.error(), false);
-    device = *current;
-  }
-  SlotImage wanted = Wanted(item.cells, device.value_or(SlotImage{}));
-  auto report = WriteSlotImage(link_, at, wanted, WriteOptions{true, true});
-  if (!report) {
-    return Failed(item.position, report.error(), true);
-  }
-  if (const auto view = ReadBackView(wanted.message)) {
-    wanted.message = *view;
-  } else {
-    // The read goes on past what was written: only a read says what it finds there.
-    auto back = ReadSlotImage(link_, at);
-    if (!back) {
-      SlotError e = back.error();
-      e.verifying = true;  // the write itself went through and was verified
-      return Failed(item.position, e, true);
+void TransferWorker::Finish(const TransferSummary& summary) {
+  switch (summary.end) {
+    case TransferEnd::kDone:
+    case TransferEnd::kFailed: emit Finished(End::kDone, summary.done, summary.total, {}); return;
+    case TransferEnd::kStopped:
+      // The end command closes the device's session; nothing is left half done.
+      link_.Disconnect();
+      emit Disconnected({});
+      emit Finished(End::kStopped, summary.done, summary.total, {});
+      return;
+    case TransferEnd::kLost: {
+      // Ended politely all the same: a device that only missed a reply closes
+      // its session, and a gone one costs one reply timeout at most.
+      link_.Disconnect();
+      const QString why = LostText(*summary.last_error);
+      emit Disconnected(why);
+      emit Finished(End::kLost, summary.done, summary.total, why);
+      return;
     }
-    wanted = *back;
   }
-  emit SlotWritten(item.position, wanted, report->cells_sent);
-  return Step::kNext;
+}
+
+void TransferWorker::Read(const std::vector<int>& positions, std::stop_token stop) {
+  Reporter reporter(*this, false);
+  Finish(ReadSlots(link_, positions, reporter, {stop, OnFailure::kGoOn}));
 }
 
 void TransferWorker::Write(const std::vector<WriteItem>& items, std::stop_token stop) {
-  const int total = static_cast<int>(items.size());
-  std::chrono::milliseconds left{0};
-  for (const WriteItem& item : items) left += WriteEstimate(item);
-  for (int i = 0; i < total; ++i) {
-    if (stop.stop_requested()) return EndEarly(Step::kStopped, i, total);
-    const WriteItem& item = items[static_cast<std::size_t>(i)];
-    emit SlotStarted(item.position, i + 1, total, Ms(left), true);
-    left -= WriteEstimate(item);
-    if (WriteOne(item) == Step::kLost) return EndEarly(Step::kLost, i + 1, total);
-  }
-  emit Finished(End::kDone, total, total);
+  Reporter reporter(*this, true);
+  Finish(WriteSlots(link_, items, WriteOptions{}, reporter, {stop, OnFailure::kGoOn}));
 }
 
 }  // namespace pelikor::knihovna

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "device/device_link.h"
-#include "knihovna/transfer_plan.h"
 #include "slots/slot_error.h"
+#include "slots/transfer_engine.h"
 
 Q_DECLARE_METATYPE(pelikor::SlotImage)
 
@@ -27,9 +27,8 @@ struct LinkOptions {
 
 // The Czech reason of a slot's failure; for a write, also what became of the slot.
 [[nodiscard]] QString SlotErrorText(const SlotError& e, int position, bool writing);
-// True for failures that mean the device is gone (no answer, a failed send),
-// after which the transfer cannot go on.
-[[nodiscard]] bool LosesDevice(const SlotError& e);
+// What the window says when a transfer lost the device: silent, or the port gone.
+[[nodiscard]] QString LostText(const SlotError& e);
 
 class TransferWorker : public QObject {
   Q_OBJECT
@@ -50,8 +49,8 @@ class TransferWorker : public QObject {
   void Disconnect();
   // Reads the slots at positions, in order.
   void Read(const std::vector<int>& positions, std::stop_token stop);
-  // Writes each item with only the differing cells, and reads it back. An
-  // item whose fields stand for unknown device contents is read first.
+  // Writes each item: the slot is read once, only the differing cells are
+  // sent, and it is read back (a field the item leaves unset keeps the slot's).
   void Write(const std::vector<WriteItem>& items, std::stop_token stop);
 
  signals:
@@ -68,17 +67,13 @@ class TransferWorker : public QObject {
   void SlotWritten(int position, const pelikor::SlotImage& image, int cells_sent);
   // device_unknown: cells may have been sent, so what the device holds is not known.
   void SlotFailed(int position, const QString& reason, bool device_unknown);
-  // done: slots finished, failed ones included.
-  void Finished(pelikor::knihovna::TransferWorker::End end, int done, int total);
+  // done: slots finished, failed ones included. reason: kLost's, else empty.
+  void Finished(pelikor::knihovna::TransferWorker::End end, int done, int total, const QString& reason);
 
  private:
-  enum class Step { kNext, kStopped, kLost };
-  [[nodiscard]] Step ReadOne(int position);
-  [[nodiscard]] Step WriteOne(const WriteItem& item);
-  // Reports a slot's failure; the step that follows it.
-  [[nodiscard]] Step Failed(int position, const SlotError& e, bool writing);
-  // The end of a transfer that did not reach its last slot.
-  void EndEarly(Step why, int done, int total);
+  class Reporter;
+  // Ends the transfer as the engine's summary says.
+  void Finish(const TransferSummary& summary);
 
   DeviceLink link_;
 };

@@ -18,6 +18,8 @@ SlotAddress DeriveSlotAddress(std::string_view position_text) {
   return a;
 }
 
+SlotAddress AddressOf(int position) { return {position / kSlotsPerBank, position % kSlotsPerBank}; }
+
 bool IsOnDevice(const SlotAddress& a) {
   return a.bank >= 0 && a.bank < kSlotCount / kSlotsPerBank && a.slot >= 0 && a.slot < kSlotsPerBank;
 }

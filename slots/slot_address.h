@@ -27,6 +27,9 @@ struct SlotAddress {
 // convert; nothing has been sent by then.
 [[nodiscard]] SlotAddress DeriveSlotAddress(std::string_view position_text);
 
+// The bank and slot of a position 0-63.
+[[nodiscard]] SlotAddress AddressOf(int position);
+
 // True for the 64 positions the device has (bank 0-7, slot 0-7).
 [[nodiscard]] bool IsOnDevice(const SlotAddress& a);
 

@@ -15,11 +15,43 @@ bool EndsMessage(int index, std::int32_t value) {
 
 SlotError NotConnected() { return MakeSlotError(SlotErrc::kNotConnected); }
 
+// A port that hung up or failed is gone until it is opened again; a timeout
+// leaves it working, with a device that did not answer.
+bool PortGone(const SerialError& e) {
+  switch (e.code) {
+    case SerialErrc::kHangUp:
+    case SerialErrc::kIoError:
+    case SerialErrc::kPortFailed:
+    case SerialErrc::kNotOpen: return true;
+    default: return false;
+  }
+}
+
+SlotError LinkFailure(SlotErrc otherwise, const SerialError& why, int address, int cells_done) {
+  SlotError e = MakeSlotError(PortGone(why) ? SlotErrc::kPortLost : otherwise, address, {}, cells_done);
+  e.serial = why;
+  return e;
+}
+
+// Why an exchange that should have brought a reply brought none; nullopt when it did.
+std::optional<SlotError> NoReply(const Exchange& x, int address, int cells_done) {
+  if (!x.sent.ok()) return LinkFailure(SlotErrc::kSendFailed, x.sent, address, cells_done);
+  if (x.reply.empty()) return LinkFailure(SlotErrc::kNoAnswer, x.received, address, cells_done);
+  return std::nullopt;
+}
+
+std::optional<SlotError> BankSelectFailed(DeviceLink& link, const SlotAddress& at) {
+  const Exchange x = link.Run(CommandLine::BankSelect(at.bank));
+  if (x.sent.ok()) return std::nullopt;
+  return LinkFailure(SlotErrc::kSendFailed, x.sent, -1, 0);
+}
+
 std::optional<std::int32_t> ByteValue(std::string_view reply, ReplyRules rules) {
-  if (rules == ReplyRules::kStrict && reply.size() != kByteReplyLength) return std::nullopt;
+  const std::string_view text = ByteReplyValueText(reply);
+  if (rules == ReplyRules::kStrict && text.size() < kByteValueLength) return std::nullopt;
   std::int32_t v = 0;
   try {
-    v = StrToInt(ByteReplyValueText(reply));
+    v = StrToInt(text);
   } catch (const ConversionError&) {
     return std::nullopt;
   }
@@ -36,32 +68,38 @@ CellMask CellMask::All() {
   return m;
 }
 
-Result<std::string, SlotError> ReadDescription(DeviceLink& link, const SlotAddress& at, ReplyRules rules) {
+Result<std::string, SlotError> ReadDescription(DeviceLink& link, const SlotAddress& at, ReplyRules) {
   if (!link.connected()) return Fail(NotConnected());
-  if (!link.Run(CommandLine::BankSelect(at.bank)).sent.ok()) return Fail(MakeSlotError(SlotErrc::kSendFailed));
+  if (auto e = BankSelectFailed(link, at)) return Fail(*e);
   std::string description;
   for (int k = 0; k < kDescriptionLength; ++k) {
     const int address = at.description(k);
     const Exchange x = link.Run(CommandLine::CharRead(address));
-    if (x.reply.empty()) return Fail(MakeSlotError(SlotErrc::kNoAnswer, address, {}, k));
-    if (rules == ReplyRules::kStrict && x.reply.size() != 1)
-      return Fail(MakeSlotError(SlotErrc::kUnreadableReply, address, x.reply, k));
+    if (auto e = NoReply(x, address, k)) return Fail(*e);
     description += x.reply.front();
   }
   return description;
 }
 
+Result<std::uint8_t, SlotError> ReadByte(DeviceLink& link, int address, int cells_done) {
+  const Exchange x = link.Run(CommandLine::ByteRead(address));
+  if (auto e = NoReply(x, address, cells_done)) return Fail(*e);
+  const auto value = ByteValue(x.reply, ReplyRules::kStrict);
+  if (!value) return Fail(MakeSlotError(SlotErrc::kUnreadableReply, address, x.reply, cells_done));
+  return static_cast<std::uint8_t>(*value);
+}
+
 Result<std::vector<std::int32_t>, SlotError> ReadMessage(DeviceLink& link, const SlotAddress& at, ReplyRules rules,
                                                          BankSelect bank) {
   if (!link.connected()) return Fail(NotConnected());
-  if (bank == BankSelect::kSend && !link.Run(CommandLine::BankSelect(at.bank)).sent.ok())
-    return Fail(MakeSlotError(SlotErrc::kSendFailed));
+  if (bank == BankSelect::kSend)
+    if (auto e = BankSelectFailed(link, at)) return Fail(*e);
   std::vector<std::int32_t> values;
   for (int j = 0; j < kMessageLength; ++j) {
     const int address = at.message(j);
     const int done = static_cast<int>(values.size());
     const Exchange x = link.Run(CommandLine::ByteRead(address));
-    if (x.reply.empty()) return Fail(MakeSlotError(SlotErrc::kNoAnswer, address, {}, done));
+    if (auto e = NoReply(x, address, done)) return Fail(*e);
     const auto value = ByteValue(x.reply, rules);
     if (!value) return Fail(MakeSlotError(SlotErrc::kUnreadableReply, address, x.reply, done));
     values.push_back(*value);
@@ -76,19 +114,23 @@ Result<int, SlotError> WriteFields(DeviceLink& link, const SlotAddress& at, cons
   CellMask send = mask;
   for (std::size_t j = fields.message.size(); j < send.message.size(); ++j) send.message.reset(j);
   if (send.none()) return 0;
-  if (!link.Run(CommandLine::BankSelect(at.bank)).sent.ok()) return Fail(MakeSlotError(SlotErrc::kSendFailed));
+  if (auto e = BankSelectFailed(link, at)) return Fail(*e);
   int sent = 0;
-  const auto failed = [&](int address) { return Fail(MakeSlotError(SlotErrc::kSendFailed, address, {}, sent)); };
+  const auto failed = [&](const Exchange& x, int address) {
+    return Fail(LinkFailure(SlotErrc::kSendFailed, x.sent, address, sent));
+  };
   for (int k = 0; k < kDescriptionLength; ++k) {
     if (!send.description.test(static_cast<std::size_t>(k))) continue;
     const char c = static_cast<std::size_t>(k) < fields.description.size() ? fields.description[k] : ' ';
-    if (!link.Run(CommandLine::CharWrite(at.description(k), c)).sent.ok()) return failed(at.description(k));
+    const Exchange x = link.Run(CommandLine::CharWrite(at.description(k), c));
+    if (!x.sent.ok()) return failed(x, at.description(k));
     ++sent;
   }
   for (std::size_t j = 0; j < fields.message.size(); ++j) {
     if (!send.message.test(j)) continue;
     const int address = at.message(static_cast<int>(j));
-    if (!link.Run(CommandLine::ByteWrite(address, fields.message[j])).sent.ok()) return failed(address);
+    const Exchange x = link.Run(CommandLine::ByteWrite(address, fields.message[j]));
+    if (!x.sent.ok()) return failed(x, address);
     ++sent;
   }
   return sent;

@@ -18,12 +18,14 @@ namespace pelikor {
 // How replies are taken.
 enum class ReplyRules {
   // As the one-slot window takes them: the first character of a character
-  // reply, whatever its length; the value text of a byte reply converted
-  // whatever its range (a text that does not convert is kUnreadableReply).
+  // reply; the value text of a byte reply converted whatever its range (a
+  // text that does not convert is kUnreadableReply).
   kLenient,
-  // Only replies that can be right: a character reply of exactly one
-  // character, a byte reply of exactly kByteReplyLength characters whose
-  // value is 0-255. Anything else is kUnreadableReply.
+  // All that the protocol allows, and nothing it rules out: the first
+  // character of a character reply, whatever follows it; the 4th to 6th
+  // characters of a byte reply, whatever stands before or after them, as a
+  // value of 0-255. A byte reply too short to hold them, or whose value does
+  // not convert or is out of range, is kUnreadableReply.
   kStrict,
 };
 
@@ -33,8 +35,13 @@ enum class BankSelect {
 };
 
 // Bank-select, then the 16 character reads: the description field's bytes.
+// An empty reply is kNoAnswer, or kPortLost when the port went away.
 [[nodiscard]] Result<std::string, SlotError> ReadDescription(DeviceLink& link, const SlotAddress& at,
                                                              ReplyRules rules);
+
+// One byte read under ReplyRules::kStrict, the bank already selected. A
+// failure's cells_done is the given count.
+[[nodiscard]] Result<std::uint8_t, SlotError> ReadByte(DeviceLink& link, int address, int cells_done);
 
 // The byte reads, until an F7 as byte 1-14 or 16 bytes: the values as the
 // device gave them (out of 0-255 only under kLenient).

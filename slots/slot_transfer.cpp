@@ -12,6 +12,14 @@ std::string Field(const std::string& description) {
 
 SlotError Stopped() { return MakeSlotError(SlotErrc::kStopped); }
 
+SlotError Differs(int address, int sent, int got, int want) {
+  SlotError e = MakeSlotError(SlotErrc::kVerifyFailed, address, {}, sent);
+  e.got = got;
+  e.want = want;
+  e.verifying = true;
+  return e;
+}
+
 // Compares what was read back with what was written.
 Result<WriteReport, SlotError> Compare(const SlotImage& back, const SlotImage& wanted, const SlotAddress& at,
                                        int sent) {
@@ -19,11 +27,10 @@ Result<WriteReport, SlotError> Compare(const SlotImage& back, const SlotImage& w
   for (int k = 0; k < kDescriptionLength; ++k) {
     const auto i = static_cast<std::size_t>(k);
     if (back.description[i] != field[i])
-      return Fail(SlotError{SlotErrc::kVerifyFailed, at.description(k), {}, sent,
-                            static_cast<unsigned char>(back.description[i]), static_cast<unsigned char>(field[i]),
-                            true});
+      return Fail(Differs(at.description(k), sent, static_cast<unsigned char>(back.description[i]),
+                          static_cast<unsigned char>(field[i])));
   }
-  WriteReport report{sent, -1};
+  WriteReport report{sent, -1, std::nullopt};
   for (std::size_t j = 0; j < wanted.message.size(); ++j) {
     const int address = at.message(static_cast<int>(j));
     if (j >= back.message.size()) {
@@ -33,20 +40,40 @@ Result<WriteReport, SlotError> Compare(const SlotImage& back, const SlotImage& w
         report.unverified_from = static_cast<int>(j);
         return report;
       }
-      return Fail(SlotError{SlotErrc::kVerifyFailed, address, {}, sent, -1, wanted.message[j], true});
+      return Fail(Differs(address, sent, -1, wanted.message[j]));
     }
     if (back.message[j] != wanted.message[j])
-      return Fail(SlotError{SlotErrc::kVerifyFailed, address, {}, sent, back.message[j], wanted.message[j], true});
+      return Fail(Differs(address, sent, back.message[j], wanted.message[j]));
   }
   return report;
 }
 
 }  // namespace
 
+SlotCells CellsOf(const SlotImage& image) { return {image.description, image.message}; }
+
+bool Known(const SlotCells& cells) { return cells.description && cells.message; }
+
+SlotImage Wanted(const SlotCells& cells, const SlotImage& slot) {
+  return {cells.description.value_or(slot.description), cells.message.value_or(slot.message)};
+}
+
 Result<SlotImage, SlotError> ReadSlotImage(DeviceLink& link, const SlotAddress& at, std::stop_token stop) {
   if (stop.stop_requested()) return Fail(Stopped());
   auto description = ReadDescription(link, at, ReplyRules::kStrict);
   if (!description) return Fail(description.error());
+  // The same cell read as a byte: the protocol lets every other text stand
+  // around both replies, so only this tells a reply shifted by a stray byte.
+  const int first = at.description(0);
+  auto byte = ReadByte(link, first, kDescriptionLength);
+  if (!byte) return Fail(byte.error());
+  const auto character = static_cast<unsigned char>(description->front());
+  if (*byte != character) {
+    SlotError e = MakeSlotError(SlotErrc::kRepliesDisagree, first, {}, kDescriptionLength);
+    e.got = *byte;
+    e.want = character;
+    return Fail(e);
+  }
   auto values = ReadMessage(link, at, ReplyRules::kStrict, BankSelect::kAlreadySelected);
   if (!values) {
     SlotError e = values.error();
@@ -68,28 +95,31 @@ CellMask DifferingCells(const SlotImage& current, const SlotImage& wanted) {
   return m;
 }
 
-Result<WriteReport, SlotError> WriteSlotImage(DeviceLink& link, const SlotAddress& at, const SlotImage& wanted,
+Result<WriteReport, SlotError> WriteSlotImage(DeviceLink& link, const SlotAddress& at, const SlotCells& wanted,
                                               WriteOptions options, std::stop_token stop) {
   if (!link.connected()) return Fail(MakeSlotError(SlotErrc::kNotConnected));
   if (stop.stop_requested()) return Fail(Stopped());
-  SlotImage target{Field(wanted.description), wanted.message};
-  if (target.message.size() > static_cast<std::size_t>(kMessageLength)) target.message.resize(kMessageLength);
 
-  CellMask mask = CellMask::All();
-  if (options.diff_only || options.keep_description) {
-    auto current = ReadSlotImage(link, at);
-    if (!current) {
-      SlotError e = current.error();
+  std::optional<SlotImage> current;
+  if (options.diff_only || !Known(wanted)) {
+    auto read = ReadSlotImage(link, at);
+    if (!read) {
+      SlotError e = read.error();
       e.cells_done = 0;  // reading wrote nothing
       return Fail(e);
     }
-    if (options.keep_description) target.description = current->description;
-    if (options.diff_only) mask = DifferingCells(*current, target);
+    current = std::move(*read);
   }
+  SlotImage target = Wanted(wanted, current.value_or(SlotImage{}));
+  target.description = Field(target.description);
+  if (target.message.size() > static_cast<std::size_t>(kMessageLength)) target.message.resize(kMessageLength);
+
+  const CellMask mask = options.diff_only ? DifferingCells(*current, target) : CellMask::All();
   auto sent = WriteFields(link, at, {target.description, target.message}, mask);
   if (!sent) return Fail(sent.error());
   // Nothing sent after a read that found no difference: that read was the check.
-  if (!options.verify || (options.diff_only && *sent == 0)) return WriteReport{*sent, -1};
+  if (options.diff_only && *sent == 0) return WriteReport{0, -1, std::move(current)};
+  if (!options.verify) return WriteReport{*sent, -1, std::nullopt};
   auto back = ReadSlotImage(link, at);
   if (!back) {
     SlotError e = back.error();
@@ -97,7 +127,9 @@ Result<WriteReport, SlotError> WriteSlotImage(DeviceLink& link, const SlotAddres
     e.verifying = true;
     return Fail(e);
   }
-  return Compare(*back, target, at, *sent);
+  auto report = Compare(*back, target, at, *sent);
+  if (report) report->now = std::move(*back);
+  return report;
 }
 
 std::chrono::milliseconds ReadPacing() {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -16,25 +17,42 @@
 
 namespace pelikor {
 
+using Message = std::vector<std::uint8_t>;
+
 // A slot's contents: the 16 description bytes (Windows-1250) and the message
 // bytes, as far as a read reaches (to an F7 as byte 1-14, else all 16).
 struct SlotImage {
   std::string description;
-  std::vector<std::uint8_t> message;
+  Message message;
   friend bool operator==(const SlotImage&, const SlotImage&) = default;
 };
 
-// Reads the slot with ReplyRules::kStrict. A stop requested before it
-// begins gives kStopped with nothing sent; once begun, it runs to its end.
+// What a write puts into a slot, field by field. A field that is nullopt
+// keeps what the slot holds.
+struct SlotCells {
+  std::optional<std::string> description;  // padded with spaces to 16; Windows-1250
+  std::optional<Message> message;          // at most 16 bytes
+  friend bool operator==(const SlotCells&, const SlotCells&) = default;
+};
+
+[[nodiscard]] SlotCells CellsOf(const SlotImage& image);
+// Both fields set.
+[[nodiscard]] bool Known(const SlotCells& cells);
+// cells over what the slot holds: each field that is set, else the slot's.
+[[nodiscard]] SlotImage Wanted(const SlotCells& cells, const SlotImage& slot);
+
+// Reads the slot with ReplyRules::kStrict: the description, then one byte
+// read of the description's first cell, which must give the byte that its
+// character read gave (else kRepliesDisagree: a device whose every reply is
+// shifted by a stray byte shows it there), then the message. A stop
+// requested before it begins gives kStopped with nothing sent; once begun,
+// it runs to its end.
 [[nodiscard]] Result<SlotImage, SlotError> ReadSlotImage(DeviceLink& link, const SlotAddress& at,
                                                          std::stop_token stop = {});
 
 struct WriteOptions {
   bool diff_only = true;  // read first and send only the cells that differ
   bool verify = true;     // read back and compare every written cell
-  // Write only the message: the description stays as the slot holds it
-  // (wanted's is ignored; the slot is read first even without diff_only).
-  bool keep_description = false;
 };
 
 struct WriteReport {
@@ -42,17 +60,21 @@ struct WriteReport {
   // Set when verified and the read back ended at an F7 that was written
   // there: the message bytes from this index on could not be read back.
   int unverified_from = -1;
+  // What a read of the slot returns now: the read back, or the first read
+  // when it found nothing to send. nullopt when neither was made.
+  std::optional<SlotImage> now;
 };
 
-// Writes wanted (its description padded with spaces to 16; at most 16
-// message bytes) into the slot. With diff_only the slot is read first and
-// the write sends only differing cells, nothing when none differ (and then
-// reads nothing back: the first read was the check); bytes that the read
-// could not reach count as differing. A failure's cells_done says how many
-// cells were sent before it (0: the slot is untouched); verifying says the
-// write was sent whole and the read back failed or differed.
+// Writes wanted into the slot (a description padded with spaces to 16; at
+// most 16 message bytes). The slot is read first, once, when diff_only is
+// set or a field keeps what the slot holds. With diff_only only the
+// differing cells are sent, nothing when none differ (and then nothing is
+// read back: the first read was the check); bytes that the read could not
+// reach count as differing. A failure's cells_done says how many cells were
+// sent before it (0: the slot is untouched); verifying says the write was
+// sent whole and the read back failed or differed.
 [[nodiscard]] Result<WriteReport, SlotError> WriteSlotImage(DeviceLink& link, const SlotAddress& at,
-                                                            const SlotImage& wanted, WriteOptions options,
+                                                            const SlotCells& wanted, WriteOptions options,
                                                             std::stop_token stop = {});
 
 // The cells of wanted that differ from current (see WriteSlotImage).
