@@ -146,7 +146,9 @@ TEST_F(Companion, AStrayByteBeforeEveryReplyFailsTheBackup) {
   Faults(f);
   const auto file = dir / "b.json";
   EXPECT_EQ(Run(Command(CommandKind::kBackup, file, "0-3")), Exit::kDevice);
-  EXPECT_TRUE(Said("Čtení slotu 0 se nezdařilo na adrese 0: odpověď \"XG\" nemůže být správná.")) << console.err;
+  EXPECT_TRUE(Said("Čtení slotu 0 se nezdařilo na adrese 0: čtení znaku dalo bajt 58, čtení bajtu 07; odpovědi "
+                   "zařízení jsou posunuté, nejspíš o bajt navíc před každou z nich."))
+      << console.err;
   EXPECT_FALSE(fs::exists(file));
   EXPECT_TRUE(console.out.empty());
 }
@@ -157,10 +159,9 @@ TEST_F(Companion, RepliesThatCannotBeRightStopTheRun) {
   } cases[] = {
       {" R48", "B= 300", "1", "Čtení slotu 1 se nezdařilo na adrese 48: odpověď \"B= 300\" nemůže být správná."},
       {" R49", "B= 1?3", "1", "Čtení slotu 1 se nezdařilo na adrese 49: odpověď \"B= 1?3\" nemůže být správná."},
-      {" R16", "B= 240 ", "0", "adrese 16: odpověď \"B= 240 \" nemůže"},
+      {" R16", "B= 24", "0", "adrese 16: odpověď \"B= 24\" nemůže"},
+      {" R16", "\x01\x02", "0", "odpověď \"\\x01\\x02\" nemůže"},
       {" A3", "", "0", "Čtení slotu 0 se nezdařilo na adrese 3: Zařízení neodpovídá."},
-      {" A3", "GM", "0", "Čtení slotu 0 se nezdařilo na adrese 3: odpověď \"GM\" nemůže být správná."},
-      {" A3", "\x01\x02", "0", "odpověď \"\\x01\\x02\" nemůže"},
   };
   for (const auto& c : cases) {
     console = {};
@@ -219,10 +220,10 @@ TEST_F(Companion, AFailedRestoreSaysWhatItDidAndWhichSlotIsPartlyWritten) {
   const auto file = Json(R"({"position": 8, "description": "AAAAAAAAAAAAAAAA", "message": "F0F7"},
                             {"position": 9, "description": "BBBBBBBBBBBBBBBB", "message": "F0F7"},
                             {"position": 10, "description": "CCCCCCCCCCCCCCCC", "message": "F0F7"})");
-  // Slot 8: read (1 + 16 + 2), bank-select, 16 writes, read back (19): 55 commands.
-  // Slot 9: read (1 + 16 + 6), bank-select, 16 character writes, 1 byte write.
+  // Slot 8: read (1 + 16 + 1 + 2), bank-select, 16 writes, read back (20): 57 commands.
+  // Slot 9: read (1 + 16 + 1 + 6), bank-select, 16 character writes, 1 byte write.
   sim::Faults silent_in_read_back;
-  silent_in_read_back.silent_after = 55 + 23 + 1 + 17;  // 16 characters and message byte 1 written
+  silent_in_read_back.silent_after = 57 + 24 + 1 + 17;  // 16 characters and message byte 1 written
   sim::Faults corrupt;
   corrupt.corrupt_address = 32 + 16 + 1;  // slot 9, message byte 1
   // The line hangs up once the third character write of slot 9 is in: the
@@ -230,7 +231,8 @@ TEST_F(Companion, AFailedRestoreSaysWhatItDidAndWhichSlotIsPartlyWritten) {
   const int hang_up_at = 51 + 17 + 1 + 3;
   const std::pair<sim::Faults, std::vector<std::string>> cases[] = {
       {{},
-       {"Zápis slotu 9 se nezdařil na adrese 35: port příkaz nepřijal.", "Dokončeno: 1 slot z 3.",
+       {"Zápis slotu 9 se nezdařil na adrese 35: Port přestal fungovat: zařízení bylo odpojeno, nebo port zmizel.",
+        "Dokončeno: 1 slot z 3.",
         "Slot 9 zůstal zapsán jen zčásti (odesláno: 3 buňky)."}},
       {silent_in_read_back,
        {"Ověření slotu 9 se nezdařilo na adrese 32: Zařízení neodpovídá.", "Dokončeno: 1 slot z 3.",
@@ -251,7 +253,7 @@ TEST_F(Companion, AFailedRestoreSaysWhatItDidAndWhichSlotIsPartlyWritten) {
     pacer.waits.clear();
     pacer.at = hang_up ? hang_up_at : -1;
     pacer.hook = [this] {
-      AwaitLines(*device, 1 + 55 + 23 + 1 + 3);
+      AwaitLines(*device, 1 + 57 + 24 + 1 + 3);
       device->HangUp();
     };
     EXPECT_EQ(Run(Command(CommandKind::kRestore, file)), Exit::kDevice);

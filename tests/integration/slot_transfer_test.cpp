@@ -3,6 +3,7 @@
 #include "slots/slot_transfer.h"
 
 #include "core/cp1250.h"
+#include "slots/transfer_engine.h"
 #include "tests/support/sim_fixture.h"
 
 namespace pelikor::testing {
@@ -12,10 +13,12 @@ using Lines = std::vector<std::string>;
 
 const SlotAddress kSlot9{1, 1};  // "Popis", F0 7E 7F 09 01 F7 in the example memory
 
-// The commands of reading slot 9: bank-select, 16 character reads, byte reads to the F7.
+// The commands of reading slot 9: bank-select, 16 character reads, the byte
+// read of the first description cell, byte reads to the F7.
 Lines ReadOf9(int message_bytes = 6) {
   Lines l{" I1"};
   for (int a = 32; a < 48; ++a) l.push_back(" A" + std::to_string(a));
+  l.push_back(" R32");
   for (int a = 48; a < 48 + message_bytes; ++a) l.push_back(" R" + std::to_string(a));
   return l;
 }
@@ -53,6 +56,9 @@ class DiffOnlyWrite : public ::testing::Test {
   DeviceLink link{{}, &pacer};
 
   Result<WriteReport, SlotError> Write(const SlotImage& wanted, WriteOptions options = {}) {
+    return WriteSlotImage(link, kSlot9, CellsOf(wanted), options);
+  }
+  Result<WriteReport, SlotError> Write(const SlotCells& wanted, WriteOptions options = {}) {
     return WriteSlotImage(link, kSlot9, wanted, options);
   }
   SlotImage Current() { return {Field("Popis"), {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}}; }
@@ -80,6 +86,7 @@ TEST_F(DiffOnlyWrite, IdenticalSlotSendsNothingAndIsNotReadTwice) {
   const auto r = Write(Current());
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r->cells_sent, 0);
+  EXPECT_EQ(r->now, Current());
   EXPECT_EQ(device->Lines(), ReadOf9());
 }
 
@@ -90,16 +97,17 @@ TEST_F(DiffOnlyWrite, BytesPastTheReadsReachCountAsDiffering) {
   const auto r = Write(wanted);
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(device->Lines(), (ReadOf9() + Lines{" I1", " W53 2", " W54 3", " W55 247"} + ReadOf9(8)));
+  EXPECT_EQ(r->now, wanted);  // what the read back found
 }
 
 TEST_F(DiffOnlyWrite, KeepingTheDescriptionWritesOnlyTheMessage) {
-  SlotImage wanted{"ignored", {0xF0, 0x7E, 0x7F, 0x09, 0x02, 0xF7}};
-  const auto r = Write(wanted, {true, true, true});
+  const SlotCells wanted{std::nullopt, Message{0xF0, 0x7E, 0x7F, 0x09, 0x02, 0xF7}};
+  const auto r = Write(wanted);
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(device->Lines(), (ReadOf9() + Lines{" I1", " W52 2"} + ReadOf9()));
   // Without diff-only: the description as read goes back whole.
   device->ClearRecord();
-  ASSERT_TRUE(Write(wanted, {false, false, true}).ok());
+  ASSERT_TRUE(Write(wanted, {false, false}).ok());
   Lines full = ReadOf9() + Lines{" I1"};
   const std::string popis = Field("Popis");
   for (int k = 0; k < 16; ++k) full.push_back(" P" + std::to_string(32 + k) + " " + popis[k]);
@@ -114,7 +122,7 @@ TEST_F(DiffOnlyWrite, FailuresSayWhetherTheWriteWasSentWhole) {
   sim::Faults corrupt;
   corrupt.corrupt_address = 51;
   sim::Faults silent_in_read_back;
-  silent_in_read_back.silent_after = 23 + 1 + 5;  // the read, the bank-select and the 5 writes
+  silent_in_read_back.silent_after = 24 + 1 + 5;  // the read, the bank-select and the 5 writes
   wanted.message[3] = 0x0A;
   const struct {
     sim::Faults faults;
@@ -125,14 +133,14 @@ TEST_F(DiffOnlyWrite, FailuresSayWhetherTheWriteWasSentWhole) {
   } cases[] = {
       {corrupt, false, SlotErrc::kVerifyFailed, true, 5},
       {silent_in_read_back, false, SlotErrc::kNoAnswer, true, 5},
-      {{}, true, SlotErrc::kSendFailed, false, 2},
+      {{}, true, SlotErrc::kPortLost, false, 2},
   };
   for (const auto& c : cases) {
     device->SetMemory(sim::ExampleMemory());
     device->SetFaults(c.faults);
     device->ClearRecord();
     pacer.at = c.hang_up ? static_cast<int>(pacer.waits.size()) + 17 + 1 + 2 : -1;
-    pacer.lines = 23 + 1 + 2;
+    pacer.lines = 24 + 1 + 2;
     const auto r = Write(wanted);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().code, c.code);
@@ -145,6 +153,149 @@ TEST_F(DiffOnlyWrite, FailuresSayWhetherTheWriteWasSentWhole) {
       device->SetFaults({});
       ASSERT_TRUE(link.Connect(device->Path()).ok());
     }
+  }
+}
+
+// Reading under the strict rules: what the protocol allows around the
+// character and the value is taken; what it rules out is refused.
+class StrictRead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device = StartSim();
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(link.Connect(device->Path()).ok());
+  }
+  std::unique_ptr<sim::SimulatedDevice> device;
+  TestPacer pacer;
+  DeviceLink link{{}, &pacer};
+};
+
+TEST_F(StrictRead, TakesWhatTheProtocolAllowsAndRefusesWhatItRulesOut) {
+  const struct {
+    std::string line, reply;
+    std::optional<SlotErrc> refused;  // nullopt: read, and the cell is 'P' or 240
+  } cases[] = {
+      {" A32", "P<32>", std::nullopt},
+      {" A32", "P", std::nullopt},
+      {" R48", "048240", std::nullopt},
+      {" R48", "B= 240 and more", std::nullopt},
+      {" R48", "   240", std::nullopt},
+      {" R48", "B= $F0", std::nullopt},  // the conversion reads $ as hexadecimal
+      {" A32", "", SlotErrc::kNoAnswer},
+      {" R48", "", SlotErrc::kNoAnswer},
+      {" R48", "B= 300", SlotErrc::kUnreadableReply},
+      {" R48", "B=  -1", SlotErrc::kUnreadableReply},
+      {" R48", "B= 1?3", SlotErrc::kUnreadableReply},
+      {" R48", "B= 9  ", SlotErrc::kUnreadableReply},  // a blank behind a digit
+      {" R48", "B=   ", SlotErrc::kUnreadableReply},
+      {" R48", "B= 24", SlotErrc::kUnreadableReply},  // too short to hold the value
+  };
+  for (const auto& c : cases) {
+    sim::Faults f;
+    f.replies[c.line] = c.reply;
+    device->SetFaults(f);
+    const auto r = ReadSlotImage(link, kSlot9);
+    if (!c.refused) {
+      ASSERT_TRUE(r.ok()) << c.reply;
+      EXPECT_EQ(r->description.front(), 'P') << c.reply;
+      EXPECT_EQ(r->message.front(), 0xF0) << c.reply;
+      continue;
+    }
+    ASSERT_FALSE(r.ok()) << c.reply;
+    EXPECT_EQ(r.error().code, *c.refused) << c.reply;
+    if (*c.refused == SlotErrc::kUnreadableReply) {
+      EXPECT_EQ(r.error().reply, c.reply);
+    }
+  }
+}
+
+TEST_F(StrictRead, AStrayByteBeforeEveryReplyIsCaughtByReadingACharacterAsAByte) {
+  sim::Faults f;
+  f.garbage = "X";
+  device->SetFaults(f);
+  const auto r = ReadSlotImage(link, kSlot9);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().code, SlotErrc::kRepliesDisagree);
+  EXPECT_EQ(r.error().address, 32);
+  EXPECT_EQ(r.error().want, 'X');  // every character read gives the stray byte
+}
+
+// The transfer engine over a few slots: order, progress, stops and failures.
+struct Recorder : TransferObserver {
+  std::vector<int> started;
+  std::vector<SlotOutcome> finished;
+  std::vector<std::chrono::milliseconds> left;
+  std::function<void()> after_first;
+  void SlotStarted(int position, int, int, std::chrono::milliseconds time_left) override {
+    started.push_back(position);
+    left.push_back(time_left);
+  }
+  void SlotFinished(const SlotOutcome& o) override {
+    finished.push_back(o);
+    if (finished.size() == 1 && after_first) after_first();
+  }
+};
+
+TEST_F(StrictRead, TheEngineReadsInOrderAndStopsOnlyBetweenSlots) {
+  Recorder rec;
+  std::stop_source stop;
+  rec.after_first = [&] { stop.request_stop(); };
+  const TransferSummary s = ReadSlots(link, {9, 0, 63}, rec, {stop.get_token(), OnFailure::kEnd});
+  EXPECT_EQ(s.end, TransferEnd::kStopped);
+  EXPECT_EQ(s.done, 1);
+  EXPECT_EQ(rec.started, std::vector<int>{9});
+  ASSERT_EQ(rec.finished.size(), 1u);
+  EXPECT_EQ(rec.finished[0].image->description, Field("Popis"));
+  EXPECT_EQ(rec.left.front(), ReadPacing() * 3);
+}
+
+TEST_F(StrictRead, TheEngineGoesOnPastAFailedSlotOnlyWhenAskedAndNeverPastALostDevice) {
+  sim::Faults bad;
+  bad.replies[" R48"] = "B= 300";  // slot 9's first message byte
+  for (const OnFailure on : {OnFailure::kEnd, OnFailure::kGoOn}) {
+    device->SetFaults(bad);
+    Recorder rec;
+    const TransferSummary s = ReadSlots(link, {9, 10}, rec, {{}, on});
+    EXPECT_EQ(s.failed, 1);
+    EXPECT_EQ(s.end, on == OnFailure::kEnd ? TransferEnd::kFailed : TransferEnd::kDone);
+    EXPECT_EQ(s.done, on == OnFailure::kEnd ? 1 : 2);
+  }
+  // Silent from the second slot on: a lost device ends even kGoOn.
+  sim::Faults silent;
+  silent.silent_after = 24;
+  device->SetFaults(silent);
+  device->ClearRecord();
+  Recorder rec;
+  const TransferSummary s = ReadSlots(link, {9, 10, 11}, rec, {{}, OnFailure::kGoOn});
+  EXPECT_EQ(s.end, TransferEnd::kLost);
+  EXPECT_EQ(s.done, 2);
+  ASSERT_TRUE(s.last_error);
+  EXPECT_EQ(s.last_error->code, SlotErrc::kNoAnswer);
+}
+
+TEST_F(StrictRead, AHangUpIsToldFromASilentDevice) {
+  const struct {
+    sim::Faults faults;
+    SlotErrc code;
+  } cases[] = {
+      {[] { sim::Faults f; f.silent_after = 30; return f; }(), SlotErrc::kNoAnswer},
+      {[] { sim::Faults f; f.hangup_after = 30; return f; }(), SlotErrc::kPortLost},
+  };
+  for (const auto& c : cases) {
+    device->SetFaults(c.faults);
+    device->ClearRecord();
+    Recorder rec;
+    const TransferSummary s = ReadSlots(link, {0, 1, 2}, rec, {{}, OnFailure::kGoOn});
+    EXPECT_EQ(s.end, TransferEnd::kLost);
+    ASSERT_TRUE(s.last_error);
+    EXPECT_EQ(s.last_error->code, c.code) << static_cast<int>(c.code);
+    EXPECT_EQ(s.done, 2);  // the first slot whole, the second failed
+    if (device->IsHungUp()) {
+      ASSERT_TRUE(device->Replug().ok());
+    }
+    link.Forget();
+    device->SetFaults({});
+    ASSERT_TRUE(link.Connect(device->Path()).ok());
   }
 }
 
