@@ -24,11 +24,35 @@ std::optional<int> Address(std::string_view& s) {
   return a;
 }
 
-std::string ByteReply(int value, Padding padding) {
+std::string ThreeDigits(int n) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%03d", n);
+  return buf;
+}
+
+std::string Bracketed(int address) { return "<" + std::to_string(address) + ">"; }
+
+std::string CharReply(char c, int address, ReplyStyle style) {
+  const std::string ch(1, c);
+  switch (style) {
+    case ReplyStyle::kPlain: return ch;
+    case ReplyStyle::kEcho: return ch + Bracketed(address);
+    case ReplyStyle::kPacked: return ch + ThreeDigits(address);
+  }
+  return ch;
+}
+
+std::string ByteReply(int value, int address, ReplyStyle style, Padding padding) {
   char buf[8];
   const char* format = padding == Padding::kZero ? "%03d" : padding == Padding::kBlank ? "%3d" : "%-3d";
   std::snprintf(buf, sizeof buf, format, value);
-  return std::string("B= ") + buf;
+  const std::string v = buf;
+  switch (style) {
+    case ReplyStyle::kPlain: return "B= " + v;
+    case ReplyStyle::kEcho: return "R: " + v + Bracketed(address);
+    case ReplyStyle::kPacked: return ThreeDigits(address) + v;
+  }
+  return "B= " + v;
 }
 
 }  // namespace
@@ -51,10 +75,11 @@ std::optional<std::string> DeviceModel::Handle(std::string_view line) {
       if (auto b = TakeNumber(rest); b && rest.empty() && *b >= 0 && *b < kBanks) bank_ = *b;
       return std::nullopt;
     case 'A':
-      if (auto a = Address(rest); a && rest.empty()) return std::string(1, static_cast<char>(bank[*a]));
+      if (auto a = Address(rest); a && rest.empty()) return CharReply(static_cast<char>(bank[*a]), *a, style);
       return std::nullopt;
     case 'R':
-      if (auto a = Address(rest); a && rest.empty()) return ByteReply(bank[*a], padding);
+      if (auto a = Address(rest); a && rest.empty())
+        return ByteReply(bank[*a], *a, style, padding.value_or(InfoOf(style).padding));
       return std::nullopt;
     case 'P':
       if (auto a = Address(rest); a && rest.size() == 2 && rest[0] == ' ') {

@@ -1,6 +1,7 @@
 #pragma once
 // The simulated device's answers to command lines, without any timing.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,12 +11,48 @@
 
 namespace pelikor::sim {
 
-// How a byte-read reply writes its value in the three places after "B= ".
+// How a byte-read reply writes its value in its three places.
 enum class Padding {
   kZero,      // "009"
   kBlank,     // "  9"
   kTrailing,  // "9  ": does not convert
 };
+
+// The shapes of read replies that devices following the protocol send: a
+// character read's reply only has to start with the character, a byte read's
+// only has to hold the value in its 4th to 6th characters.
+enum class ReplyStyle { kPlain, kEcho, kPacked };
+
+struct ReplyStyleInfo {
+  ReplyStyle style;
+  std::string_view name;   // as given to pelikor-sim --replies
+  std::string_view sends;  // for a character read of 32 holding S; byte reads of 48 holding 9, 240
+  Padding padding;         // the value's format unless one is asked for
+};
+
+inline constexpr std::array<ReplyStyleInfo, 3> kReplyStyles{{
+    {ReplyStyle::kPlain, "plain", "the character (S); \"B= \" and the value zero-padded (B= 009, B= 240)",
+     Padding::kZero},
+    {ReplyStyle::kEcho, "echo",
+     "the character and <address> (S<32>); \"R: \", the value blank-padded and <address> (R:   9<48>, R: 240<48>)",
+     Padding::kBlank},
+    {ReplyStyle::kPacked, "packed",
+     "the character and the address in three digits (S032); the address, then the value zero-padded, three digits "
+     "each (048009, 048240)",
+     Padding::kZero},
+}};
+
+[[nodiscard]] constexpr const ReplyStyleInfo& InfoOf(ReplyStyle style) {
+  for (const auto& i : kReplyStyles)
+    if (i.style == style) return i;
+  return kReplyStyles[0];
+}
+
+[[nodiscard]] constexpr std::optional<ReplyStyle> ReplyStyleNamed(std::string_view name) {
+  for (const auto& i : kReplyStyles)
+    if (i.name == name) return i.style;
+  return std::nullopt;
+}
 
 class DeviceModel {
  public:
@@ -31,7 +68,9 @@ class DeviceModel {
   // True once since the last call when a write command changed memory.
   [[nodiscard]] bool TakeWritten() { return std::exchange(written_, false); }
 
-  Padding padding = Padding::kZero;
+  ReplyStyle style = ReplyStyle::kPlain;
+  // Overrides the style's own format of byte-read values.
+  std::optional<Padding> padding;
   // A byte write to this bank-relative address stores the value with its
   // lowest bit flipped: a device that stores a byte wrongly.
   int corrupt_address = -1;

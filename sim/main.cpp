@@ -1,9 +1,12 @@
 // pelikor-sim: the device simulator on a pseudo-terminal, for trying the tool
 // without hardware.
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -15,7 +18,19 @@ int main(int argc, char** argv) {
   Faults& f = o.faults;
   int slow_ms = 0;
   int gap_ms = 0;
-  std::string padding = "zero";
+  std::string replies{kReplyStyles[0].name};
+  std::string padding;  // none: the reply style's own
+  std::vector<std::string> style_names;
+  std::string styles_help =
+      "how read replies look; each style sends for a character read of 32 holding S; for byte reads of 48 "
+      "holding 9, 240:";
+  std::size_t name_width = 0;
+  for (const auto& s : kReplyStyles) name_width = std::max(name_width, s.name.size());
+  for (const auto& s : kReplyStyles) {
+    style_names.emplace_back(s.name);
+    styles_help += "\n  " + std::string(s.name) + std::string(name_width + 2 - s.name.size(), ' ');
+    styles_help += s.sends;
+  }
 
   CLI::App app{"Simulated Pelikor device on a pseudo-terminal. Prints the device path, then serves until SIGINT/SIGTERM."};
   app.set_version_flag("--version", "pelikor-sim " PELIKOR_VERSION);
@@ -33,16 +48,21 @@ int main(int argc, char** argv) {
   app.add_flag("--stream", f.stream, "send bytes without line ends all the time");
   app.add_flag("--deaf", f.deaf, "read nothing, so that sends back up");
   app.add_option("--hangup-after", f.hangup_after, "hang up the line after N commands");
-  app.add_option("--padding", padding, "byte-read values: zero (009), blank (  9) or trailing (9  )")
+  app.add_option("--replies", replies, styles_help)->check(CLI::IsMember(style_names))->capture_default_str();
+  app.add_option("--padding", padding,
+                 "byte-read values in any reply style: zero (009), blank (  9) or trailing (9  ); "
+                 "default: the style's own")
       ->check(CLI::IsMember({"zero", "blank", "trailing"}));
   app.add_option("--corrupt-address", f.corrupt_address, "store byte writes to this address wrongly");
   CLI11_PARSE(app, argc, argv);
 
   f.reply_delay = milliseconds{slow_ms};
   f.piece_gap = milliseconds{gap_ms};
-  f.padding = std::map<std::string, Padding>{{"zero", Padding::kZero}, {"blank", Padding::kBlank},
-                                             {"trailing", Padding::kTrailing}}
-                  .at(padding);
+  f.style = ReplyStyleNamed(replies).value_or(ReplyStyle::kPlain);
+  if (!padding.empty())
+    f.padding = std::map<std::string, Padding>{{"zero", Padding::kZero}, {"blank", Padding::kBlank},
+                                               {"trailing", Padding::kTrailing}}
+                    .at(padding);
 
   // Blocked before the serving thread starts, so that only sigwait() sees them.
   sigset_t stop_signals;

@@ -89,6 +89,7 @@ SimError SimulatedDevice::OpenLine() {
 
 void SimulatedDevice::UseFaults(const Faults& faults) {
   faults_ = faults;
+  model_.style = faults.style;
   model_.padding = faults.padding;
   model_.corrupt_address = faults.corrupt_address;
 }

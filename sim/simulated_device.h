@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,7 +34,8 @@ struct Faults {
   bool stream = false;             // sends bytes without line ends all the time
   bool deaf = false;               // reads nothing, so the line backs up
   int hangup_after = -1;           // hangs up the line after N commands
-  Padding padding = Padding::kZero;
+  ReplyStyle style = ReplyStyle::kPlain;  // see DeviceModel::style
+  std::optional<Padding> padding;        // see DeviceModel::padding
   int corrupt_address = -1;        // see DeviceModel::corrupt_address
   // Command line -> reply line sent in place of the model's, e.g. {" R49", "B= 300"}.
   std::map<std::string, std::string> replies;
