@@ -16,6 +16,7 @@
 #include "knihovna/worker_thread.h"
 #include "sim/simulated_device.h"
 #include "slots/slot_address.h"
+#include "slots/transfer_estimate.h"
 #include "ui_library_window.h"
 
 using namespace pelikor;
@@ -35,7 +36,7 @@ std::unique_ptr<sim::SimulatedDevice> StartSim() {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-const double kFloorMs = static_cast<double>(ReadEstimate(kSlotCount).count());
+const double kFloorMs = static_cast<double>((kSlotCount * ReadEstimate()).count());
 
 void Report(const char* what, double ms) {
   std::printf("%-34s %9.1f ms  floor %7.1f ms  over the floor %+6.2f %%\n", what, ms, kFloorMs,

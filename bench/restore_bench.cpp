@@ -94,8 +94,7 @@ void Restore(benchmark::State& state, bool real, bool two_differ, WriteOptions o
     cells = 0;
     state.ResumeTiming();
     for (int p = 0; p < kSlotCount; ++p) {
-      const auto r = WriteSlotImage(rig.link, {p / kSlotsPerBank, p % kSlotsPerBank},
-                                    backup[static_cast<std::size_t>(p)], options);
+      const auto r = WriteSlotImage(rig.link, AddressOf(p), CellsOf(backup[static_cast<std::size_t>(p)]), options);
       if (!r) state.SkipWithError("write failed");
       else cells += r->cells_sent;
     }
@@ -112,8 +111,8 @@ void Restore(benchmark::State& state, bool real, bool two_differ, WriteOptions o
   state.counters["write_commands"] = static_cast<double>(writes);
 }
 
-constexpr WriteOptions kDiffOnly{true, true, false};
-constexpr WriteOptions kFull{false, true, false};
+constexpr WriteOptions kDiffOnly{true, true};
+constexpr WriteOptions kFull{false, true};
 
 void DiffOnlyTwoDiffer(benchmark::State& s) { Restore(s, false, true, kDiffOnly); }
 void DiffOnlyIdentical(benchmark::State& s) { Restore(s, false, false, kDiffOnly); }

@@ -379,16 +379,16 @@ void LibraryWindowTest::hangUpMidWriteThenReconnect() {
   s.Key(Qt::Key_F5);
   QVERIFY(s.AwaitIdle());
   for (int p : {20, 21, 22}) TypeInto(s, p, SlotTableModel::kDescription, "Nahoru");
-  // A slot's write: read (19 commands), bank-select and 6 cells, read back (19).
+  // A slot's write: read (20 commands), bank-select and 6 cells, read back (20).
   sim::Faults hangup;
-  hangup.hangup_after = 19 + 7 + 19 + 19 + 3;  // slot 21, second cell
+  hangup.hangup_after = 20 + 7 + 20 + 20 + 3;  // slot 21, second cell
   s.device->SetFaults(hangup);
   s.Key(Qt::Key_Return, Qt::ControlModifier);
   QVERIFY(s.AwaitIdle());
 
   QVERIFY(!s.window->connected());
   QCOMPARE(s.window->controls().stateLabel->text(), Tr(text::kDisconnected));
-  QCOMPARE(s.window->statusMessage(), Tr(text::kDeviceLost));
+  QCOMPARE(s.window->statusMessage(), Tr(msg::kPortLost) + ' ' + Tr(text::kLostAfter));
   QCOMPARE(State(*s.window, 20), Tr(text::kStateWritten));
   QCOMPARE(State(*s.window, 21), Tr(text::kStateFailed));
   QVERIFY(!s.window->model().data(s.window->model().index(21, SlotTableModel::kState), Qt::ToolTipRole)

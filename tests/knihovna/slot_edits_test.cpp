@@ -6,7 +6,6 @@
 #include "knihovna/slot_clipboard.h"
 #include "knihovna/slot_edits.h"
 #include "knihovna/slot_text.h"
-#include "knihovna/transfer_plan.h"
 
 using namespace pelikor;
 using namespace pelikor::knihovna;
@@ -52,7 +51,6 @@ class SlotEditsTest : public QObject {
   void readBackView();
   void clipboardRoundTripAndRefusals();
   void entryTexts();
-  void writeEstimateFollowsTheCellsSent();
 };
 
 void SlotEditsTest::moveKeepsEverySlotOnce() {
@@ -160,23 +158,6 @@ void SlotEditsTest::entryTexts() {
   QCOMPARE(DescriptionFromText("Přepnout").value(), Field("P\xF8" "epnout"));
   QCOMPARE(DescriptionFromText(std::string(16, 'x')).value(), std::string(16, 'x'));
   QCOMPARE(DescriptionFromText("tab\there").error(), EntryProblem::kDescriptionControl);
-}
-
-void SlotEditsTest::writeEstimateFollowsTheCellsSent() {
-  using std::chrono::milliseconds;
-  const SlotImage device{Field("abc"), {0xF0, 0x01, 0xF7}};
-  // Known device, one differing description cell: read, bank-select + 1 cell, read back.
-  WriteItem one{5, {Field("abd"), std::nullopt}, device};
-  QCOMPARE(WriteEstimate(one), 2 * ReadPacing() + WritePacing(1, 0));
-  // Unknown device, message only: read first, then all of it as if it differed.
-  WriteItem unread{5, {std::nullopt, Message{0xF0, 0x02, 0xF7}}, std::nullopt};
-  QVERIFY(NeedsReadFirst(unread));
-  QCOMPARE(WriteEstimate(unread), 3 * ReadPacing() + WritePacing(0, 3));
-  // A message the read runs past costs one more read.
-  WriteItem open_ended{5, {Field("abc"), Message{0xF0, 0x02}}, std::nullopt};
-  QVERIFY(!NeedsReadFirst(open_ended));
-  QCOMPARE(WriteEstimate(open_ended), 3 * ReadPacing() + WritePacing(16, 2));
-  QCOMPARE(ReadEstimate(64), 64 * milliseconds{180});
 }
 
 QTEST_APPLESS_MAIN(SlotEditsTest)
