@@ -299,5 +299,90 @@ TEST_F(StrictRead, AHangUpIsToldFromASilentDevice) {
   }
 }
 
+// The engine's flows against a device answering in each reply style.
+class EachReplyStyle : public ::testing::TestWithParam<sim::ReplyStyleInfo> {
+ protected:
+  void SetUp() override {
+    device = StartSim();
+    ASSERT_TRUE(device);
+    device->SetFaults(Style());
+    ASSERT_TRUE(link.Connect(device->Path()).ok());
+  }
+  sim::Faults Style() const {
+    sim::Faults f;
+    f.style = GetParam().style;
+    return f;
+  }
+  std::unique_ptr<sim::SimulatedDevice> device;
+  TestPacer pacer;
+  DeviceLink link{{}, &pacer};
+};
+
+// What a read of the slot at position should give: the description, and the
+// message up to an F7 as byte 1-14, else all 16 bytes.
+SlotImage Expected(const sim::Memory& m, int position) {
+  const auto& bank = m[static_cast<std::size_t>(position / kSlotsPerBank)];
+  const auto base = static_cast<std::size_t>(position % kSlotsPerBank * kSlotSize);
+  SlotImage image{std::string(bank.begin() + base, bank.begin() + base + kDescriptionLength), {}};
+  for (std::size_t j = 0; j < static_cast<std::size_t>(kMessageLength); ++j) {
+    image.message.push_back(bank[base + kMessageOffset + j]);
+    if (j >= 1 && j <= 14 && image.message.back() == 0xF7) break;
+  }
+  return image;
+}
+
+TEST_P(EachReplyStyle, ReadsEverySlotAsTheDeviceHoldsIt) {
+  sim::Memory m = sim::ExampleMemory();
+  // Values that pad differently (0, 9, 255) and a message that fills the field.
+  sim::PutSlot(m, 40, "x", {0xF0, 0x00, 0x09, 0xFF, 0x63, 0x64, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
+                            0x09, 0x0A});
+  device->SetMemory(m);
+  std::vector<int> all(kSlotCount);
+  for (int p = 0; p < kSlotCount; ++p) all[static_cast<std::size_t>(p)] = p;
+  Recorder rec;
+  const TransferSummary s = ReadSlots(link, all, rec, {{}, OnFailure::kEnd});
+  ASSERT_EQ(s.end, TransferEnd::kDone) << (s.last_error ? s.last_error->reply : "");
+  ASSERT_EQ(rec.finished.size(), all.size());
+  for (const SlotOutcome& o : rec.finished) EXPECT_EQ(o.image, Expected(m, o.position)) << o.position;
+}
+
+TEST_P(EachReplyStyle, WritesOnlyWhatDiffersAndReadsItBack) {
+  const std::vector<WriteItem> items{
+      {0, {Field("GM zapnout!"), std::nullopt}, std::nullopt},                      // one character
+      {9, {std::nullopt, Message{0xF0, 0x7E, 0x7F, 0x09, 0x02, 0xF7}}, std::nullopt},  // one byte, description kept
+      {20, {Field(Utf8ToCp1250("Nový").value()), Message{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}}, std::nullopt},
+      {63, CellsOf(Expected(sim::ExampleMemory(), 63)), std::nullopt},              // already so
+  };
+  Recorder rec;
+  const TransferSummary s = WriteSlots(link, items, {}, rec, {{}, OnFailure::kEnd});
+  ASSERT_EQ(s.end, TransferEnd::kDone) << (s.last_error ? s.last_error->reply : "");
+  EXPECT_EQ(s.changed, 3);
+  sim::Memory want = sim::ExampleMemory();
+  sim::PutSlot(want, 0, "GM zapnout!", {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
+  sim::PutSlot(want, 9, "Popis", {0xF0, 0x7E, 0x7F, 0x09, 0x02, 0xF7});
+  sim::PutSlot(want, 20, Utf8ToCp1250("Nový").value(), {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7});
+  EXPECT_EQ(device->MemorySnapshot(), want);
+  ASSERT_EQ(rec.finished.size(), items.size());
+  for (const SlotOutcome& o : rec.finished) EXPECT_EQ(o.image, Expected(want, o.position)) << o.position;
+}
+
+TEST_P(EachReplyStyle, AStrayByteBeforeEveryReplyNeverReadsAsData) {
+  sim::Faults f = Style();
+  f.garbage = "X";
+  device->SetFaults(f);
+  Recorder rec;
+  const TransferSummary s = ReadSlots(link, {0, 9, 63}, rec, {{}, OnFailure::kGoOn});
+  EXPECT_EQ(s.failed, 3);
+  for (const SlotOutcome& o : rec.finished) {
+    EXPECT_FALSE(o.image) << o.position;
+    ASSERT_TRUE(o.error);
+    EXPECT_TRUE(o.error->code == SlotErrc::kRepliesDisagree || o.error->code == SlotErrc::kUnreadableReply)
+        << static_cast<int>(o.error->code);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, EachReplyStyle, ::testing::ValuesIn(sim::kReplyStyles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace pelikor::testing
