@@ -56,6 +56,15 @@ TEST_F(SerialChannel, CrWithoutLfIsKeptUntilItsLfComes) {
   EXPECT_EQ(serial.BufferedBytes(), 0u);
 }
 
+TEST_F(SerialChannel, EachReceiveSaysWhyItsOwnLineDidNotCome) {
+  EXPECT_EQ(serial.RecvString(kT), "");
+  EXPECT_EQ(serial.LastReceiveError().code, SerialErrc::kTimeout);
+  device->Send("line\r\n");
+  EXPECT_EQ(serial.RecvString(kT), "line");
+  EXPECT_TRUE(serial.LastReceiveError().ok());  // a timeout before is not this call's
+  EXPECT_FALSE(serial.LastError().ok());          // while the object still remembers it
+}
+
 TEST_F(SerialChannel, EmptyDeviceLineIsTheEmptyReply) {
   device->Send("\r\nnext\r\n");
   EXPECT_EQ(serial.RecvString(kT), "");
@@ -120,6 +129,7 @@ TEST_F(SerialChannel, UnplugMidReceiveReturnsPromptlyWithoutSpinning) {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1);
   unplug.join();
   EXPECT_TRUE(serial.HasFailed());
+  EXPECT_EQ(serial.LastReceiveError().code, SerialErrc::kHangUp);
   EXPECT_LT(elapsed, kT);  // ended by the hang-up, not by the timeout
   const double cpu_ms = (cpu1.tv_sec - cpu0.tv_sec) * 1e3 + (cpu1.tv_nsec - cpu0.tv_nsec) / 1e6;
   EXPECT_LT(cpu_ms, 20.0);
@@ -128,6 +138,7 @@ TEST_F(SerialChannel, UnplugMidReceiveReturnsPromptlyWithoutSpinning) {
   const auto t1 = Clock::now();
   EXPECT_EQ(serial.RecvString(kT), "");
   EXPECT_LT(Clock::now() - t1, kT);
+  EXPECT_EQ(serial.LastReceiveError().code, SerialErrc::kPortFailed);
   EXPECT_EQ(serial.SendString("E\r").code, SerialErrc::kPortFailed);
   EXPECT_TRUE(serial.IsOpen());
   serial.Close();
