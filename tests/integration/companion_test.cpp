@@ -14,6 +14,7 @@
 #include "cli/companion.h"
 #include "core/cp1250.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/styled_slots.h"
 
 namespace pelikor::testing {
 namespace {
@@ -104,36 +105,6 @@ class Companion : public ::testing::Test {
   fs::path dir;
 };
 
-// Where slot position's 32 bytes start in m.
-std::uint8_t* SlotAt(sim::Memory& m, int position) {
-  return m.at(static_cast<std::size_t>(position / 8)).data() + position % 8 * 32;
-}
-
-// m with these slots' descriptions and messages put in; what followed a
-// shorter message stays, as it does on the device.
-sim::Memory WithSlots(sim::Memory m, const std::vector<backup::BackupEntry>& slots) {
-  for (const auto& [position, image] : slots) {
-    std::copy(image.description.begin(), image.description.end(), SlotAt(m, position));
-    std::copy(image.message.begin(), image.message.end(), SlotAt(m, position) + 16);
-  }
-  return m;
-}
-
-// Slots whose replies read differently in each style: a first character
-// above 127 (three digits in a byte reply), descriptions made of what replies
-// hold, values of one, two and three digits, a message of 16 bytes without
-// an F7, and one that ends where the slot held a longer one.
-const std::vector<backup::BackupEntry>& StyledSlots() {
-  static const std::vector<backup::BackupEntry> slots{
-      {2, {Cp("Žluťoučký kůň   "), {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}}},
-      {5, {"048240 R:  9<48>", {0xF0, 0x00, 0x09, 0x0A, 0x63, 0x64, 0x7F, 0xF7}}},
-      {6, {"B= 009          ",
-           {0xF0, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F}}},
-      {9, {"9               ", {0xF0, 0xF7}}},
-  };
-  return slots;
-}
-
 // The commands' main paths, with the device answering in each reply style.
 class CompanionInStyle : public Companion, public ::testing::WithParamInterface<sim::ReplyStyleInfo> {
  protected:
@@ -163,10 +134,7 @@ TEST_P(CompanionInStyle, BackupsHoldWhatTheSlotsHold) {
   ASSERT_EQ(Run(Command(CommandKind::kBackup, syx, "2,5,6,9")), Exit::kDone) << console.err;
   EXPECT_EQ(console.out, "Záloha uložena do " + syx.string() + ": 3 zprávy.\n");
   EXPECT_TRUE(Said("Slot 6: zpráva F00102030405060708090A0B0C0D0E0F není úplná")) << console.err;
-  std::string messages;
-  for (const auto& [position, image] : StyledSlots())
-    if (position != 6) messages.append(image.message.begin(), image.message.end());
-  EXPECT_EQ(Slurp(syx), messages);
+  EXPECT_EQ(Slurp(syx), StyledSyx());
 }
 
 TEST_P(CompanionInStyle, RestoresLeaveWhatTheFileHolds) {
@@ -243,8 +211,7 @@ TEST_P(CompanionInStyle, AStrayByteBeforeEveryReplyFailsTheBackup) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, CompanionInStyle, ::testing::ValuesIn(sim::kReplyStyles),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, CompanionInStyle, ::testing::ValuesIn(sim::kReplyStyles), StyleName);
 
 TEST_F(Companion, ReadsAndWritesASlot) {
   cli::Request read = Command(CommandKind::kRead);
