@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,3 +63,10 @@ inline std::string StyleName(const ::testing::TestParamInfo<sim::ReplyStyleInfo>
 }
 
 }  // namespace pelikor::testing
+
+namespace pelikor::sim {
+
+// For GoogleTest's messages and test lists, in place of the bytes.
+inline void PrintTo(const ReplyStyleInfo& info, std::ostream* os) { *os << info.name; }
+
+}  // namespace pelikor::sim
