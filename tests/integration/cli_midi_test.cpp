@@ -15,6 +15,7 @@
 #include "tests/midi/midi_peer.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/styled_slots.h"
 
 namespace pelikor::testing {
 namespace {
@@ -146,7 +147,19 @@ TEST_F(CliMidi, SendDeliversTheSlotsMessageByteForByteToItsF7) {
   }
 }
 
-TEST_F(CliMidi, CaptureWritesTheNextSysexPassingOverOtherTrafficAndKeepsTheDescription) {
+// A capture's write, with the device answering its reads in each reply style.
+class CliMidiInStyle : public CliMidi, public ::testing::WithParamInterface<sim::ReplyStyleInfo> {
+ protected:
+  void SetUp() override {
+    CliMidi::SetUp();
+    if (HasFatalFailure()) return;
+    sim::Faults f;
+    f.style = GetParam().style;
+    device->SetFaults(f);
+  }
+};
+
+TEST_P(CliMidiInStyle, CaptureWritesTheNextSysexPassingOverOtherTrafficAndKeepsTheDescription) {
   // A note-on and active sensing come first; slot 9 holds F0 7E 7F 09 01 F7.
   const CliRun r = CaptureSent({{0x90, 0x40, 0x7F}, {0xFE}, {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, {0x80, 0x40, 0x00}});
   EXPECT_EQ(r.code, 0) << r.err;
@@ -158,6 +171,8 @@ TEST_F(CliMidi, CaptureWritesTheNextSysexPassingOverOtherTrafficAndKeepsTheDescr
   EXPECT_EQ(Writes(device->Lines()), std::vector<std::string>{" W51 6"});
   EXPECT_EQ(device->Lines().back(), "E");
 }
+
+INSTANTIATE_TEST_SUITE_P(Replies, CliMidiInStyle, ::testing::ValuesIn(sim::kReplyStyles), StyleName);
 
 TEST_F(CliMidi, CaptureRefusesTooLongAndBrokenMessagesAndWritesNothing) {
   Bytes seventeen(17, 0x01);

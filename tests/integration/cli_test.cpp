@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "sim/device_model.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/styled_slots.h"
 
 namespace pelikor::testing {
 namespace {
@@ -131,16 +133,34 @@ TEST_F(Cli, VerifyCatchesADeviceThatStoresAByteWrongly) {
 }
 
 TEST_F(Cli, FailedBackupLeavesTheExistingFileUntouched) {
+  // Answered: the probe, slot 0 (bank, 16 characters, the cross-check, 6
+  // bytes), slot 1's bank and 14 characters (to address 45). A hang-up after
+  // that reply takes it along unless it was read first.
+  sim::Faults silent;
+  silent.silent_after = 40;
+  sim::Faults lost;
+  lost.hangup_after = 40;
+  const struct {
+    sim::Faults faults;
+    std::vector<int> addresses;  // where the read may fail
+    std::string why;
+  } cases[] = {
+      {silent, {46}, "Zařízení neodpovídá."},
+      {lost, {45, 46}, "Port přestal fungovat: zařízení bylo odpojeno, nebo port zmizel."},
+  };
   const auto file = dir / "keep.json";
   std::ofstream(file) << "the good backup";
-  sim::Faults f;
-  f.silent_after = 40;  // the probe, slot 0 (23 commands), then part of slot 1
-  device->SetFaults(f);
-  const CliRun r = Cmd({"backup", file});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("Čtení slotu 1 se nezdařilo na adrese 47: Zařízení neodpovídá."), std::string::npos) << r.err;
-  EXPECT_EQ(Slurp(file), "the good backup");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  for (const auto& c : cases) {
+    device->SetFaults(c.faults);
+    const CliRun r = Cmd({"backup", file});
+    EXPECT_EQ(r.code, 1) << c.why;
+    EXPECT_TRUE(std::any_of(c.addresses.begin(), c.addresses.end(), [&](int a) {
+      return r.err.find("pelikor-cli: Čtení slotu 1 se nezdařilo na adrese " + std::to_string(a) + ": " + c.why +
+                        "\n") != std::string::npos;
+    })) << r.err;
+    EXPECT_EQ(Slurp(file), "the good backup");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  }
 }
 
 TEST_F(Cli, DataSpellings) {
@@ -228,19 +248,6 @@ TEST_F(Cli, TermAndHangUpStopARestoreBetweenSlots) {
   }
 }
 
-TEST_F(Cli, AStrayByteBeforeRepliesFailsTheBackupInsteadOfFillingIt) {
-  sim::Faults f;
-  f.garbage = "X";
-  device->SetFaults(f);
-  const auto file = dir / "b.json";
-  const CliRun r = Cmd({"backup", file, "--slots", "0-1"});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("Čtení slotu 0 se nezdařilo na adrese 0: odpověď \"XG\" nemůže být správná."),
-            std::string::npos)
-      << r.err;
-  EXPECT_FALSE(fs::exists(file));
-}
-
 TEST_F(Cli, PositionsAreDecimalAndTheVersionIsTheProjects) {
   EXPECT_EQ(Cmd({"read", "0x10"}).code, 2);
   const CliRun r = Cmd({"read", "010"});
@@ -276,6 +283,86 @@ TEST_F(Cli, SyxRestoreLeavesDescriptions) {
   EXPECT_EQ(std::string(m[1].begin() + 32, m[1].begin() + 37), "Popis");
   EXPECT_EQ(m[1][32 + 17], 0x01);
 }
+
+// The main commands with the device answering in each reply style.
+class CliInStyle : public Cli, public ::testing::WithParamInterface<sim::ReplyStyleInfo> {
+ protected:
+  void SetUp() override {
+    Cli::SetUp();
+    if (HasFatalFailure()) return;
+    device->SetMemory(WithSlots(sim::ExampleMemory(), StyledSlots()));
+    InStyle({});
+  }
+  // f, with replies in this test's style.
+  void InStyle(sim::Faults f) {
+    f.style = GetParam().style;
+    device->SetFaults(f);
+  }
+};
+
+TEST_P(CliInStyle, BackupsHoldTheSlotsAndRestoreThem) {
+  const auto json = dir / "b.json";
+  const auto syx = dir / "b.syx";
+  const CliRun backup = Cmd({"backup", json, "--slots", "2,5,6,9"});
+  ASSERT_EQ(backup.code, 0) << backup.err;
+  EXPECT_EQ(backup.out, "Záloha uložena do " + json.string() + ": 4 sloty.\n");
+  const CliRun messages = Cmd({"backup", syx, "--slots", "2,5,6,9"});
+  ASSERT_EQ(messages.code, 0) << messages.err;
+  EXPECT_EQ(messages.out, "Záloha uložena do " + syx.string() + ": 3 zprávy.\n");
+  EXPECT_EQ(Slurp(syx), StyledSyx());
+
+  // Onto other contents (slot 2 the same), verified, so read once more in the style.
+  device->SetMemory(sim::ExampleMemory());
+  const CliRun restore = Cmd({"restore", json});
+  EXPECT_EQ(restore.code, 0) << restore.err;
+  EXPECT_EQ(restore.out, "Obnoveno: 4 sloty (zapsáno 3, beze změny 1).\n");
+  EXPECT_EQ(device->MemorySnapshot(), WithSlots(sim::ExampleMemory(), StyledSlots()));
+}
+
+TEST_P(CliInStyle, SyxRestoreWriteAndReadLeaveAndShowTheSlot) {
+  const auto syx = dir / "r.syx";
+  std::ofstream(syx, std::ios::binary) << std::string("\xF0\x01\xF7\xF0\x7E\x7F\x06\x01\xF7", 9);
+  const CliRun restore = Cmd({"restore", syx, "--slots", "5-6"});
+  EXPECT_EQ(restore.code, 0) << restore.err;
+  EXPECT_EQ(restore.out, "Obnoveno: 2 sloty (zapsáno 2, beze změny 0).\n");
+  const CliRun write = Cmd({"write", "9", "--description", "R: 240<48>", "--data", "F0 00 64 F7"});
+  EXPECT_EQ(write.code, 0) << write.err;
+  EXPECT_EQ(write.out, "Slot 9 zapsán a ověřen.\n");
+  auto expected = WithSlots(sim::ExampleMemory(), StyledSlots());
+  std::copy_n("\xF0\x01\xF7", 3, SlotAt(expected, 5) + 16);
+  std::copy_n("\xF0\x7E\x7F\x06\x01\xF7", 6, SlotAt(expected, 6) + 16);
+  std::copy_n("R: 240<48>      \xF0\x00\x64\xF7", 20, SlotAt(expected, 9));
+  EXPECT_EQ(device->MemorySnapshot(), expected);
+
+  const std::pair<std::string, std::string> reads[] = {
+      {"9", "9\tR: 240<48>      \tF00064F7\n"},
+      {"5", "5\t048240 R:  9<48>\tF001F7\n"},
+      {"6", "6\tB= 009          \tF07E7F0601F7\n"},
+      {"2", "2\tŽluťoučký kůň   \tF04110421240007F0041F7\n"},
+  };
+  for (const auto& [position, line] : reads) {
+    const CliRun r = Cmd({"read", position});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, line);
+  }
+}
+
+TEST_P(CliInStyle, AStrayByteBeforeRepliesFailsTheBackupInsteadOfFillingIt) {
+  sim::Faults f;
+  f.garbage = "X";
+  InStyle(f);
+  const auto file = dir / "b.json";
+  const CliRun r = Cmd({"backup", file, "--slots", "0-1"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("pelikor-cli: Čtení slotu 0 se nezdařilo na adrese 0: čtení znaku dalo bajt 58, čtení bajtu "
+                       "07; odpovědi zařízení jsou posunuté, nejspíš o bajt navíc před každou z nich.\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(fs::exists(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, CliInStyle, ::testing::ValuesIn(sim::kReplyStyles), StyleName);
 
 }  // namespace
 }  // namespace pelikor::testing

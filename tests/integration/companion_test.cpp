@@ -14,6 +14,7 @@
 #include "cli/companion.h"
 #include "core/cp1250.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/styled_slots.h"
 
 namespace pelikor::testing {
 namespace {
@@ -104,6 +105,114 @@ class Companion : public ::testing::Test {
   fs::path dir;
 };
 
+// The commands' main paths, with the device answering in each reply style.
+class CompanionInStyle : public Companion, public ::testing::WithParamInterface<sim::ReplyStyleInfo> {
+ protected:
+  void SetUp() override {
+    Companion::SetUp();
+    if (HasFatalFailure()) return;
+    device->SetMemory(WithSlots(sim::ExampleMemory(), StyledSlots()));
+    InStyle({});
+  }
+  // f, with replies in this test's style.
+  void InStyle(sim::Faults f) {
+    f.style = GetParam().style;
+    device->SetFaults(f);
+  }
+};
+
+TEST_P(CompanionInStyle, BackupsHoldWhatTheSlotsHold) {
+  const auto json = dir / "b.json";
+  ASSERT_EQ(Run(Command(CommandKind::kBackup, json, "2,5,6,9")), Exit::kDone) << console.err;
+  EXPECT_EQ(console.out, "Záloha uložena do " + json.string() + ": 4 sloty.\n");
+  const auto backup = backup::DecodeJson(Slurp(json));
+  ASSERT_TRUE(backup.ok());
+  EXPECT_EQ(backup->entries, StyledSlots());
+
+  const auto syx = dir / "b.syx";
+  console = {};
+  ASSERT_EQ(Run(Command(CommandKind::kBackup, syx, "2,5,6,9")), Exit::kDone) << console.err;
+  EXPECT_EQ(console.out, "Záloha uložena do " + syx.string() + ": 3 zprávy.\n");
+  EXPECT_TRUE(Said("Slot 6: zpráva F00102030405060708090A0B0C0D0E0F není úplná")) << console.err;
+  EXPECT_EQ(Slurp(syx), StyledSyx());
+}
+
+TEST_P(CompanionInStyle, RestoresLeaveWhatTheFileHolds) {
+  device->SetMemory(sim::ExampleMemory());  // slot 2 as the file has it, the others not
+  const auto json = dir / "r.json";
+  std::ofstream(json) << backup::EncodeJson(StyledSlots(), "Pelikor").value();
+  ASSERT_EQ(Run(Command(CommandKind::kRestore, json)), Exit::kDone) << console.err;
+  EXPECT_EQ(console.out, "Obnoveno: 4 sloty (zapsáno 3, beze změny 1).\n");
+  auto expected = WithSlots(sim::ExampleMemory(), StyledSlots());
+  EXPECT_EQ(device->MemorySnapshot(), expected);
+
+  // A .syx: only the messages, into the slots from 5 on.
+  const auto syx = dir / "r.syx";
+  std::ofstream(syx, std::ios::binary) << std::string("\xF0\x01\xF7\xF0\x7E\x7F\x06\x01\xF7", 9);
+  console = {};
+  ASSERT_EQ(Run(Command(CommandKind::kRestore, syx, "5-6")), Exit::kDone) << console.err;
+  EXPECT_EQ(console.out, "Obnoveno: 2 sloty (zapsáno 2, beze změny 0).\n");
+  std::copy_n("\xF0\x01\xF7", 3, SlotAt(expected, 5) + 16);
+  std::copy_n("\xF0\x7E\x7F\x06\x01\xF7", 6, SlotAt(expected, 6) + 16);
+  EXPECT_EQ(device->MemorySnapshot(), expected);
+  EXPECT_EQ(device->Lines().back(), "E");
+}
+
+TEST_P(CompanionInStyle, WriteAndReadShowTheSlot) {
+  const std::pair<cli::Request, std::string> writes[] = {
+      {Write("9", "R: 240<48>", "F0 00 64 F7"), "Slot 9 zapsán a ověřen.\n"},
+      {Write("9", "R: 240<48>", "F00064F7"), "Slot 9 už obsahuje totéž; nic se nezapisovalo.\n"},
+  };
+  for (const auto& [request, said] : writes) {
+    console = {};
+    EXPECT_EQ(Run(request), Exit::kDone) << console.err;
+    EXPECT_EQ(console.out, said);
+  }
+  const std::pair<std::string, std::string> reads[] = {
+      {"9", "9\tR: 240<48>      \tF00064F7\n"},
+      {"2", "2\tŽluťoučký kůň   \tF04110421240007F0041F7\n"},
+      {"5", "5\t048240 R:  9<48>\tF000090A63647FF7\n"},
+      {"6", "6\tB= 009          \tF00102030405060708090A0B0C0D0E0F\n"},
+  };
+  for (const auto& [position, line] : reads) {
+    console = {};
+    cli::Request read = Command(CommandKind::kRead);
+    read.position = position;
+    EXPECT_EQ(Run(read), Exit::kDone) << console.err;
+    EXPECT_EQ(console.out, line);
+  }
+  auto expected = WithSlots(sim::ExampleMemory(), StyledSlots());
+  std::copy_n("R: 240<48>      \xF0\x00\x64\xF7", 20, SlotAt(expected, 9));
+  EXPECT_EQ(device->MemorySnapshot(), expected);
+}
+
+TEST_P(CompanionInStyle, AStrayByteBeforeEveryReplyFailsTheBackup) {
+  // The character read gets the stray X, the byte read the 4th to 6th
+  // characters of "X" and the reply: " 07", "  7" or "007" of slot 0's G (071).
+  sim::Faults f;
+  f.garbage = "X";
+  InStyle(f);
+  const auto file = dir / "b.json";
+  EXPECT_EQ(Run(Command(CommandKind::kBackup, file, "0-3")), Exit::kDevice);
+  EXPECT_TRUE(Said("Čtení slotu 0 se nezdařilo na adrese 0: čtení znaku dalo bajt 58, čtení bajtu 07; odpovědi "
+                   "zařízení jsou posunuté, nejspíš o bajt navíc před každou z nich.\n"))
+      << console.err;
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_TRUE(console.out.empty());
+  // Longer stray runs: the value characters do not convert, or the cross-check catches them.
+  for (const char* garbage : {"12", "<0>", "B= 1"}) {
+    console = {};
+    f.garbage = garbage;
+    InStyle(f);
+    EXPECT_EQ(Run(Command(CommandKind::kBackup, file, "0-3")), Exit::kDevice) << garbage;
+    EXPECT_TRUE(Said("Čtení slotu 0 se nezdařilo na adrese 0: ")) << console.err;
+    EXPECT_TRUE(Said("nemůže být správná.") || Said("odpovědi zařízení jsou posunuté")) << console.err;
+    EXPECT_FALSE(fs::exists(file)) << garbage;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, CompanionInStyle, ::testing::ValuesIn(sim::kReplyStyles), StyleName);
+
 TEST_F(Companion, ReadsAndWritesASlot) {
   cli::Request read = Command(CommandKind::kRead);
   read.position = "2";
@@ -140,19 +249,6 @@ TEST_F(Companion, PositionsArePlainDecimal) {
   EXPECT_TRUE(Said("Pozice musí být desítkové číslo od 0 do 63: 0x10"));
 }
 
-TEST_F(Companion, AStrayByteBeforeEveryReplyFailsTheBackup) {
-  sim::Faults f;
-  f.garbage = "X";
-  Faults(f);
-  const auto file = dir / "b.json";
-  EXPECT_EQ(Run(Command(CommandKind::kBackup, file, "0-3")), Exit::kDevice);
-  EXPECT_TRUE(Said("Čtení slotu 0 se nezdařilo na adrese 0: čtení znaku dalo bajt 58, čtení bajtu 07; odpovědi "
-                   "zařízení jsou posunuté, nejspíš o bajt navíc před každou z nich."))
-      << console.err;
-  EXPECT_FALSE(fs::exists(file));
-  EXPECT_TRUE(console.out.empty());
-}
-
 TEST_F(Companion, RepliesThatCannotBeRightStopTheRun) {
   const struct {
     std::string line, reply, position, said;
@@ -178,6 +274,36 @@ TEST_F(Companion, RepliesThatCannotBeRightStopTheRun) {
     console = {};
     EXPECT_EQ(Run(Command(CommandKind::kBackup, file, c.position)), Exit::kDevice);
     EXPECT_FALSE(fs::exists(file));
+  }
+}
+
+TEST_F(Companion, ASilentDeviceAndALostPortAreToldApart) {
+  // Answered: the probe, slot 0 (bank, 16 characters, the cross-check, 6
+  // bytes), slot 1's bank and 14 characters (to address 45). A hang-up after
+  // that reply takes it along unless it was read first.
+  sim::Faults silent;
+  silent.silent_after = 40;
+  sim::Faults lost;
+  lost.hangup_after = 40;
+  const struct {
+    sim::Faults faults;
+    std::vector<int> addresses;  // where the read may fail
+    std::string why;
+  } cases[] = {
+      {silent, {46}, "Zařízení neodpovídá."},
+      {lost, {45, 46}, "Port přestal fungovat: zařízení bylo odpojeno, nebo port zmizel."},
+  };
+  const auto file = dir / "b.json";
+  for (const auto& c : cases) {
+    console = {};
+    Faults(c.faults);
+    EXPECT_EQ(Run(Command(CommandKind::kBackup, file)), Exit::kDevice) << c.why;
+    EXPECT_TRUE(std::any_of(c.addresses.begin(), c.addresses.end(), [&](int a) {
+      return Said("Čtení slotu 1 se nezdařilo na adrese " + std::to_string(a) + ": " + c.why + "\n");
+    })) << console.err;
+    EXPECT_TRUE(Said("Záloha se do " + file.string() + " neuložila.\n")) << console.err;
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(console.out.empty());
   }
 }
 

@@ -20,10 +20,12 @@
 #include <iterator>
 #include <regex>
 #include <thread>
+#include <tuple>
 
 #include "cli/cli_messages.h"
 #include "sim/simulated_device.h"
 #include "tests/support/program_path.h"
+#include "tests/support/styled_slots.h"
 
 namespace pelikor::testing {
 namespace {
@@ -209,6 +211,8 @@ struct PortCase {
   sim::Faults faults;
 };
 
+void PrintTo(const PortCase& c, std::ostream* os) { *os << c.suite; }
+
 class WindowsSerialPort : public ::testing::TestWithParam<PortCase> {};
 
 TEST_P(WindowsSerialPort, AgainstTheSimulator) {
@@ -245,7 +249,10 @@ struct CompanionCase {
   std::vector<std::string> args;
   std::vector<std::string> files;  // written by the command, compared too
   sim::Faults faults;
+  std::vector<std::string> said;   // in what the Windows build says, besides the same as Linux
 };
+
+void PrintTo(const CompanionCase& c, std::ostream* os) { *os << c.name; }
 
 struct CompanionRun {
   ProgramRun run;
@@ -294,11 +301,14 @@ CompanionRun RunCompanion(bool windows, const CompanionCase& c, const fs::path& 
   return r;
 }
 
-class WindowsCompanion : public ::testing::TestWithParam<CompanionCase> {};
+// A case, with the device answering reads in a reply style.
+class WindowsCompanion : public ::testing::TestWithParam<std::tuple<CompanionCase, sim::ReplyStyleInfo>> {};
 
 TEST_P(WindowsCompanion, SendsWhatTheLinuxCompanionSends) {
-  const CompanionCase& c = GetParam();
-  const fs::path dir = Wine().root / ("companion-" + c.name);
+  const auto& [command, style] = GetParam();
+  CompanionCase c = command;
+  c.faults.style = style.style;
+  const fs::path dir = Wine().root / ("companion-" + c.name + "-" + std::string(style.name));
   const CompanionRun linux_run = RunCompanion(false, c, dir / "linux");
   const CompanionRun windows_run = RunCompanion(true, c, dir / "windows");
   EXPECT_FALSE(linux_run.received.empty());
@@ -308,22 +318,52 @@ TEST_P(WindowsCompanion, SendsWhatTheLinuxCompanionSends) {
   EXPECT_EQ(windows_run.run.err, linux_run.run.err);
   EXPECT_EQ(windows_run.memory, linux_run.memory);
   EXPECT_EQ(windows_run.files, linux_run.files);
+  for (const auto& said : c.said) EXPECT_NE(windows_run.run.err.find(said), std::string::npos) << windows_run.run.err;
 }
 
+std::string CaseName(const ::testing::TestParamInfo<WindowsCompanion::ParamType>& info) {
+  return std::get<0>(info.param).name + "_" + std::string(std::get<1>(info.param).name);
+}
+
+// The commands that read slots, in every reply style.
 INSTANTIATE_TEST_SUITE_P(
     Commands, WindowsCompanion,
-    ::testing::Values(
-        CompanionCase{"probe", {"--trace", "probe"}, {}, {}},
-        CompanionCase{"read", {"read", "2"}, {}, {}},
-        // A Czech description: the Windows argument goes through the wide command line.
-        CompanionCase{"write", {"write", "5", "--description", "Smyčce ř", "--data", "F0 7E 7F 09 01 F7"}, {}, {}},
-        CompanionCase{"write_full", {"write", "6", "--description", "Žluť", "--data", "F0F7", "--full"}, {}, {}},
-        CompanionCase{"backup_json", {"backup", "b.json", "--slots", "0-3,9"}, {"b.json"}, {}},
-        CompanionCase{"backup_syx", {"backup", "b.syx", "--slots", "0-9"}, {"b.syx"}, {}},
-        CompanionCase{"restore", {"restore", "restore.json"}, {}, {}},
-        CompanionCase{"restore_syx", {"restore", "restore.syx", "--slots", "16-17"}, {}, {}},
-        CompanionCase{"silent_device", {"read", "2"}, {}, With([](auto& f) { f.silent = true; })}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Combine(
+        ::testing::Values(
+            CompanionCase{"read", {"read", "2"}, {}, {}, {}},
+            // A Czech description: the Windows argument goes through the wide command line.
+            CompanionCase{
+                "write", {"write", "5", "--description", "Smyčce ř", "--data", "F0 7E 7F 09 01 F7"}, {}, {}, {}},
+            CompanionCase{
+                "write_full", {"write", "6", "--description", "Žluť", "--data", "F0F7", "--full"}, {}, {}, {}},
+            CompanionCase{"backup_json", {"backup", "b.json", "--slots", "0-3,9"}, {"b.json"}, {}, {}},
+            CompanionCase{"backup_syx", {"backup", "b.syx", "--slots", "0-9"}, {"b.syx"}, {}, {}},
+            CompanionCase{"restore", {"restore", "restore.json"}, {}, {}, {}},
+            CompanionCase{"restore_syx", {"restore", "restore.syx", "--slots", "16-17"}, {}, {}, {}},
+            CompanionCase{"stray_byte",
+                          {"backup", "b.json", "--slots", "0-1"},
+                          {},
+                          With([](auto& f) { f.garbage = "X"; }),
+                          {"odpovědi zařízení jsou posunuté"}}),
+        ::testing::ValuesIn(sim::kReplyStyles)),
+    CaseName);
+
+// What does not depend on the replies' layout, once.
+INSTANTIATE_TEST_SUITE_P(
+    Connection, WindowsCompanion,
+    ::testing::Combine(::testing::Values(CompanionCase{"probe", {"--trace", "probe"}, {}, {}, {}},
+                                         CompanionCase{"silent_device",
+                                                       {"read", "2"},
+                                                       {},
+                                                       With([](auto& f) { f.silent = true; }),
+                                                       {"neodpovídá"}},
+                                         CompanionCase{"silent_after",
+                                                       {"backup", "b.json"},
+                                                       {},
+                                                       With([](auto& f) { f.silent_after = 40; }),
+                                                       {"na adrese 46: Zařízení neodpovídá."}}),
+                       ::testing::Values(sim::kReplyStyles[0])),
+    CaseName);
 
 // Ctrl+C reaches a console program under Wine as SIGINT does: the backup
 // stops after the slot it is in, the end command still goes out, and no file
@@ -336,7 +376,8 @@ TEST(WindowsCompanionStop, CtrlCStopsBetweenSlots) {
   const auto running = Wine().Spawn({PELIKOR_WINE, (WindowsBin() / "pelikor-cli.exe").string(), "--port", "COM7",
                                      "backup", "stopped.json"},
                                     dir);
-  // Some slots in (each is a bank select and 32 reads), well before the 64th.
+  // Some slots in (each a bank select, 16 character reads, the cross-check
+  // and the message's bytes), well before the 64th.
   const auto give_up = std::chrono::steady_clock::now() + 60s;
   while (device->Lines().size() < 1 + 3 * 33 && std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(20ms);
