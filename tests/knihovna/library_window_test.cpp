@@ -18,6 +18,7 @@
 #include "knihovna/slot_table_view.h"
 #include "knihovna/slot_text.h"
 #include "knihovna_fixture.h"
+#include "slots/transfer_estimate.h"
 #include "ui_library_window.h"
 
 using namespace pelikor;
@@ -108,13 +109,30 @@ void LibraryWindowTest::connectAndReadAll() {
   QVERIFY(!c.portEdit->isEnabled());
 
   s.device->ClearRecord();
-  s.pacer.HoldAt(kWaitsPerRead * 3 + 2);  // in the fourth slot
+  s.pacer.HoldAt(2);  // in the first slot
   s.Key(Qt::Key_F5);
   QVERIFY(QTest::qWaitFor([&] { return s.pacer.held(); }));
-  // The window is live meanwhile and shows where the read is and what is left.
+  // The window is live meanwhile and shows where the read is and what is left:
+  // before any slot is done, the pacing of all 64 (the countdown may have
+  // taken a second off it).
   QVERIFY(s.window->transferring());
   QVERIFY(!s.window->model().editable());
-  QTRY_VERIFY(c.progressBar->format().contains(QRegularExpression("^slot 4 z 64 – zbývá 1[01] s$")));
+  const auto planned = (kSlotCount * ReadEstimate().count() + 999) / 1000;
+  QVERIFY(planned > 1 && planned < 60);
+  QTRY_VERIFY2(QRegularExpression(QString("^slot 1 z 64 – zbývá (%1|%2) s$").arg(planned).arg(planned - 1))
+                   .match(c.progressBar->format())
+                   .hasMatch(),
+               qPrintable(c.progressBar->format()));
+  // Later on, what is left follows how fast the done slots went, which a
+  // pacer that does not sleep makes anything: only its form is certain.
+  s.pacer.HoldAgainAfter(kWaitsPerRead * 3);  // in the fourth slot
+  QVERIFY(QTest::qWaitFor([&] { return s.pacer.held(); }));
+  QTRY_VERIFY2(QRegularExpression("^slot 4 z 64 – zbývá (\\d+ s|\\d+ min \\d+ s)$")
+                   .match(c.progressBar->format())
+                   .hasMatch(),
+               qPrintable(c.progressBar->format()));
+  QCOMPARE(c.progressBar->value(), 3);
+  QCOMPARE(c.progressBar->maximum(), kSlotCount);
   s.pacer.Release();
   QVERIFY(s.AwaitIdle());
 
@@ -129,7 +147,9 @@ void LibraryWindowTest::connectAndReadAll() {
   QCOMPARE(s.device->Lines(), expected);
   QCOMPARE(Cell(*s.window, 2, SlotTableModel::kDescription), QString("Žluťoučký kůň"));
   QCOMPARE(Cell(*s.window, 2, SlotTableModel::kData), QString("F0 41 10 42 12 40 00 7F 00 41 F7"));
-  QCOMPARE(c.progressBar->format(), QString("slot 64 z 64"));
+  // No slot is in progress any more: the bar says what was done.
+  QCOMPARE(c.progressBar->format(), Tr(text::kProgressEnded).arg(64).arg(64));
+  QCOMPARE(c.progressBar->value(), kSlotCount);
   QCOMPARE(s.window->statusMessage(), Tr(text::kReadDone).arg(64));
 }
 
@@ -296,8 +316,9 @@ void LibraryWindowTest::writeReadsANeverReadSlotFirst() {
   s.Key(Qt::Key_Return, Qt::ControlModifier);
   QVERIFY(s.AwaitIdle());
 
+  // One read to learn the rest of the slot, the differing cells, the read back.
   const SlotAddress a = At(3);
-  const auto expected = ReadLines(3, 9) + ReadLines(3, 9) +
+  const auto expected = ReadLines(3, 9) +
                         std::vector<std::string>{Line(CommandLine::BankSelect(a.bank)),
                                                  Line(CommandLine::ByteWrite(a.message(1), 0x01)),
                                                  Line(CommandLine::ByteWrite(a.message(2), 0xF7))} +
@@ -379,9 +400,10 @@ void LibraryWindowTest::hangUpMidWriteThenReconnect() {
   s.Key(Qt::Key_F5);
   QVERIFY(s.AwaitIdle());
   for (int p : {20, 21, 22}) TypeInto(s, p, SlotTableModel::kDescription, "Nahoru");
-  // A slot's write: read (20 commands), bank-select and 6 cells, read back (20).
+  // A slot's write: its read, bank-select and 6 cells, its read back.
+  const auto read = [&](int p) { return ReadLines(p, s.window->model().row(p).device->message.size()).size(); };
   sim::Faults hangup;
-  hangup.hangup_after = 20 + 7 + 20 + 20 + 3;  // slot 21, second cell
+  hangup.hangup_after = static_cast<int>(read(20) + 7 + read(20) + read(21) + 3);  // slot 21, second cell
   s.device->SetFaults(hangup);
   s.Key(Qt::Key_Return, Qt::ControlModifier);
   QVERIFY(s.AwaitIdle());
