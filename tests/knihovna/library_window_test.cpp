@@ -1,6 +1,7 @@
-// The slot library's window against the in-process simulator: reading,
-// editing with undo, writing only what differs, stopping, a device that
-// hangs up, closing. Keys are pressed as a user would press them.
+// The slot library's window against the in-process simulator: reading and
+// writing in each reply style the device may use, editing with undo, writing
+// only what differs, stopping, replies shifted by a stray byte, a device that
+// falls silent or hangs up, closing. Keys are pressed as a user would press them.
 
 #include <QApplication>
 #include <QLabel>
@@ -12,9 +13,11 @@
 #include "backup/json_backup.h"
 #include "backup/syx_backup.h"
 #include "box_answerer.h"
+#include "cli/cli_messages.h"
 #include "core/cp1250.h"
 #include "core/messages.h"
 #include "knihovna/library_texts.h"
+#include "knihovna/slot_edits.h"
 #include "knihovna/slot_table_view.h"
 #include "knihovna/slot_text.h"
 #include "knihovna_fixture.h"
@@ -68,6 +71,35 @@ int MessageByteOnDevice(const sim::SimulatedDevice& d, int position, int j) {
           [static_cast<std::size_t>(position % kSlotsPerBank * kSlotSize + kMessageOffset + j)];
 }
 
+using Bytes = std::vector<std::uint8_t>;
+
+// The message as a read finds it: up to an F7 at byte 1-14, else all 16 bytes.
+Bytes MessageOnDevice(const sim::SimulatedDevice& d, int position) {
+  Bytes m;
+  for (int j = 0; j < kMessageLength; ++j) {
+    m.push_back(static_cast<std::uint8_t>(MessageByteOnDevice(d, position, j)));
+    if (j >= 1 && j < kMessageLength - 1 && m.back() == 0xF7) break;
+  }
+  return m;
+}
+
+QString Tip(LibraryWindow& w, int row) {
+  return w.model().data(w.model().index(row, SlotTableModel::kState), Qt::ToolTipRole).toString();
+}
+
+// One row per reply style of the simulator: the window reads what the
+// protocol allows, whichever shape the device gives its replies.
+void AddStyleRows() {
+  QTest::addColumn<int>("style");
+  for (std::size_t i = 0; i < sim::kReplyStyles.size(); ++i)
+    QTest::newRow(std::string(sim::kReplyStyles[i].name).c_str()) << static_cast<int>(i);
+}
+sim::Faults InStyle(int row) {
+  sim::Faults f;
+  f.style = sim::kReplyStyles[static_cast<std::size_t>(row)].style;
+  return f;
+}
+
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -96,6 +128,13 @@ class LibraryWindowTest : public QObject {
   void closingAsksAndStopsFirst();
   void jsonSaveOpenCompare();
   void syxSaveAndOpenIntoUnreadSlots();
+  void mainFlowsInEveryReplyStyle_data() { AddStyleRows(); }
+  void mainFlowsInEveryReplyStyle();
+  void aStrayByteBeforeEveryReplyFailsTheSlots_data() { AddStyleRows(); }
+  void aStrayByteBeforeEveryReplyFailsTheSlots();
+  void readWithFailedSlotsSaysHowMany();
+  void losingTheDeviceMidReadSaysHow_data();
+  void losingTheDeviceMidReadSaysHow();
 };
 
 void LibraryWindowTest::connectAndReadAll() {
@@ -299,6 +338,7 @@ void LibraryWindowTest::writeSendsOnlyTheDifferingCells() {
   QCOMPARE(State(*s.window, 9), Tr(text::kStateWritten));
   QCOMPARE(State(*s.window, 6), Tr(text::kStateRead));
   QCOMPARE(s.window->statusMessage(), Tr(text::kWriteDone).arg(2).arg(2));
+  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded).arg(2).arg(2));
 
   // Undo after the write: the table differs from the device again.
   s.Key(Qt::Key_Z, Qt::ControlModifier);
@@ -351,6 +391,7 @@ void LibraryWindowTest::stopMidReadEndsAfterTheSlot() {
     QCOMPARE(State(*s.window, p), Tr(p < 4 ? text::kStateRead : text::kStateNotRead));
   QVERIFY(s.window->connected());
   QVERIFY(s.window->statusMessage().startsWith(Tr(text::kStoppedAfter).arg(4).arg(64)));
+  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded).arg(4).arg(64));
 
   // Going on from there: Shift+F5 reads only the selected slots.
   s.device->ClearRecord();
@@ -564,6 +605,138 @@ void LibraryWindowTest::syxSaveAndOpenIntoUnreadSlots() {
   QCOMPARE(MessageByteOnDevice(*fresh.device, 1, 1), 0x7E);
   QCOMPARE(State(*fresh.window, 0), Tr(text::kStateWritten));
   QCOMPARE(Cell(*fresh.window, 1, SlotTableModel::kDescription), QString("Hlasitost max"));
+}
+
+void LibraryWindowTest::mainFlowsInEveryReplyStyle() {
+  QFETCH(int, style);
+  WindowOnSim s(InStyle(style));
+  QVERIFY(s.ConnectByKey());
+
+  // A message captured from MIDI into a slot never read: the edit the
+  // capture makes (its MIDI side is library_midi_test's), then written. The
+  // slot's description is learnt from the device and kept.
+  const Bytes captured{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+  const std::string description = DescriptionOnDevice(*s.device, 3);
+  QVERIFY(s.window->model().Push(Tr(text::kMidiCaptureEdit).arg(3),
+                                 SetFields(s.window->model().rows(), 3, SlotCells{std::nullopt, captured})));
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(s.AwaitIdle());
+  QVERIFY2(s.window->statusMessage().startsWith(Tr(text::kWriteDone).arg(1).section(',', 0, 0)),
+           qPrintable(s.window->statusMessage()));
+  QCOMPARE(MessageOnDevice(*s.device, 3), captured);
+  QCOMPARE(DescriptionOnDevice(*s.device, 3), description);
+  QCOMPARE(State(*s.window, 3), Tr(text::kStateWritten));
+  QCOMPARE(s.window->model().row(3).device->description, description);
+
+  // Read all: every slot as the device holds it.
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  QCOMPARE(s.window->statusMessage(), Tr(text::kReadDone).arg(kSlotCount));
+  for (int p = 0; p < kSlotCount; ++p) {
+    QCOMPARE(State(*s.window, p), Tr(text::kStateRead));
+    QCOMPARE(s.window->model().row(p).device, (SlotImage{DescriptionOnDevice(*s.device, p), MessageOnDevice(*s.device, p)}));
+  }
+
+  // Typed edits, written: the device holds them after, and so does the table.
+  TypeInto(s, 5, SlotTableModel::kDescription, "Smyčka ř");
+  TypeInto(s, 9, SlotTableModel::kData, "F0 43 10 4C 00 00 7E 00 F7");
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(s.AwaitIdle());
+  QVERIFY2(s.window->statusMessage().startsWith(Tr(text::kWriteDone).arg(2).section(',', 0, 0)),
+           qPrintable(s.window->statusMessage()));
+  QCOMPARE(DescriptionOnDevice(*s.device, 5), Field("Smyčka ř"));
+  QCOMPARE(MessageOnDevice(*s.device, 9), (Bytes{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}));
+  for (int p : {5, 9}) {
+    QCOMPARE(State(*s.window, p), Tr(text::kStateWritten));
+    QCOMPARE(s.window->model().row(p).device, (SlotImage{DescriptionOnDevice(*s.device, p), MessageOnDevice(*s.device, p)}));
+  }
+}
+
+void LibraryWindowTest::aStrayByteBeforeEveryReplyFailsTheSlots() {
+  QFETCH(int, style);
+  WindowOnSim s(InStyle(style));
+  QVERIFY(s.ConnectByKey());
+  sim::Faults stray = InStyle(style);
+  stray.garbage = "X";
+  s.device->SetFaults(stray);
+  const auto memory = s.device->MemorySnapshot();
+
+  // Shifted, most replies still read as the protocol allows, and the byte
+  // check of the first character tells; where the shift makes the value no
+  // number of 0-255, the reply says so itself.
+  const QString shifted = Tr(cli::msg::kRepliesDisagree).section("; ", -1);
+  const QString unreadable = Tr(cli::msg::kUnreadableReply).section("\" ", -1);
+  const auto says_why = [&](int p) { return Tip(*s.window, p).contains(shifted) || Tip(*s.window, p).contains(unreadable); };
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  for (int p = 0; p < kSlotCount; ++p) {
+    QCOMPARE(State(*s.window, p), Tr(text::kStateFailed));
+    QVERIFY2(says_why(p), qPrintable(Tip(*s.window, p)));
+    QVERIFY(!s.window->model().row(p).device);
+  }
+  QCOMPARE(s.window->statusMessage(), Tr(text::kReadDoneWithErrors).arg(0).arg(kSlotCount));
+  QVERIFY(s.window->connected());
+
+  // A write reads the slot first, so nothing is sent on the strength of a shifted reply.
+  TypeInto(s, 5, SlotTableModel::kDescription, "Nic");
+  s.device->ClearRecord();
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(s.AwaitIdle());
+  QCOMPARE(State(*s.window, 5), Tr(text::kStateFailed));
+  QVERIFY2(says_why(5), qPrintable(Tip(*s.window, 5)));
+  QCOMPARE(s.device->MemorySnapshot(), memory);
+  QCOMPARE(s.window->statusMessage(), Tr(text::kWriteDoneWithErrors).arg(0).arg(1));
+}
+
+void LibraryWindowTest::readWithFailedSlotsSaysHowMany() {
+  sim::Faults fault;
+  // The second message byte of the last slot of each bank (the address is
+  // the bank's own) out of range: unreadable; the other slots are fine.
+  fault.replies[Line(CommandLine::ByteRead(At(7).message(1)))] = "B= 300";
+  WindowOnSim s(fault);
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  const int banks = kSlotCount / kSlotsPerBank;
+  QCOMPARE(s.window->statusMessage(), Tr(text::kReadDoneWithErrors).arg(kSlotCount - banks).arg(banks));
+  for (int p = 0; p < kSlotCount; ++p) {
+    const bool last = p % kSlotsPerBank == kSlotsPerBank - 1;
+    QCOMPARE(State(*s.window, p), Tr(last ? text::kStateFailed : text::kStateRead));
+    if (last) QVERIFY2(Tip(*s.window, p).contains("B= 300"), qPrintable(Tip(*s.window, p)));
+  }
+  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded).arg(kSlotCount).arg(kSlotCount));
+}
+
+void LibraryWindowTest::losingTheDeviceMidReadSaysHow_data() {
+  QTest::addColumn<bool>("hangs_up");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("silent") << false << Tr(msg::kNoAnswer);
+  QTest::newRow("hung up") << true << Tr(msg::kPortLost);
+}
+
+void LibraryWindowTest::losingTheDeviceMidReadSaysHow() {
+  QFETCH(bool, hangs_up);
+  QFETCH(QString, reason);
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  // Three slots and a few commands of the fourth.
+  std::size_t commands = 5;
+  for (int p = 0; p < 3; ++p) commands += ReadLines(p, MessageOnDevice(*s.device, p).size()).size();
+  sim::Faults lost;
+  (hangs_up ? lost.hangup_after : lost.silent_after) = static_cast<int>(commands);
+  s.device->SetFaults(lost);
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle(20000));
+
+  QCOMPARE(s.window->statusMessage(), reason + ' ' + Tr(text::kLostAfter));
+  QVERIFY(!s.window->connected());
+  QCOMPARE(s.window->controls().stateLabel->text(), Tr(text::kDisconnected));
+  for (int p = 0; p < kSlotCount; ++p)
+    QCOMPARE(State(*s.window, p), Tr(p < 3 ? text::kStateRead : p == 3 ? text::kStateFailed : text::kStateNotRead));
+  QVERIFY(!Tip(*s.window, 3).isEmpty());
+  QVERIFY(s.window->model().row(2).device);
+  QVERIFY(!s.window->model().row(3).device);
+  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded).arg(4).arg(kSlotCount));
 }
 
 QTEST_MAIN(LibraryWindowTest)
