@@ -4,10 +4,13 @@
 // falls silent or hangs up, closing. Keys are pressed as a user would press them.
 
 #include <QApplication>
+#include <QBrush>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QtTest>
+
+#include <cmath>
 
 #include "backup/backup_file.h"
 #include "backup/json_backup.h"
@@ -100,6 +103,17 @@ sim::Faults InStyle(int row) {
   return f;
 }
 
+// How well text of one colour reads on another: 1 (not at all) to 21, by
+// relative luminance; 4.5 is the least that ordinary text should have.
+double Contrast(const QColor& a, const QColor& b) {
+  const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  const auto luminance = [&](const QColor& c) {
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -135,6 +149,8 @@ class LibraryWindowTest : public QObject {
   void readWithFailedSlotsSaysHowMany();
   void losingTheDeviceMidReadSaysHow_data();
   void losingTheDeviceMidReadSaysHow();
+  void marksReadOnTheirPalette_data();
+  void marksReadOnTheirPalette();
 };
 
 void LibraryWindowTest::connectAndReadAll() {
@@ -737,6 +753,67 @@ void LibraryWindowTest::losingTheDeviceMidReadSaysHow() {
   QVERIFY(s.window->model().row(2).device);
   QVERIFY(!s.window->model().row(3).device);
   QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded).arg(4).arg(kSlotCount));
+}
+
+void LibraryWindowTest::marksReadOnTheirPalette_data() {
+  QTest::addColumn<QPalette>("palette");
+  const auto palette = [](QColor window, QColor base, QColor text) {
+    QPalette p;
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+      p.setColor(group, QPalette::Window, window);
+      p.setColor(group, QPalette::Base, base);
+      p.setColor(group, QPalette::AlternateBase, base.lighter(110));
+      p.setColor(group, QPalette::WindowText, text);
+      p.setColor(group, QPalette::Text, text);
+    }
+    return p;
+  };
+  QTest::newRow("light") << palette(QColor(239, 239, 239), Qt::white, Qt::black);
+  QTest::newRow("dark") << palette(QColor(53, 53, 53), QColor(42, 42, 42), QColor(238, 238, 236));
+}
+
+void LibraryWindowTest::marksReadOnTheirPalette() {
+  QFETCH(QPalette, palette);
+  // As a desktop in that mode gives it.
+  const QPalette before = QApplication::palette();
+  QApplication::setPalette(palette);
+  const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+  WindowOnSim s;
+  auto& model = s.window->model();
+  // A changed cell, one that differs from a file, a failed and a written slot, an error shown.
+  QVERIFY(model.Push("", SetFields(model.rows(), 1, SlotCells{"Změna", std::nullopt})));
+  std::array<FieldDifference, kSlotCount> differences{};
+  differences[2].message = true;
+  model.SetComparison(differences);
+  model.PutFailed(3, "x", true);
+  model.PutWritten(4, SlotImage{Field("A"), {0xF0, 0xF7}});
+  QVERIFY(!model.setData(model.index(5, SlotTableModel::kData), "F0 4", Qt::EditRole));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kDataOddDigits));
+
+  const auto background = [&](int row, int column) {
+    return model.data(model.index(row, column), Qt::BackgroundRole).value<QBrush>().color();
+  };
+  const auto foreground = [&](int row) {
+    return model.data(model.index(row, SlotTableModel::kState), Qt::ForegroundRole).value<QBrush>().color();
+  };
+  QLabel* message = s.window->controls().messageLabel;
+  message->ensurePolished();
+  struct Mark {
+    const char* what;
+    QColor text, ground;
+  };
+  const Mark marks[] = {
+      {"changed cell", palette.color(QPalette::Text), background(1, SlotTableModel::kDescription)},
+      {"cell unlike the file", palette.color(QPalette::Text), background(2, SlotTableModel::kData)},
+      {"failed state", foreground(3), palette.color(QPalette::Base)},
+      {"failed state, other row", foreground(3), palette.color(QPalette::AlternateBase)},
+      {"written state", foreground(4), palette.color(QPalette::Base)},
+      {"error message", message->palette().color(message->foregroundRole()), palette.color(QPalette::Window)},
+  };
+  for (const Mark& m : marks)
+    QVERIFY2(Contrast(m.text, m.ground) >= 4.5, qPrintable(QString("%1: %2 on %3, contrast %4")
+                                                              .arg(m.what, m.text.name(), m.ground.name())
+                                                              .arg(Contrast(m.text, m.ground))));
 }
 
 QTEST_MAIN(LibraryWindowTest)
