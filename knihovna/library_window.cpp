@@ -9,6 +9,7 @@
 #include "knihovna/display_text.h"
 #include "knihovna/field_editing.h"
 #include "knihovna/library_texts.h"
+#include "knihovna/mark_colours.h"
 #include "knihovna/midi_capture.h"
 #include "knihovna/midi_sender.h"
 #include "knihovna/worker_thread.h"
@@ -190,16 +191,26 @@ void LibraryWindow::SetActivity(Activity a) {
 QString LibraryWindow::statusMessage() const { return ui_->messageLabel->text(); }
 
 void LibraryWindow::ShowInfo(const QString& text) {
-  ui_->messageLabel->setStyleSheet({});
   ui_->messageLabel->setText(text);
   message_is_error_ = false;
+  ColourMessage();
 }
 
 void LibraryWindow::ShowError(const QString& text) {
   if (text.isEmpty()) return;
-  ui_->messageLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
   ui_->messageLabel->setText(text);
   message_is_error_ = true;
+  ColourMessage();
+}
+
+void LibraryWindow::ColourMessage() {
+  const QColor error = MarkColoursOn(palette().color(QPalette::Window)).failed;
+  ui_->messageLabel->setStyleSheet(message_is_error_ ? QStringLiteral("color: %1;").arg(error.name()) : QString());
+}
+
+void LibraryWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange) ColourMessage();
+  QMainWindow::changeEvent(event);
 }
 
 void LibraryWindow::ShowState() {

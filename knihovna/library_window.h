@@ -66,6 +66,8 @@ class LibraryWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // A new palette (a dark one, say) recolours an error shown.
+  void changeEvent(QEvent* event) override;
 
  private:
   enum class Activity { kIdle, kConnecting, kDisconnecting, kReading, kWriting };
@@ -76,6 +78,7 @@ class LibraryWindow : public QMainWindow {
   void SetActivity(Activity a);
   void ShowInfo(const QString& text);
   void ShowError(const QString& text);
+  void ColourMessage();
   void ShowState();
 
   void ConnectDevice();

@@ -1,11 +1,13 @@
 #include "knihovna/slot_table_model.h"
 
 #include <QBrush>
-#include <QColor>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QUndoStack>
 
 #include "knihovna/library_texts.h"
+#include "knihovna/mark_colours.h"
 #include "knihovna/slot_text.h"
 #include "knihovna/slot_undo_command.h"
 #include "knihovna/display_text.h"
@@ -14,12 +16,10 @@ namespace pelikor::knihovna {
 
 namespace {
 
-// Changed cells: warm; cells that differ from a compared file: cool. (Not
-// bold: the Tahoma stand-in has no bold face of its own.)
-const QColor kChangedBackground(255, 221, 153);
-const QColor kDifferentBackground(173, 205, 255);
-const QColor kFailedText(176, 0, 0);
-const QColor kWrittenText(0, 110, 0);
+// Changed cells: warm; cells that differ from a compared file: cool (not
+// bold: the Tahoma stand-in has no bold face of its own); in the set that
+// reads on the table's base.
+const MarkColours& Marks() { return MarkColoursOn(QGuiApplication::palette().color(QPalette::Base)); }
 
 QString StateText(SlotState s) {
   switch (s) {
@@ -127,14 +127,15 @@ QVariant SlotTableModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
       if (column == kState && r.mark == TransferMark::kFailed) return QString::fromStdString(r.error);
       return {};
+    // Asked on every paint, so a palette changed meanwhile is followed.
     case Qt::BackgroundRole:
-      if (different) return QBrush(kDifferentBackground);
-      if (changed) return QBrush(kChangedBackground);
+      if (different) return QBrush(Marks().different);
+      if (changed) return QBrush(Marks().changed);
       return {};
     case Qt::ForegroundRole:
       if (column != kState) return {};
-      if (r.mark == TransferMark::kFailed) return QBrush(kFailedText);
-      if (StateOf(r) == SlotState::kWritten) return QBrush(kWrittenText);
+      if (r.mark == TransferMark::kFailed) return QBrush(Marks().failed);
+      if (StateOf(r) == SlotState::kWritten) return QBrush(Marks().written);
       return {};
     case kChangedRole: return changed;
     case Qt::FontRole:

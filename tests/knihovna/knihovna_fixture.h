@@ -39,11 +39,21 @@ class HoldingPacer : public Pacer {
     held_ = true;
     changed_.notify_all();
     changed_.wait(lock, [this] { return released_; });
+    released_ = false;  // a later hold holds again
   }
   void HoldAt(int wait_number) {
     std::lock_guard lock(mutex_);
     hold_at_ = waits_ + wait_number;
     held_ = released_ = false;
+  }
+  // While held: lets the worker go on, to be held again wait_number waits
+  // after the one it was held at (counted here, as the worker cannot move meanwhile).
+  void HoldAgainAfter(int wait_number) {
+    std::lock_guard lock(mutex_);
+    hold_at_ = waits_ + wait_number;
+    held_ = false;
+    released_ = true;
+    changed_.notify_all();
   }
   [[nodiscard]] bool held() {
     std::lock_guard lock(mutex_);
@@ -70,19 +80,21 @@ inline constexpr int kWaitsPerRead = 1 + kDescriptionLength;
 
 inline SlotAddress At(int position) { return {position / kSlotsPerBank, position % kSlotsPerBank}; }
 
+inline std::string Line(const CommandLine& c) { return c.bytes().substr(0, c.bytes().size() - 1); }
+
 // The command lines (without CR) of reading the slot that holds a message of
-// message_length bytes as the read finds it.
+// message_length bytes as the read finds it: the bank-select, the character
+// reads, the first character once more as a byte (which is what shows a
+// reply shifted by a stray byte), then the message's bytes.
 inline std::vector<std::string> ReadLines(int position, std::size_t message_length) {
   const SlotAddress a = At(position);
-  const auto line = [](const CommandLine& c) { return c.bytes().substr(0, c.bytes().size() - 1); };
-  std::vector<std::string> lines{line(CommandLine::BankSelect(a.bank))};
-  for (int k = 0; k < kDescriptionLength; ++k) lines.push_back(line(CommandLine::CharRead(a.description(k))));
+  std::vector<std::string> lines{Line(CommandLine::BankSelect(a.bank))};
+  for (int k = 0; k < kDescriptionLength; ++k) lines.push_back(Line(CommandLine::CharRead(a.description(k))));
+  lines.push_back(Line(CommandLine::ByteRead(a.description(0))));
   for (std::size_t j = 0; j < message_length; ++j)
-    lines.push_back(line(CommandLine::ByteRead(a.message(static_cast<int>(j)))));
+    lines.push_back(Line(CommandLine::ByteRead(a.message(static_cast<int>(j)))));
   return lines;
 }
-
-inline std::string Line(const CommandLine& c) { return c.bytes().substr(0, c.bytes().size() - 1); }
 
 // Types text key by key, as a keyboard with those letters would (QTest's
 // own typing knows only ASCII).

@@ -1,23 +1,30 @@
-// The slot library's window against the in-process simulator: reading,
-// editing with undo, writing only what differs, stopping, a device that
-// hangs up, closing. Keys are pressed as a user would press them.
+// The slot library's window against the in-process simulator: reading and
+// writing in each reply style the device may use, editing with undo, writing
+// only what differs, stopping, replies shifted by a stray byte, a device that
+// falls silent or hangs up, closing. Keys are pressed as a user would press them.
 
 #include <QApplication>
+#include <QBrush>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QtTest>
 
+#include <cmath>
+
 #include "backup/backup_file.h"
 #include "backup/json_backup.h"
 #include "backup/syx_backup.h"
 #include "box_answerer.h"
+#include "cli/cli_messages.h"
 #include "core/cp1250.h"
 #include "core/messages.h"
 #include "knihovna/library_texts.h"
+#include "knihovna/slot_edits.h"
 #include "knihovna/slot_table_view.h"
 #include "knihovna/slot_text.h"
 #include "knihovna_fixture.h"
+#include "slots/transfer_estimate.h"
 #include "ui_library_window.h"
 
 using namespace pelikor;
@@ -67,6 +74,46 @@ int MessageByteOnDevice(const sim::SimulatedDevice& d, int position, int j) {
           [static_cast<std::size_t>(position % kSlotsPerBank * kSlotSize + kMessageOffset + j)];
 }
 
+using Bytes = std::vector<std::uint8_t>;
+
+// The message as a read finds it: up to an F7 at byte 1-14, else all 16 bytes.
+Bytes MessageOnDevice(const sim::SimulatedDevice& d, int position) {
+  Bytes m;
+  for (int j = 0; j < kMessageLength; ++j) {
+    m.push_back(static_cast<std::uint8_t>(MessageByteOnDevice(d, position, j)));
+    if (j >= 1 && j < kMessageLength - 1 && m.back() == 0xF7) break;
+  }
+  return m;
+}
+
+QString Tip(LibraryWindow& w, int row) {
+  return w.model().data(w.model().index(row, SlotTableModel::kState), Qt::ToolTipRole).toString();
+}
+
+// One row per reply style of the simulator: the window reads what the
+// protocol allows, whichever shape the device gives its replies.
+void AddStyleRows() {
+  QTest::addColumn<int>("style");
+  for (std::size_t i = 0; i < sim::kReplyStyles.size(); ++i)
+    QTest::newRow(std::string(sim::kReplyStyles[i].name).c_str()) << static_cast<int>(i);
+}
+sim::Faults InStyle(int row) {
+  sim::Faults f;
+  f.style = sim::kReplyStyles[static_cast<std::size_t>(row)].style;
+  return f;
+}
+
+// How well text of one colour reads on another: 1 (not at all) to 21, by
+// relative luminance; 4.5 is the least that ordinary text should have.
+double Contrast(const QColor& a, const QColor& b) {
+  const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  const auto luminance = [&](const QColor& c) {
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -95,6 +142,15 @@ class LibraryWindowTest : public QObject {
   void closingAsksAndStopsFirst();
   void jsonSaveOpenCompare();
   void syxSaveAndOpenIntoUnreadSlots();
+  void mainFlowsInEveryReplyStyle_data() { AddStyleRows(); }
+  void mainFlowsInEveryReplyStyle();
+  void aStrayByteBeforeEveryReplyFailsTheSlots_data() { AddStyleRows(); }
+  void aStrayByteBeforeEveryReplyFailsTheSlots();
+  void readWithFailedSlotsSaysHowMany();
+  void losingTheDeviceMidReadSaysHow_data();
+  void losingTheDeviceMidReadSaysHow();
+  void marksReadOnTheirPalette_data();
+  void marksReadOnTheirPalette();
 };
 
 void LibraryWindowTest::connectAndReadAll() {
@@ -108,13 +164,30 @@ void LibraryWindowTest::connectAndReadAll() {
   QVERIFY(!c.portEdit->isEnabled());
 
   s.device->ClearRecord();
-  s.pacer.HoldAt(kWaitsPerRead * 3 + 2);  // in the fourth slot
+  s.pacer.HoldAt(2);  // in the first slot
   s.Key(Qt::Key_F5);
   QVERIFY(QTest::qWaitFor([&] { return s.pacer.held(); }));
-  // The window is live meanwhile and shows where the read is and what is left.
+  // The window is live meanwhile and shows where the read is and what is left:
+  // before any slot is done, the pacing of all 64 (the countdown may have
+  // taken a second off it).
   QVERIFY(s.window->transferring());
   QVERIFY(!s.window->model().editable());
-  QTRY_VERIFY(c.progressBar->format().contains(QRegularExpression("^slot 4 z 64 – zbývá 1[01] s$")));
+  const auto planned = (kSlotCount * ReadEstimate().count() + 999) / 1000;
+  QVERIFY(planned > 1 && planned < 60);
+  QTRY_VERIFY2(QRegularExpression(QString("^slot 1 z 64 – zbývá (%1|%2) s$").arg(planned).arg(planned - 1))
+                   .match(c.progressBar->format())
+                   .hasMatch(),
+               qPrintable(c.progressBar->format()));
+  // Later on, what is left follows how fast the done slots went, which a
+  // pacer that does not sleep makes anything: only its form is certain.
+  s.pacer.HoldAgainAfter(kWaitsPerRead * 3);  // in the fourth slot
+  QVERIFY(QTest::qWaitFor([&] { return s.pacer.held(); }));
+  QTRY_VERIFY2(QRegularExpression("^slot 4 z 64 – zbývá (\\d+ s|\\d+ min \\d+ s)$")
+                   .match(c.progressBar->format())
+                   .hasMatch(),
+               qPrintable(c.progressBar->format()));
+  QCOMPARE(c.progressBar->value(), 3);
+  QCOMPARE(c.progressBar->maximum(), kSlotCount);
   s.pacer.Release();
   QVERIFY(s.AwaitIdle());
 
@@ -129,7 +202,9 @@ void LibraryWindowTest::connectAndReadAll() {
   QCOMPARE(s.device->Lines(), expected);
   QCOMPARE(Cell(*s.window, 2, SlotTableModel::kDescription), QString("Žluťoučký kůň"));
   QCOMPARE(Cell(*s.window, 2, SlotTableModel::kData), QString("F0 41 10 42 12 40 00 7F 00 41 F7"));
-  QCOMPARE(c.progressBar->format(), QString("slot 64 z 64"));
+  // No slot is in progress any more: the bar says what was done.
+  QCOMPARE(c.progressBar->format(), Tr(text::kProgressEnded).arg(64).arg(64));
+  QCOMPARE(c.progressBar->value(), kSlotCount);
   QCOMPARE(s.window->statusMessage(), Tr(text::kReadDone).arg(64));
 }
 
@@ -279,6 +354,7 @@ void LibraryWindowTest::writeSendsOnlyTheDifferingCells() {
   QCOMPARE(State(*s.window, 9), Tr(text::kStateWritten));
   QCOMPARE(State(*s.window, 6), Tr(text::kStateRead));
   QCOMPARE(s.window->statusMessage(), Tr(text::kWriteDone).arg(2).arg(2));
+  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded).arg(2).arg(2));
 
   // Undo after the write: the table differs from the device again.
   s.Key(Qt::Key_Z, Qt::ControlModifier);
@@ -296,8 +372,9 @@ void LibraryWindowTest::writeReadsANeverReadSlotFirst() {
   s.Key(Qt::Key_Return, Qt::ControlModifier);
   QVERIFY(s.AwaitIdle());
 
+  // One read to learn the rest of the slot, the differing cells, the read back.
   const SlotAddress a = At(3);
-  const auto expected = ReadLines(3, 9) + ReadLines(3, 9) +
+  const auto expected = ReadLines(3, 9) +
                         std::vector<std::string>{Line(CommandLine::BankSelect(a.bank)),
                                                  Line(CommandLine::ByteWrite(a.message(1), 0x01)),
                                                  Line(CommandLine::ByteWrite(a.message(2), 0xF7))} +
@@ -330,6 +407,7 @@ void LibraryWindowTest::stopMidReadEndsAfterTheSlot() {
     QCOMPARE(State(*s.window, p), Tr(p < 4 ? text::kStateRead : text::kStateNotRead));
   QVERIFY(s.window->connected());
   QVERIFY(s.window->statusMessage().startsWith(Tr(text::kStoppedAfter).arg(4).arg(64)));
+  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded).arg(4).arg(64));
 
   // Going on from there: Shift+F5 reads only the selected slots.
   s.device->ClearRecord();
@@ -379,9 +457,10 @@ void LibraryWindowTest::hangUpMidWriteThenReconnect() {
   s.Key(Qt::Key_F5);
   QVERIFY(s.AwaitIdle());
   for (int p : {20, 21, 22}) TypeInto(s, p, SlotTableModel::kDescription, "Nahoru");
-  // A slot's write: read (20 commands), bank-select and 6 cells, read back (20).
+  // A slot's write: its read, bank-select and 6 cells, its read back.
+  const auto read = [&](int p) { return ReadLines(p, s.window->model().row(p).device->message.size()).size(); };
   sim::Faults hangup;
-  hangup.hangup_after = 20 + 7 + 20 + 20 + 3;  // slot 21, second cell
+  hangup.hangup_after = static_cast<int>(read(20) + 7 + read(20) + read(21) + 3);  // slot 21, second cell
   s.device->SetFaults(hangup);
   s.Key(Qt::Key_Return, Qt::ControlModifier);
   QVERIFY(s.AwaitIdle());
@@ -542,6 +621,199 @@ void LibraryWindowTest::syxSaveAndOpenIntoUnreadSlots() {
   QCOMPARE(MessageByteOnDevice(*fresh.device, 1, 1), 0x7E);
   QCOMPARE(State(*fresh.window, 0), Tr(text::kStateWritten));
   QCOMPARE(Cell(*fresh.window, 1, SlotTableModel::kDescription), QString("Hlasitost max"));
+}
+
+void LibraryWindowTest::mainFlowsInEveryReplyStyle() {
+  QFETCH(int, style);
+  WindowOnSim s(InStyle(style));
+  QVERIFY(s.ConnectByKey());
+
+  // A message captured from MIDI into a slot never read: the edit the
+  // capture makes (its MIDI side is library_midi_test's), then written. The
+  // slot's description is learnt from the device and kept.
+  const Bytes captured{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+  const std::string description = DescriptionOnDevice(*s.device, 3);
+  QVERIFY(s.window->model().Push(Tr(text::kMidiCaptureEdit).arg(3),
+                                 SetFields(s.window->model().rows(), 3, SlotCells{std::nullopt, captured})));
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(s.AwaitIdle());
+  QVERIFY2(s.window->statusMessage().startsWith(Tr(text::kWriteDone).arg(1).section(',', 0, 0)),
+           qPrintable(s.window->statusMessage()));
+  QCOMPARE(MessageOnDevice(*s.device, 3), captured);
+  QCOMPARE(DescriptionOnDevice(*s.device, 3), description);
+  QCOMPARE(State(*s.window, 3), Tr(text::kStateWritten));
+  QCOMPARE(s.window->model().row(3).device->description, description);
+
+  // Read all: every slot as the device holds it.
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  QCOMPARE(s.window->statusMessage(), Tr(text::kReadDone).arg(kSlotCount));
+  for (int p = 0; p < kSlotCount; ++p) {
+    QCOMPARE(State(*s.window, p), Tr(text::kStateRead));
+    QCOMPARE(s.window->model().row(p).device, (SlotImage{DescriptionOnDevice(*s.device, p), MessageOnDevice(*s.device, p)}));
+  }
+
+  // Typed edits, written: the device holds them after, and so does the table.
+  TypeInto(s, 5, SlotTableModel::kDescription, "Smyčka ř");
+  TypeInto(s, 9, SlotTableModel::kData, "F0 43 10 4C 00 00 7E 00 F7");
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(s.AwaitIdle());
+  QVERIFY2(s.window->statusMessage().startsWith(Tr(text::kWriteDone).arg(2).section(',', 0, 0)),
+           qPrintable(s.window->statusMessage()));
+  QCOMPARE(DescriptionOnDevice(*s.device, 5), Field("Smyčka ř"));
+  QCOMPARE(MessageOnDevice(*s.device, 9), (Bytes{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}));
+  for (int p : {5, 9}) {
+    QCOMPARE(State(*s.window, p), Tr(text::kStateWritten));
+    QCOMPARE(s.window->model().row(p).device, (SlotImage{DescriptionOnDevice(*s.device, p), MessageOnDevice(*s.device, p)}));
+  }
+}
+
+void LibraryWindowTest::aStrayByteBeforeEveryReplyFailsTheSlots() {
+  QFETCH(int, style);
+  WindowOnSim s(InStyle(style));
+  QVERIFY(s.ConnectByKey());
+  sim::Faults stray = InStyle(style);
+  stray.garbage = "X";
+  s.device->SetFaults(stray);
+  const auto memory = s.device->MemorySnapshot();
+
+  // Shifted, most replies still read as the protocol allows, and the byte
+  // check of the first character tells; where the shift makes the value no
+  // number of 0-255, the reply says so itself.
+  const QString shifted = Tr(cli::msg::kRepliesDisagree).section("; ", -1);
+  const QString unreadable = Tr(cli::msg::kUnreadableReply).section("\" ", -1);
+  const auto says_why = [&](int p) { return Tip(*s.window, p).contains(shifted) || Tip(*s.window, p).contains(unreadable); };
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  for (int p = 0; p < kSlotCount; ++p) {
+    QCOMPARE(State(*s.window, p), Tr(text::kStateFailed));
+    QVERIFY2(says_why(p), qPrintable(Tip(*s.window, p)));
+    QVERIFY(!s.window->model().row(p).device);
+  }
+  QCOMPARE(s.window->statusMessage(), Tr(text::kReadDoneWithErrors).arg(0).arg(kSlotCount));
+  QVERIFY(s.window->connected());
+
+  // A write reads the slot first, so nothing is sent on the strength of a shifted reply.
+  TypeInto(s, 5, SlotTableModel::kDescription, "Nic");
+  s.device->ClearRecord();
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(s.AwaitIdle());
+  QCOMPARE(State(*s.window, 5), Tr(text::kStateFailed));
+  QVERIFY2(says_why(5), qPrintable(Tip(*s.window, 5)));
+  QCOMPARE(s.device->MemorySnapshot(), memory);
+  QCOMPARE(s.window->statusMessage(), Tr(text::kWriteDoneWithErrors).arg(0).arg(1));
+}
+
+void LibraryWindowTest::readWithFailedSlotsSaysHowMany() {
+  sim::Faults fault;
+  // The second message byte of the last slot of each bank (the address is
+  // the bank's own) out of range: unreadable; the other slots are fine.
+  fault.replies[Line(CommandLine::ByteRead(At(7).message(1)))] = "B= 300";
+  WindowOnSim s(fault);
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  const int banks = kSlotCount / kSlotsPerBank;
+  QCOMPARE(s.window->statusMessage(), Tr(text::kReadDoneWithErrors).arg(kSlotCount - banks).arg(banks));
+  for (int p = 0; p < kSlotCount; ++p) {
+    const bool last = p % kSlotsPerBank == kSlotsPerBank - 1;
+    QCOMPARE(State(*s.window, p), Tr(last ? text::kStateFailed : text::kStateRead));
+    if (last) QVERIFY2(Tip(*s.window, p).contains("B= 300"), qPrintable(Tip(*s.window, p)));
+  }
+  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded).arg(kSlotCount).arg(kSlotCount));
+}
+
+void LibraryWindowTest::losingTheDeviceMidReadSaysHow_data() {
+  QTest::addColumn<bool>("hangs_up");
+  QTest::addColumn<QString>("reason");
+  QTest::newRow("silent") << false << Tr(msg::kNoAnswer);
+  QTest::newRow("hung up") << true << Tr(msg::kPortLost);
+}
+
+void LibraryWindowTest::losingTheDeviceMidReadSaysHow() {
+  QFETCH(bool, hangs_up);
+  QFETCH(QString, reason);
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  // Three slots and a few commands of the fourth.
+  std::size_t commands = 5;
+  for (int p = 0; p < 3; ++p) commands += ReadLines(p, MessageOnDevice(*s.device, p).size()).size();
+  sim::Faults lost;
+  (hangs_up ? lost.hangup_after : lost.silent_after) = static_cast<int>(commands);
+  s.device->SetFaults(lost);
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle(20000));
+
+  QCOMPARE(s.window->statusMessage(), reason + ' ' + Tr(text::kLostAfter));
+  QVERIFY(!s.window->connected());
+  QCOMPARE(s.window->controls().stateLabel->text(), Tr(text::kDisconnected));
+  for (int p = 0; p < kSlotCount; ++p)
+    QCOMPARE(State(*s.window, p), Tr(p < 3 ? text::kStateRead : p == 3 ? text::kStateFailed : text::kStateNotRead));
+  QVERIFY(!Tip(*s.window, 3).isEmpty());
+  QVERIFY(s.window->model().row(2).device);
+  QVERIFY(!s.window->model().row(3).device);
+  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded).arg(4).arg(kSlotCount));
+}
+
+void LibraryWindowTest::marksReadOnTheirPalette_data() {
+  QTest::addColumn<QPalette>("palette");
+  const auto palette = [](QColor window, QColor base, QColor text) {
+    QPalette p;
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+      p.setColor(group, QPalette::Window, window);
+      p.setColor(group, QPalette::Base, base);
+      p.setColor(group, QPalette::AlternateBase, base.lighter(110));
+      p.setColor(group, QPalette::WindowText, text);
+      p.setColor(group, QPalette::Text, text);
+    }
+    return p;
+  };
+  QTest::newRow("light") << palette(QColor(239, 239, 239), Qt::white, Qt::black);
+  QTest::newRow("dark") << palette(QColor(53, 53, 53), QColor(42, 42, 42), QColor(238, 238, 236));
+}
+
+void LibraryWindowTest::marksReadOnTheirPalette() {
+  QFETCH(QPalette, palette);
+  // As a desktop in that mode gives it.
+  const QPalette before = QApplication::palette();
+  QApplication::setPalette(palette);
+  const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+  WindowOnSim s;
+  auto& model = s.window->model();
+  // A changed cell, one that differs from a file, a failed and a written slot, an error shown.
+  QVERIFY(model.Push("", SetFields(model.rows(), 1, SlotCells{"Změna", std::nullopt})));
+  std::array<FieldDifference, kSlotCount> differences{};
+  differences[2].message = true;
+  model.SetComparison(differences);
+  model.PutFailed(3, "x", true);
+  model.PutWritten(4, SlotImage{Field("A"), {0xF0, 0xF7}});
+  QVERIFY(!model.setData(model.index(5, SlotTableModel::kData), "F0 4", Qt::EditRole));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kDataOddDigits));
+
+  const auto background = [&](int row, int column) {
+    return model.data(model.index(row, column), Qt::BackgroundRole).value<QBrush>().color();
+  };
+  const auto foreground = [&](int row) {
+    return model.data(model.index(row, SlotTableModel::kState), Qt::ForegroundRole).value<QBrush>().color();
+  };
+  QLabel* message = s.window->controls().messageLabel;
+  message->ensurePolished();
+  struct Mark {
+    const char* what;
+    QColor text, ground;
+  };
+  const Mark marks[] = {
+      {"changed cell", palette.color(QPalette::Text), background(1, SlotTableModel::kDescription)},
+      {"cell unlike the file", palette.color(QPalette::Text), background(2, SlotTableModel::kData)},
+      {"failed state", foreground(3), palette.color(QPalette::Base)},
+      {"failed state, other row", foreground(3), palette.color(QPalette::AlternateBase)},
+      {"written state", foreground(4), palette.color(QPalette::Base)},
+      {"error message", message->palette().color(message->foregroundRole()), palette.color(QPalette::Window)},
+  };
+  for (const Mark& m : marks)
+    QVERIFY2(Contrast(m.text, m.ground) >= 4.5, qPrintable(QString("%1: %2 on %3, contrast %4")
+                                                              .arg(m.what, m.text.name(), m.ground.name())
+                                                              .arg(Contrast(m.text, m.ground))));
 }
 
 QTEST_MAIN(LibraryWindowTest)

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Looks at pelikor-knihovna under a virtual display, driven by keys against
-# pelikor-sim: at start, during a read, after an edit, and after a write that
-# the device hangs up on. Not part of the tests; needs xvfb, openbox, xdotool
-# and imagemagick.
-#   tests/knihovna/screenshots.sh BUILD_DIR OUT_DIR
+# pelikor-sim, in the default palette and in a dark one (GTK's Adwaita dark
+# through Qt's gtk3 theme): at start, during a read, after edits, after a
+# write that the device hangs up on; a read, an edit and its write in each
+# reply style the simulator has; and a read that loses the device, hung up
+# or gone silent. Not part of the tests; needs xvfb, openbox, xdotool,
+# imagemagick and GTK 3.
+#   tests/knihovna/screenshots.sh BUILD_DIR OUT_DIR [light|dark ...]
 set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 out=$(mkdir -p "${2:?folder for the pictures}" && cd "$2" && pwd)
+shift 2
+palettes=("$@")
+[ ${#palettes[@]} -gt 0 ] || palettes=(light dark)
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -26,15 +32,20 @@ openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 
-shot() { sleep "${2:-0.3}"; import -window root "$out/knihovna-$1.png"; echo "$out/knihovna-$1.png"; }
+palette=light
+shot() { sleep "${2:-0.3}"; import -window root "$out/knihovna-$1-$palette.png"; echo "$out/knihovna-$1-$palette.png"; }
 
-# Starts the simulator (with any fault options) and the library on its port.
+# Starts the simulator (with any of its options) and the library on its port.
 start() {
   "$build/bin/pelikor-sim" --link "$work/port" "$@" >/dev/null &
   sim=$!
   pids+=($sim)
   for _ in $(seq 50); do [ -e "$work/port" ] && break; sleep 0.1; done
-  "$build/bin/pelikor-knihovna" "$work/port" >"$work/app.log" 2>&1 &
+  if [ "$palette" = dark ]; then
+    QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark "$build/bin/pelikor-knihovna" "$work/port" >"$work/app.log" 2>&1 &
+  else
+    "$build/bin/pelikor-knihovna" "$work/port" >"$work/app.log" 2>&1 &
+  fi
   app=$!
   pids+=($app)
   win=$(xdotool search --sync --onlyvisible --name "knihovna slotů" | head -n1)
@@ -53,51 +64,86 @@ edit() {
   for _ in $(seq "$1"); do key Down; done
   for _ in $(seq "$2"); do key Right; done
   key F2 ctrl+a
-  xdotool type --window "$win" --delay 40 "$3"
+  # Slower than a person types: under load a faster xdotool drops letters.
+  xdotool type --window "$win" --delay 80 "$3"
   key Return
 }
-
-start
-shot start 1
-key ctrl+p
-sleep 1
-key F5
-shot reading 2.5
-sleep 11
-# Drags slot 2 onto position 6 with the mouse (3-5 move up by one).
-xdotool mousemove --window "$win" 300 $((118 + 20 * 2)) mousedown 1
-for y in $(seq $((118 + 20 * 2 + 5)) 10 $((118 + 20 * 6))); do xdotool mousemove --window "$win" 300 "$y"; sleep 0.05; done
-xdotool mouseup 1
-sleep 0.5
-edit 5 1 "Smyčka ř"
-edit 9 2 "F0 7E 7F 09 02 F7"
-edit 4 2 "F0 4"   # refused: an unpaired digit, Enter keeps it open
-shot edited 0.5
-key Escape
-key ctrl+Return
-sleep 8
-shot written 0.5
-# Qt's own file dialog, in Czech.
-key ctrl+o
-shot dialog 1
-xdotool key Escape
-stop
-
-# The device hangs up in the second slot's write. The read of all slots
-# takes 1246 commands after the probe; a blank slot's write of 6 cells 45.
-start --hangup-after $((1 + 1246 + 45 + 22))
-key ctrl+p
-sleep 1
-key F5
-sleep 13
-edit 20 1 "Nahoru"
-edit 21 1 "Dolů"
-edit 22 1 "Vlevo"
-key ctrl+Return
-sleep 6
-# The reason is the tooltip of the failed row's state.
 # Row 0's middle is 118 pixels down the window, and rows are 20 pixels apart.
-width=$(xdotool getwindowgeometry --shell "$win" | sed -n 's/^WIDTH=//p')
-xdotool mousemove --window "$win" $((width - 45)) $((118 + 20 * 21))
-shot failed 1.5
-stop
+row_y() { echo $((118 + 20 * $1)); }
+# Points at the state of row, whose tooltip is the reason of a failure.
+hover_state() {
+  local width
+  width=$(xdotool getwindowgeometry --shell "$win" | sed -n 's/^WIDTH=//p')
+  xdotool mousemove --window "$win" $((width - 45)) "$(row_y "$1")"
+}
+
+for palette in "${palettes[@]}"; do
+  start
+  shot start 1
+  key ctrl+p
+  sleep 1
+  key F5
+  shot reading 2.5
+  sleep 12
+  # Drags slot 2 onto position 6 with the mouse (3-5 move up by one).
+  xdotool mousemove --window "$win" 300 "$(row_y 2)" mousedown 1
+  for y in $(seq $(($(row_y 2) + 5)) 10 "$(row_y 6)"); do xdotool mousemove --window "$win" 300 "$y"; sleep 0.05; done
+  xdotool mouseup 1
+  sleep 0.5
+  edit 5 1 "Smyčka ř"
+  edit 9 2 "F0 7E 7F 09 02 F7"
+  edit 4 2 "F0 4"   # refused: an unpaired digit, Enter keeps it open
+  shot edited 0.5
+  key Escape
+  key ctrl+Return
+  sleep 8
+  shot written 0.5
+  # Qt's own file dialog, in Czech.
+  key ctrl+o
+  shot dialog 1
+  xdotool key Escape
+  stop
+
+  # The device hangs up in the second slot's write. The read of all slots
+  # takes 1310 commands after the probe; a blank slot's write of 6 cells 47.
+  start --hangup-after $((1 + 1310 + 47 + 22))
+  key ctrl+p
+  sleep 1
+  key F5
+  sleep 14
+  edit 20 1 "Nahoru"
+  edit 21 1 "Dolů"
+  edit 22 1 "Vlevo"
+  key ctrl+Return
+  sleep 6
+  hover_state 21
+  shot failed 1.5
+  stop
+
+  # Each reply style: read all, edit a description, write it.
+  for style in plain echo packed; do
+    start --replies "$style"
+    key ctrl+p
+    sleep 1
+    key F5
+    sleep 14
+    edit 5 1 "Styl $style"
+    shot "$style-edited" 0.5
+    key ctrl+Return
+    sleep 3
+    shot "$style-written" 0.5
+    stop
+  done
+
+  # The device lost during a read (in slot 1), by a hang-up or by silence.
+  for way in hangup silent; do
+    start "--$way-after" 40
+    key ctrl+p
+    sleep 1
+    key F5
+    sleep 4
+    hover_state 1
+    shot "lost-$way" 1.5
+    stop
+  done
+done
