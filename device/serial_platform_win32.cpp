@@ -116,6 +116,18 @@ struct Port::State {
     return have_timeouts;
   }
 
+  // Adds the line errors the system saw since the last look to counts; the
+  // system's error when it cannot say (ERROR_SUCCESS when it could).
+  DWORD TakeCommErrors() {
+    DWORD errors = 0;
+    if (!::ClearCommError(handle, &errors, nullptr)) return ::GetLastError();
+    if (errors & CE_FRAME) ++counts.frame;
+    if (errors & CE_OVERRUN) ++counts.overrun;
+    if (errors & CE_RXPARITY) ++counts.parity;
+    if (errors & CE_RXOVER) ++counts.buf_overrun;
+    return ERROR_SUCCESS;
+  }
+
   void Release() {
     if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
     handle = INVALID_HANDLE_VALUE;
@@ -263,7 +275,13 @@ ReadOutcome Port::ReadAvailable(std::string& out, std::size_t max, Clock::time_p
     // and a device faster than us must not keep us here.
     if (n == want) continue;
     if (n > 0 || got > 0) break;
-    if (Clock::now() >= wait_until) return {ReadStatus::kTimeout, {}};
+    if (Clock::now() >= wait_until) {
+      // Some drivers (and Wine) end a read on an unplugged port as if it
+      // timed out; only the port's status tells that it is gone.
+      if (const DWORD e = state_->TakeCommErrors(); e != ERROR_SUCCESS && IsDeviceGone(e))
+        return {ReadStatus::kHangUp, FromIoError(e)};
+      return {ReadStatus::kTimeout, {}};
+    }
     // The system's timer woke us before the deadline: wait the rest.
   }
   return {ReadStatus::kData, {}};
@@ -271,14 +289,8 @@ ReadOutcome Port::ReadAvailable(std::string& out, std::size_t max, Clock::time_p
 
 LineErrorCounts Port::ReadLineErrorCounts() const {
   if (!valid()) return {};
-  DWORD errors = 0;
-  if (!::ClearCommError(state_->handle, &errors, nullptr)) return {};
-  LineErrorCounts& c = state_->counts;
-  if (errors & CE_FRAME) ++c.frame;
-  if (errors & CE_OVERRUN) ++c.overrun;
-  if (errors & CE_RXPARITY) ++c.parity;
-  if (errors & CE_RXOVER) ++c.buf_overrun;
-  return c;
+  if (state_->TakeCommErrors() != ERROR_SUCCESS) return {};
+  return state_->counts;
 }
 
 void Port::Close() {

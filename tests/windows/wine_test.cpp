@@ -365,6 +365,21 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(sim::kReplyStyles[0])),
     CaseName);
 
+// A hang-up's timing decides which command is the last one through, so the
+// two programs are not compared byte for byte: each must say the port is gone.
+TEST(WindowsCompanionHangUp, SaysThePortIsGoneNotThatTheDeviceIsSilent) {
+  const CompanionCase c{"hangup_after", {"backup", "b.json"}, {}, With([](auto& f) { f.hangup_after = 40; }), {}};
+  const fs::path dir = Wine().root / "companion-hangup";
+  for (const bool windows : {false, true}) {
+    const CompanionRun r = RunCompanion(windows, c, dir / (windows ? "windows" : "linux"));
+    EXPECT_EQ(r.run.code, 1) << windows;
+    EXPECT_NE(r.run.err.find("Port přestal fungovat: zařízení bylo odpojeno, nebo port zmizel."), std::string::npos)
+        << windows << "\n" << r.run.err;
+    EXPECT_EQ(r.run.err.find("Zařízení neodpovídá."), std::string::npos) << windows << "\n" << r.run.err;
+    EXPECT_FALSE(fs::exists(dir / (windows ? "windows" : "linux") / "b.json"));
+  }
+}
+
 // Ctrl+C reaches a console program under Wine as SIGINT does: the backup
 // stops after the slot it is in, the end command still goes out, and no file
 // is written.
