@@ -12,12 +12,15 @@
 #include <memory>
 
 #include "device/pacer.h"
+#include "bench/memory_of.h"
 #include "sim/simulated_device.h"
 #include "slots/slot_address.h"
 #include "slots/slot_transfer.h"
 
 namespace pelikor {
 namespace {
+
+using pelikor::bench::MemoryOf;
 
 using std::chrono::milliseconds;
 
@@ -43,18 +46,6 @@ std::vector<SlotImage> FullBackup() {
     images.push_back(s);
   }
   return images;
-}
-
-sim::Memory MemoryOf(const std::vector<SlotImage>& images) {
-  sim::Memory m{};
-  for (int p = 0; p < kSlotCount; ++p) {
-    auto& bank = m[static_cast<std::size_t>(p / kSlotsPerBank)];
-    const auto base = static_cast<std::size_t>(p % kSlotsPerBank * kSlotSize);
-    const SlotImage& s = images[static_cast<std::size_t>(p)];
-    for (std::size_t k = 0; k < 16; ++k) bank[base + k] = static_cast<std::uint8_t>(s.description[k]);
-    for (std::size_t j = 0; j < s.message.size(); ++j) bank[base + 16 + j] = s.message[j];
-  }
-  return m;
 }
 
 // The device before the restore: as the backup, or with one description

@@ -30,6 +30,7 @@
 #include "backup/json_backup.h"
 #include "knihovna/worker_thread.h"
 #include "sim/device_model.h"
+#include "bench/memory_of.h"
 #include "sim/simulated_device.h"
 #include "slots/slot_address.h"
 #include "slots/transfer_estimate.h"
@@ -39,6 +40,8 @@ using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
 namespace {
+
+using pelikor::bench::MemoryOf;
 
 // Every slot with a 16-character description and a 9-byte message, as a
 // device in use holds them.
@@ -57,18 +60,6 @@ std::vector<SlotImage> Changed(std::vector<SlotImage> images) {
   for (int p = 0; p < kSlotCount; ++p)
     images[static_cast<std::size_t>(p)].description[static_cast<std::size_t>(p % kDescriptionLength)] = '*';
   return images;
-}
-
-sim::Memory MemoryOf(const std::vector<SlotImage>& images) {
-  sim::Memory m{};
-  for (int p = 0; p < kSlotCount; ++p) {
-    auto& bank = m[static_cast<std::size_t>(p / kSlotsPerBank)];
-    const auto base = static_cast<std::size_t>(p % kSlotsPerBank * kSlotSize);
-    const SlotImage& s = images[static_cast<std::size_t>(p)];
-    for (std::size_t k = 0; k < s.description.size(); ++k) bank[base + k] = static_cast<std::uint8_t>(s.description[k]);
-    for (std::size_t j = 0; j < s.message.size(); ++j) bank[base + kDescriptionLength + j] = s.message[j];
-  }
-  return m;
 }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }

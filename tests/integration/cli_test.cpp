@@ -13,6 +13,7 @@
 #include "sim/device_model.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/lost_device_cases.h"
 #include "tests/support/styled_slots.h"
 
 namespace pelikor::testing {
@@ -133,21 +134,7 @@ TEST_F(Cli, VerifyCatchesADeviceThatStoresAByteWrongly) {
 }
 
 TEST_F(Cli, FailedBackupLeavesTheExistingFileUntouched) {
-  // Answered: the probe, slot 0 (bank, 16 characters, the cross-check, 6
-  // bytes), slot 1's bank and 14 characters (to address 45). A hang-up after
-  // that reply takes it along unless it was read first.
-  sim::Faults silent;
-  silent.silent_after = 40;
-  sim::Faults lost;
-  lost.hangup_after = 40;
-  const struct {
-    sim::Faults faults;
-    std::vector<int> addresses;  // where the read may fail
-    std::string why;
-  } cases[] = {
-      {silent, {46}, "Zařízení neodpovídá."},
-      {lost, {45, 46}, "Port přestal fungovat: zařízení bylo odpojeno, nebo port zmizel."},
-  };
+  const std::vector<LostDeviceCase> cases = LostDeviceCases();
   const auto file = dir / "keep.json";
   std::ofstream(file) << "the good backup";
   for (const auto& c : cases) {
@@ -285,20 +272,7 @@ TEST_F(Cli, SyxRestoreLeavesDescriptions) {
 }
 
 // The main commands with the device answering in each reply style.
-class CliInStyle : public Cli, public ::testing::WithParamInterface<sim::ReplyStyleInfo> {
- protected:
-  void SetUp() override {
-    Cli::SetUp();
-    if (HasFatalFailure()) return;
-    device->SetMemory(WithSlots(sim::ExampleMemory(), StyledSlots()));
-    InStyle({});
-  }
-  // f, with replies in this test's style.
-  void InStyle(sim::Faults f) {
-    f.style = GetParam().style;
-    device->SetFaults(f);
-  }
-};
+using CliInStyle = InReplyStyle<Cli>;
 
 TEST_P(CliInStyle, BackupsHoldTheSlotsAndRestoreThem) {
   const auto json = dir / "b.json";

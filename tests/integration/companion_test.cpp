@@ -14,6 +14,7 @@
 #include "cli/companion.h"
 #include "core/cp1250.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/lost_device_cases.h"
 #include "tests/support/styled_slots.h"
 
 namespace pelikor::testing {
@@ -106,20 +107,7 @@ class Companion : public ::testing::Test {
 };
 
 // The commands' main paths, with the device answering in each reply style.
-class CompanionInStyle : public Companion, public ::testing::WithParamInterface<sim::ReplyStyleInfo> {
- protected:
-  void SetUp() override {
-    Companion::SetUp();
-    if (HasFatalFailure()) return;
-    device->SetMemory(WithSlots(sim::ExampleMemory(), StyledSlots()));
-    InStyle({});
-  }
-  // f, with replies in this test's style.
-  void InStyle(sim::Faults f) {
-    f.style = GetParam().style;
-    device->SetFaults(f);
-  }
-};
+using CompanionInStyle = InReplyStyle<Companion>;
 
 TEST_P(CompanionInStyle, BackupsHoldWhatTheSlotsHold) {
   const auto json = dir / "b.json";
@@ -278,21 +266,7 @@ TEST_F(Companion, RepliesThatCannotBeRightStopTheRun) {
 }
 
 TEST_F(Companion, ASilentDeviceAndALostPortAreToldApart) {
-  // Answered: the probe, slot 0 (bank, 16 characters, the cross-check, 6
-  // bytes), slot 1's bank and 14 characters (to address 45). A hang-up after
-  // that reply takes it along unless it was read first.
-  sim::Faults silent;
-  silent.silent_after = 40;
-  sim::Faults lost;
-  lost.hangup_after = 40;
-  const struct {
-    sim::Faults faults;
-    std::vector<int> addresses;  // where the read may fail
-    std::string why;
-  } cases[] = {
-      {silent, {46}, "Zařízení neodpovídá."},
-      {lost, {45, 46}, "Port přestal fungovat: zařízení bylo odpojeno, nebo port zmizel."},
-  };
+  const std::vector<LostDeviceCase> cases = LostDeviceCases();
   const auto file = dir / "b.json";
   for (const auto& c : cases) {
     console = {};

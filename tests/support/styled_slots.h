@@ -57,6 +57,24 @@ inline std::string StyledSyx() {
   return bytes;
 }
 
+// A fixture over Base (which has a simulator, device) whose replies come in
+// the test's style, with StyledSlots in its memory.
+template <typename Base>
+class InReplyStyle : public Base, public ::testing::WithParamInterface<sim::ReplyStyleInfo> {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    if (this->HasFatalFailure()) return;
+    this->device->SetMemory(WithSlots(sim::ExampleMemory(), StyledSlots()));
+    InStyle({});
+  }
+  // f, with replies in this test's style.
+  void InStyle(sim::Faults f) {
+    f.style = this->GetParam().style;
+    this->device->SetFaults(f);
+  }
+};
+
 // Names instances of a test over sim::kReplyStyles as pelikor-sim --replies does.
 inline std::string StyleName(const ::testing::TestParamInfo<sim::ReplyStyleInfo>& info) {
   return std::string(info.param.name);
