@@ -177,6 +177,7 @@ TEST_F(HangingUp, PortFailsAndSaysSo) {
   bool failed = false;
   for (int i = 0; i < 20 && !failed; ++i) {
     (void)serial.RecvString(kReplyTimeout);
+    if ((failed = serial.HasFailed())) break;  // a later call would only refuse
     (void)serial.SendString("\r");
     failed = serial.HasFailed();
   }
