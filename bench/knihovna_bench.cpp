@@ -36,7 +36,7 @@ std::unique_ptr<sim::SimulatedDevice> StartSim() {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-const double kFloorMs = static_cast<double>((kSlotCount * ReadEstimate()).count());
+const double kFloorMs = static_cast<double>((kSlotCount * ReadPacing()).count());
 
 void Report(const char* what, double ms) {
   std::printf("%-34s %9.1f ms  floor %7.1f ms  over the floor %+6.2f %%\n", what, ms, kFloorMs,

@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
   std::printf("64 slots, never read, one description character differing each; real pacing; "
               "a slot's read: a bank select and %d reads (%lld ms of pacing)\n",
               kDescriptionLength + 1 + static_cast<int>(device_contents[0].message.size()),
-              static_cast<long long>(ReadEstimate().count()));
+              static_cast<long long>(ReadPacing().count()));
   bool ok = true;
   for (int run = 0; run < runs && ok; ++run)
     ok = WindowWrite(*device, start, window_items, wanted, FloorMs(window_items, device_contents)) &&

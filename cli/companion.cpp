@@ -85,13 +85,13 @@ class Reporter final : public TransferObserver {
     }
     if (o.unverified_from >= 0) progress_.End();
     SayUnverifiedTail(o.unverified_from, o.position, console_);
-    if (o.image) read.push_back({o.position, *o.image});
+    if (task_ == SlotTask::kRead) read.push_back({o.position, *o.image});
   }
   // A failed write: what became of its slot.
   [[nodiscard]] const std::string& failed_state() const { return failed_state_; }
   void End() { progress_.End(); }
 
-  std::vector<backup::BackupEntry> read;  // the slots read, in order
+  std::vector<backup::BackupEntry> read;  // reading: the slots read, in order
 
  private:
   Console& console_;

@@ -59,6 +59,15 @@ std::optional<std::int32_t> ByteValue(std::string_view reply, ReplyRules rules) 
   return v;
 }
 
+// One byte-read exchange and its value as rules take it.
+Result<std::int32_t, SlotError> ReadValue(DeviceLink& link, int address, ReplyRules rules, int cells_done) {
+  const Exchange x = link.Run(CommandLine::ByteRead(address));
+  if (auto e = NoReply(x, address, cells_done)) return Fail(*e);
+  const auto value = ByteValue(x.reply, rules);
+  if (!value) return Fail(MakeSlotError(SlotErrc::kUnreadableReply, address, x.reply, cells_done));
+  return *value;
+}
+
 }  // namespace
 
 CellMask CellMask::All() {
@@ -82,10 +91,8 @@ Result<std::string, SlotError> ReadDescription(DeviceLink& link, const SlotAddre
 }
 
 Result<std::uint8_t, SlotError> ReadByte(DeviceLink& link, int address, int cells_done) {
-  const Exchange x = link.Run(CommandLine::ByteRead(address));
-  if (auto e = NoReply(x, address, cells_done)) return Fail(*e);
-  const auto value = ByteValue(x.reply, ReplyRules::kStrict);
-  if (!value) return Fail(MakeSlotError(SlotErrc::kUnreadableReply, address, x.reply, cells_done));
+  auto value = ReadValue(link, address, ReplyRules::kStrict, cells_done);
+  if (!value) return Fail(value.error());
   return static_cast<std::uint8_t>(*value);
 }
 
@@ -97,11 +104,8 @@ Result<std::vector<std::int32_t>, SlotError> ReadMessage(DeviceLink& link, const
   std::vector<std::int32_t> values;
   for (int j = 0; j < kMessageLength; ++j) {
     const int address = at.message(j);
-    const int done = static_cast<int>(values.size());
-    const Exchange x = link.Run(CommandLine::ByteRead(address));
-    if (auto e = NoReply(x, address, done)) return Fail(*e);
-    const auto value = ByteValue(x.reply, rules);
-    if (!value) return Fail(MakeSlotError(SlotErrc::kUnreadableReply, address, x.reply, done));
+    auto value = ReadValue(link, address, rules, static_cast<int>(values.size()));
+    if (!value) return Fail(value.error());
     values.push_back(*value);
     if (EndsMessage(j, *value)) break;
   }

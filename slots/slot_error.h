@@ -14,13 +14,12 @@ enum class SlotErrc {
   kUnreadableReply,   // a reply that cannot be right (reply holds it as received)
   kRepliesDisagree,   // a character and a byte read of one cell gave different bytes
   kSendFailed,        // the port did not take a command line in time
-  kStopped,           // stopped before the slot was begun; nothing of it was sent
   kVerifyFailed,      // read back, a cell differs from what was written
 };
 
 struct SlotError {
   SlotErrc code = SlotErrc::kNoAnswer;
-  int address = -1;     // bank-relative address of the cell concerned; -1: none (the bank-select, a stop)
+  int address = -1;     // bank-relative address of the cell concerned; -1: none (the bank-select)
   std::string reply;    // kUnreadableReply: the reply line as received
   int cells_done = 0;   // cells read or written before it stopped
   // kVerifyFailed: what was read back and what was written there; -1 where

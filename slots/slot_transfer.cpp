@@ -10,8 +10,6 @@ std::string Field(const std::string& description) {
   return f;
 }
 
-SlotError Stopped() { return MakeSlotError(SlotErrc::kStopped); }
-
 SlotError Differs(int address, int sent, int got, int want) {
   SlotError e = MakeSlotError(SlotErrc::kVerifyFailed, address, {}, sent);
   e.got = got;
@@ -58,8 +56,7 @@ SlotImage Wanted(const SlotCells& cells, const SlotImage& slot) {
   return {cells.description.value_or(slot.description), cells.message.value_or(slot.message)};
 }
 
-Result<SlotImage, SlotError> ReadSlotImage(DeviceLink& link, const SlotAddress& at, std::stop_token stop) {
-  if (stop.stop_requested()) return Fail(Stopped());
+Result<SlotImage, SlotError> ReadSlotImage(DeviceLink& link, const SlotAddress& at) {
   auto description = ReadDescription(link, at, ReplyRules::kStrict);
   if (!description) return Fail(description.error());
   // The same cell read as a byte: the protocol lets every other text stand
@@ -96,9 +93,8 @@ CellMask DifferingCells(const SlotImage& current, const SlotImage& wanted) {
 }
 
 Result<WriteReport, SlotError> WriteSlotImage(DeviceLink& link, const SlotAddress& at, const SlotCells& wanted,
-                                              WriteOptions options, std::stop_token stop) {
+                                              WriteOptions options) {
   if (!link.connected()) return Fail(MakeSlotError(SlotErrc::kNotConnected));
-  if (stop.stop_requested()) return Fail(Stopped());
 
   std::optional<SlotImage> current;
   if (options.diff_only || !Known(wanted)) {

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -44,11 +43,8 @@ struct SlotCells {
 // Reads the slot with ReplyRules::kStrict: the description, then one byte
 // read of the description's first cell, which must give the byte that its
 // character read gave (else kRepliesDisagree: a device whose every reply is
-// shifted by a stray byte shows it there), then the message. A stop
-// requested before it begins gives kStopped with nothing sent; once begun,
-// it runs to its end.
-[[nodiscard]] Result<SlotImage, SlotError> ReadSlotImage(DeviceLink& link, const SlotAddress& at,
-                                                         std::stop_token stop = {});
+// shifted by a stray byte shows it there), then the message.
+[[nodiscard]] Result<SlotImage, SlotError> ReadSlotImage(DeviceLink& link, const SlotAddress& at);
 
 struct WriteOptions {
   bool diff_only = true;  // read first and send only the cells that differ
@@ -74,8 +70,7 @@ struct WriteReport {
 // sent before it (0: the slot is untouched); verifying says the write was
 // sent whole and the read back failed or differed.
 [[nodiscard]] Result<WriteReport, SlotError> WriteSlotImage(DeviceLink& link, const SlotAddress& at,
-                                                            const SlotCells& wanted, WriteOptions options,
-                                                            std::stop_token stop = {});
+                                                            const SlotCells& wanted, WriteOptions options);
 
 // The cells of wanted that differ from current (see WriteSlotImage).
 [[nodiscard]] CellMask DifferingCells(const SlotImage& current, const SlotImage& wanted);

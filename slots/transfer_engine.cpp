@@ -47,7 +47,7 @@ TransferSummary Run(const std::vector<int>& positions, const std::vector<std::ch
 
 TransferSummary ReadSlots(DeviceLink& link, const std::vector<int>& positions, TransferObserver& observer,
                           const TransferRun& run) {
-  const std::vector<std::chrono::milliseconds> planned(positions.size(), ReadEstimate());
+  const std::vector<std::chrono::milliseconds> planned(positions.size(), ReadPacing());
   return Run(positions, planned, observer, run, [&](std::size_t i) {
     SlotOutcome o{positions[i], {}, 0, -1, {}};
     auto image = ReadSlotImage(link, AddressOf(positions[i]));

@@ -6,8 +6,6 @@ namespace pelikor {
 
 using std::chrono::milliseconds;
 
-milliseconds ReadEstimate() { return ReadPacing(); }
-
 milliseconds WriteEstimate(const SlotCells& wanted, const std::optional<SlotImage>& known, WriteOptions options) {
   int description_cells = 0;
   int message_cells = 0;

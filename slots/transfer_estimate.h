@@ -10,9 +10,7 @@
 
 namespace pelikor {
 
-// The pacing of one slot's read.
-[[nodiscard]] std::chrono::milliseconds ReadEstimate();
-// The pacing of one slot's write: the first read, the cells to send (those
+// A read's is ReadPacing(). The pacing of one slot's write: the first read, the cells to send (those
 // that differ from known, else every cell that wanted sets) and the read back.
 [[nodiscard]] std::chrono::milliseconds WriteEstimate(const SlotCells& wanted, const std::optional<SlotImage>& known,
                                                       WriteOptions options);

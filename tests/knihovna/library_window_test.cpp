@@ -172,7 +172,7 @@ void LibraryWindowTest::connectAndReadAll() {
   // taken a second off it).
   QVERIFY(s.window->transferring());
   QVERIFY(!s.window->model().editable());
-  const auto planned = (kSlotCount * ReadEstimate().count() + 999) / 1000;
+  const auto planned = (kSlotCount * ReadPacing().count() + 999) / 1000;
   QVERIFY(planned > 1 && planned < 60);
   QTRY_VERIFY2(QRegularExpression(QString("^slot 1 z 64 – zbývá (%1|%2) s$").arg(planned).arg(planned - 1))
                    .match(c.progressBar->format())

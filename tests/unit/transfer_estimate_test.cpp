@@ -31,7 +31,7 @@ TEST(TransferEstimate, AWriteCostsOneReadBeforeItTheCellsItSendsAndTheReadBack) 
       {{Field("abc"), Message{0xF0, 0xF7}}, std::nullopt, {false, false}, WritePacing(16, 2)},
   };
   for (const auto& c : cases) EXPECT_EQ(WriteEstimate(c.cells, c.known, c.options), c.expected);
-  EXPECT_EQ(64 * ReadEstimate(), 64 * milliseconds{180});
+  EXPECT_EQ(64 * ReadPacing(), 64 * milliseconds{180});
 }
 
 TEST(TransferEstimate, ThePlanIsScaledByHowTheDoneSlotsWent) {
