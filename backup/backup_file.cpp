@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <optional>
 
+#include "backup/json_backup.h"
+#include "backup/syx_backup.h"
 #include "core/files.h"
 
 namespace pelikor::backup {
@@ -46,6 +49,35 @@ std::optional<BackupError> WriteBackupFile(const std::string& path, std::string_
 
 std::optional<BackupError> CheckBackupTarget(const std::string& path) {
   return FromFile(CheckReplaceable(path), BackupErrc::kCannotWrite);
+}
+
+Result<SavedBackup, BackupError> SaveBackupFile(const std::string& path, const std::vector<BackupEntry>& entries,
+                                                std::string_view greeting) {
+  SavedBackup saved;
+  std::string bytes;
+  switch (FormatOf(path)) {
+    case BackupFormat::kJson: {
+      auto json = EncodeJson(entries, greeting);
+      if (!json) return Fail(json.error());
+      bytes = std::move(*json);
+      for (const BackupEntry& e : entries) saved.written.push_back(e.position);
+      break;
+    }
+    case BackupFormat::kSyx: {
+      SyxEncoding syx = EncodeSyx(entries);
+      bytes = std::move(syx.bytes);
+      saved.written = std::move(syx.written);
+      saved.skipped = std::move(syx.skipped);
+      break;
+    }
+    case BackupFormat::kUnknown: {
+      BackupError e = MakeBackupError(BackupErrc::kCannotWrite);
+      e.sys_errno = EINVAL;
+      return Fail(e);
+    }
+  }
+  if (auto e = WriteBackupFile(path, bytes)) return Fail(std::move(*e));
+  return saved;
 }
 
 }  // namespace pelikor::backup

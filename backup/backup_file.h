@@ -1,10 +1,11 @@
 #pragma once
 // Backup files on disk: the format a name asks for, reading a file (refusing
-// one over kMaxFileSize unread) and replacing one atomically.
+// one over kMaxFileSize unread), replacing one atomically, and saving slots.
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "backup/backup_entry.h"
 #include "core/result.h"
@@ -27,5 +28,20 @@ enum class BackupFormat { kJson, kSyx, kUnknown };
 // Whether WriteBackupFile(path, ...) can be expected to work, checked before
 // the slots are read: the folder exists and takes a new file.
 [[nodiscard]] std::optional<BackupError> CheckBackupTarget(const std::string& path);
+
+struct SavedBackup {
+  std::vector<int> written;  // positions in the file, in order
+  std::vector<int> skipped;  // .syx: positions left out, their message being no whole SysEx message
+};
+
+// Encodes entries as the name asks (FormatOf): JSON with the greeting
+// (EncodeJson) or .syx (EncodeSyx), then replaces the file (WriteBackupFile).
+// Callers refuse other names first, in their own words; such a name writes
+// nothing and is kCannotWrite (EINVAL). An entry JSON refuses is EncodeJson's
+// error and nothing is written; kCannotWrite or kIsADirectory: the file could
+// not be replaced.
+[[nodiscard]] Result<SavedBackup, BackupError> SaveBackupFile(const std::string& path,
+                                                              const std::vector<BackupEntry>& entries,
+                                                              std::string_view greeting);
 
 }  // namespace pelikor::backup

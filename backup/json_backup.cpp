@@ -1,14 +1,12 @@
 #include "backup/json_backup.h"
 
-#include <cctype>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "core/cp1250.h"
-#include "core/hex_text.h"
 #include "slots/slot_address.h"
-#include "slots/slot_contents.h"
+#include "slots/slot_text_codec.h"
 
 namespace pelikor::backup {
 
@@ -24,28 +22,16 @@ BackupError EntryError(BackupErrc code, int entry, int position, std::string tex
   return e;
 }
 
-bool IsControl(unsigned char b) { return b < 32 || b == 127; }
-
-// Why these Windows-1250 bytes cannot be a description; nullopt when they can.
-std::optional<BackupErrc> DescriptionFault(std::string_view cp1250) {
-  if (cp1250.size() > static_cast<std::size_t>(kDescriptionLength)) return BackupErrc::kDescriptionTooLong;
-  for (const char c : cp1250)
-    if (IsControl(static_cast<unsigned char>(c))) return BackupErrc::kDescriptionControl;
-  return std::nullopt;
+BackupErrc FaultOf(DescriptionErrc code) {
+  switch (code) {
+    case DescriptionErrc::kNotCp1250: return BackupErrc::kDescriptionNotCp1250;
+    case DescriptionErrc::kTooLong: return BackupErrc::kDescriptionTooLong;
+    case DescriptionErrc::kControl: return BackupErrc::kDescriptionControl;
+  }
+  return BackupErrc::kDescriptionControl;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-std::string MessageHex(const std::vector<std::uint8_t>& bytes) {
-  std::string s;
-  for (const auto b : bytes) s += HexText(b);
-  return s;
-}
+std::string MessageHex(const std::vector<std::uint8_t>& bytes) { return FormatMessageHex(bytes, HexSpacing::kCompact); }
 
 std::optional<int> PositionOf(const Json& v) {
   if (v.is_number_unsigned()) {
@@ -57,24 +43,6 @@ std::optional<int> PositionOf(const Json& v) {
 }
 
 }  // namespace
-
-std::optional<std::vector<std::uint8_t>> MessageFromHex(std::string_view text) {
-  std::vector<std::uint8_t> bytes;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (std::isspace(static_cast<unsigned char>(text[i]))) {
-      ++i;
-      continue;
-    }
-    // A pair is two digits together; a blank may not split one.
-    if (i + 1 >= text.size()) return std::nullopt;
-    const int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
-    i += 2;
-  }
-  return bytes;
-}
 
 Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entries, std::string_view greeting) {
   Json doc;
@@ -92,8 +60,8 @@ Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entr
     if (!utf8)
       return Fail(EntryError(BackupErrc::kDescriptionNotCp1250, index, e.position,
                              Cp1250ToUtf8ForDisplay(description)));
-    if (const auto fault = DescriptionFault(description))
-      return Fail(EntryError(*fault, index, e.position, *utf8));
+    if (const auto field = DescriptionField(description); !field)
+      return Fail(EntryError(FaultOf(field.error().code), index, e.position, *utf8));
     if (e.image.message.size() > static_cast<std::size_t>(kMessageLength))
       return Fail(EntryError(BackupErrc::kMessageTooLong, index, e.position, MessageHex(e.image.message)));
     doc["slots"].push_back(
@@ -135,17 +103,17 @@ Result<JsonBackup, BackupError> DecodeJson(std::string_view text) {
     if (!seen.insert(*at).second) return Fail(EntryError(BackupErrc::kRepeatedPosition, index, *at));
 
     const auto& utf8 = description->get_ref<const std::string&>();
-    const auto cp1250 = Utf8ToCp1250(utf8);
-    if (!cp1250) return Fail(EntryError(BackupErrc::kDescriptionNotCp1250, index, *at, utf8));
-    if (const auto fault = DescriptionFault(*cp1250)) return Fail(EntryError(*fault, index, *at, utf8));
+    auto cp1250 = DescriptionFieldFromUtf8(utf8);
+    if (!cp1250) return Fail(EntryError(FaultOf(cp1250.error().code), index, *at, utf8));
 
     const auto& hex = message->get_ref<const std::string&>();
-    auto bytes = MessageFromHex(hex);
-    if (!bytes) return Fail(EntryError(BackupErrc::kBadMessageText, index, *at, hex));
-    if (bytes->size() > static_cast<std::size_t>(kMessageLength))
-      return Fail(EntryError(BackupErrc::kMessageTooLong, index, *at, hex));
+    auto bytes = ParseMessageHex(hex);
+    if (!bytes)
+      return Fail(EntryError(bytes.error().code == HexErrc::kTooManyBytes ? BackupErrc::kMessageTooLong
+                                                                          : BackupErrc::kBadMessageText,
+                             index, *at, hex));
 
-    backup.entries.push_back({*at, {*DescriptionField(*cp1250), std::move(*bytes)}});
+    backup.entries.push_back({*at, {std::move(*cp1250), std::move(*bytes)}});
     ++index;
   }
   return backup;

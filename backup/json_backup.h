@@ -3,10 +3,9 @@
 //   {"device": greeting, "slots": [{"position": 2, "description": "Žluťoučký kůň   ",
 //                                   "message": "F04110421240007F0041F7"}, ...]}
 // Descriptions are UTF-8 in the file and Windows-1250 bytes in memory;
-// messages are hex byte pairs (spaces between pairs and either case are read).
+// messages are hex byte pairs, read as ParseMessageHex (slots/slot_text_codec.h)
+// reads them and written without blanks.
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +19,6 @@ struct JsonBackup {
   std::string device;  // the greeting, UTF-8 as in the file; empty when the file has none
   std::vector<BackupEntry> entries;  // in file order
 };
-
-// "F0 7e 7F", "f07e7f" -> F0 7E 7F: hex byte pairs, either case, with or
-// without blanks between pairs (never inside one); any number of them.
-// nullopt for anything else. The companion's --data takes the same spelling.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> MessageFromHex(std::string_view text);
 
 // The file's text for these entries, in their order; the greeting (Windows-
 // 1250) goes in as "device". Every entry is held to the rules DecodeJson

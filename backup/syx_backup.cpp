@@ -1,6 +1,7 @@
 #include "backup/syx_backup.h"
 
 #include "core/hex_text.h"
+#include "midi/sysex_check.h"
 #include "slots/slot_address.h"
 
 namespace pelikor::backup {
@@ -20,18 +21,10 @@ BackupError At(BackupErrc code, long long offset, std::uint8_t byte) {
 
 }  // namespace
 
-bool IsSyxMessage(const std::vector<std::uint8_t>& bytes) {
-  if (bytes.size() < 2 || bytes.size() > static_cast<std::size_t>(kMessageLength)) return false;
-  if (bytes.front() != kStart || bytes.back() != kEnd) return false;
-  for (std::size_t i = 1; i + 1 < bytes.size(); ++i)
-    if (bytes[i] & kStatusBit) return false;
-  return true;
-}
-
 SyxEncoding EncodeSyx(const std::vector<BackupEntry>& entries) {
   SyxEncoding out;
   for (const BackupEntry& e : entries) {
-    if (!IsSyxMessage(e.image.message)) {
+    if (!midi::IsWholeSysex(e.image.message, kMessageLength)) {
       out.skipped.push_back(e.position);
       continue;
     }

@@ -12,10 +12,6 @@
 
 namespace pelikor::backup {
 
-// A complete SysEx message as a slot can hold it: F0, data bytes below 80
-// hex, F7, at most 16 bytes in all.
-[[nodiscard]] bool IsSyxMessage(const std::vector<std::uint8_t>& bytes);
-
 struct SyxEncoding {
   std::string bytes;
   std::vector<int> written;  // positions whose message is in bytes, in order
@@ -23,7 +19,8 @@ struct SyxEncoding {
 };
 
 // The messages of the entries, in their order; an entry whose message is not
-// IsSyxMessage is left out and named in skipped.
+// a whole SysEx message of at most 16 bytes (midi::IsWholeSysex) is left out
+// and named in skipped.
 [[nodiscard]] SyxEncoding EncodeSyx(const std::vector<BackupEntry>& entries);
 
 struct SyxMessage {

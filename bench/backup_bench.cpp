@@ -18,7 +18,7 @@ void BackupAllSlots(benchmark::State& state) {
   if (!link.Connect(device->Path())) std::abort();
   for (auto _ : state) {
     for (int p = 0; p < kSlotCount; ++p)
-      if (!ReadSlotImage(link, {p / kSlotsPerBank, p % kSlotsPerBank})) state.SkipWithError("read failed");
+      if (!ReadSlotImage(link, AddressOf(p))) state.SkipWithError("read failed");
     device->ClearRecord();
   }
   state.counters["floor_ms"] = static_cast<double>(kSlotCount * ReadPacing().count());

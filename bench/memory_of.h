@@ -14,8 +14,9 @@ namespace pelikor::bench {
 inline sim::Memory MemoryOf(const std::vector<SlotImage>& images) {
   sim::Memory m{};
   for (int p = 0; p < kSlotCount; ++p) {
-    auto& bank = m[static_cast<std::size_t>(p / kSlotsPerBank)];
-    const auto base = static_cast<std::size_t>(p % kSlotsPerBank * kSlotSize);
+    const SlotAddress at = AddressOf(p);
+    auto& bank = m[static_cast<std::size_t>(at.bank)];
+    const auto base = static_cast<std::size_t>(at.base());
     const SlotImage& s = images[static_cast<std::size_t>(p)];
     for (std::size_t k = 0; k < s.description.size() && k < kDescriptionLength; ++k)
       bank[base + k] = static_cast<std::uint8_t>(s.description[k]);

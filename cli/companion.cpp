@@ -5,28 +5,23 @@
 #include <vector>
 
 #include "backup/backup_file.h"
-#include "backup/json_backup.h"
-#include "backup/syx_backup.h"
 #include "cli/cli_messages.h"
 #include "cli/error_text.h"
 #include "cli/format.h"
 #include "cli/plural.h"
 #include "cli/progress.h"
 #include "core/cp1250.h"
-#include "core/hex_text.h"
 #include "midi/midi_messages.h"
+#include "midi/sysex_check.h"
 #include "slots/slot_address.h"
+#include "slots/slot_text_codec.h"
 #include "slots/transfer_engine.h"
 
 namespace pelikor::cli {
 
 namespace {
 
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-  std::string s;
-  for (const auto b : bytes) s += HexText(b);
-  return s;
-}
+std::string Hex(const std::vector<std::uint8_t>& bytes) { return FormatMessageHex(bytes, HexSpacing::kCompact); }
 
 // What a command did: its exit, the results to print once the device has
 // answered the end command, and what still holds when it has not.
@@ -117,29 +112,23 @@ Outcome Backup(DeviceLink& link, const Plan& plan, const std::string& greeting, 
     console.Err(Format(msg::kBackupNotSaved, plan.file));
     return Failed();
   }
-  std::string bytes;
-  std::string done;
-  if (plan.format == backup::BackupFormat::kJson) {
-    auto json = backup::EncodeJson(read, greeting);
-    if (!json) {
-      console.Err(BackupErrorText(json.error(), plan.file));
-      console.Err(Format(msg::kBackupNotSaved, plan.file));
-      return Failed();
-    }
-    bytes = std::move(*json);
-    done = Format(msg::kBackupDone, plan.file, Count(total, kSlots));
-  } else {
-    backup::SyxEncoding syx = backup::EncodeSyx(read);
-    for (const auto& e : read)
-      if (std::find(syx.skipped.begin(), syx.skipped.end(), e.position) != syx.skipped.end())
-        console.Err(Format(msg::kNotInSyx, e.position, Hex(e.image.message)));
-    bytes = std::move(syx.bytes);
-    done = Format(msg::kBackupDone, plan.file, Count(static_cast<long long>(syx.written.size()), kMessages));
+  const auto saved = backup::SaveBackupFile(plan.file, read, greeting);
+  if (!saved) {
+    const backup::BackupError& e = saved.error();
+    console.Err(BackupErrorText(e, plan.file));
+    // The file could not be replaced: its folder is at fault, not the slots.
+    if (e.code == backup::BackupErrc::kCannotWrite || e.code == backup::BackupErrc::kIsADirectory)
+      return {Exit::kUsage, {}, {}};
+    console.Err(Format(msg::kBackupNotSaved, plan.file));
+    return Failed();
   }
-  if (const auto e = backup::WriteBackupFile(plan.file, bytes)) {
-    console.Err(BackupErrorText(*e, plan.file));
-    return {Exit::kUsage, {}, {}};
-  }
+  for (const auto& e : read)
+    if (std::find(saved->skipped.begin(), saved->skipped.end(), e.position) != saved->skipped.end())
+      console.Err(Format(msg::kNotInSyx, e.position, Hex(e.image.message)));
+  const std::string done =
+      plan.format == backup::BackupFormat::kJson
+          ? Format(msg::kBackupDone, plan.file, Count(total, kSlots))
+          : Format(msg::kBackupDone, plan.file, Count(static_cast<long long>(saved->written.size()), kMessages));
   return {Exit::kDone, {done}, std::string(msg::kBackupKeptDespiteEnd)};
 }
 
@@ -171,7 +160,7 @@ Outcome Send(DeviceLink& link, int position, midi::MidiOutput& output, Console& 
   }
   // Only a whole SysEx goes out: one cut short would leave the receiver
   // inside a SysEx, and blank memory would reach it as status bytes.
-  if (!backup::IsSyxMessage(image->message)) {
+  if (!midi::IsWholeSysex(image->message, kMessageLength)) {
     console.Err(Format(msg::kSendNoMessage, position, Hex(image->message)));
     return Failed();
   }

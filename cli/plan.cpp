@@ -9,10 +9,9 @@
 #include "cli/error_text.h"
 #include "cli/format.h"
 #include "cli/slot_list.h"
-#include "core/cp1250.h"
 #include "core/messages.h"
 #include "slots/slot_address.h"
-#include "slots/slot_contents.h"
+#include "slots/slot_text_codec.h"
 
 namespace pelikor::cli {
 
@@ -85,14 +84,11 @@ Result<Plan, std::string> MakePlan(const Request& r) {
     if (!plan.timeout) return Fail(Format(msg::kBadTimeout, *r.timeout));
   }
   if (r.command == CommandKind::kWrite) {
-    const auto description = Utf8ToCp1250(r.description.value_or(""));
-    if (!description) return Fail(S(pelikor::msg::kDescriptionBadChar));
-    const auto field = DescriptionField(*description);
+    const auto field = DescriptionFieldFromUtf8(r.description.value_or(""));
     if (!field)
-      return Fail(S(description->size() > static_cast<std::size_t>(kDescriptionLength)
-                        ? pelikor::msg::kDescriptionTooLong
-                        : pelikor::msg::kDescriptionBadChar));
-    auto message = MessageFromText(r.data.value_or(""));
+      return Fail(S(field.error().code == DescriptionErrc::kTooLong ? pelikor::msg::kDescriptionTooLong
+                                                                     : pelikor::msg::kDescriptionBadChar));
+    auto message = ParseMessageHex(r.data.value_or(""));
     if (!message) return Fail(Format(msg::kBadData, r.data.value_or("")));
     plan.writes.push_back({plan.position, {*field, std::move(*message)}, std::nullopt});
   }

@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include "backup/json_backup.h"
 #include "slots/slot_address.h"
 
 namespace pelikor::cli {
@@ -57,12 +56,6 @@ std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text) {
   const long long ms = seconds * 1000 + thousandths;
   if (ms <= 0 || ms > kDay) return std::nullopt;
   return std::chrono::milliseconds(ms);
-}
-
-std::optional<std::vector<std::uint8_t>> MessageFromText(std::string_view text) {
-  auto bytes = backup::MessageFromHex(text);
-  if (!bytes || bytes->size() > static_cast<std::size_t>(kMessageLength)) return std::nullopt;
-  return bytes;
 }
 
 }  // namespace pelikor::cli

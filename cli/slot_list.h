@@ -1,8 +1,8 @@
 #pragma once
-// The positions, data and times a user types.
+// The positions and times a user types; data and descriptions are read as
+// slots/slot_text_codec.h reads them.
 
 #include <chrono>
-#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -15,9 +15,6 @@ namespace pelikor::cli {
 // "0-7,12" -> 0..7, 12 in rising order without repeats; nullopt for anything
 // else or a position outside 0-63. An empty text is all 64 slots.
 [[nodiscard]] std::optional<std::vector<int>> ParseSlotList(std::string_view text);
-
-// "F0 7e 7F", "f07e7f" -> F0 7E 7F: at most 16 bytes as backup::MessageFromHex reads them.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> MessageFromText(std::string_view text);
 
 // "10", "2.5", "2,5" -> the seconds as milliseconds, rounded: decimal digits
 // with at most three after the point or comma, more than 0 and at most a day.

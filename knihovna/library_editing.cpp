@@ -13,7 +13,7 @@
 namespace pelikor::knihovna {
 
 void LibraryWindow::CopySlots() {
-  std::vector<CopiedSlot> entries;
+  std::vector<PlacedSlot> entries;
   for (const int p : ui_->table->SelectedRows()) {
     const SlotCells shown = Shown(model_.row(p));
     if (!Known(shown)) {

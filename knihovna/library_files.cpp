@@ -23,7 +23,7 @@ namespace {
 QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
 
 struct LoadedFile {
-  std::vector<FileSlot> entries;
+  std::vector<PlacedSlot> entries;
   int messages = 0;  // .syx: how many the file holds
 };
 
@@ -109,30 +109,17 @@ bool LibraryWindow::SaveFile(const QString& path) {
     ShowError(UiText(text::kNothingToSave));
     return false;
   }
-  const auto failed = [&](const backup::BackupError& e) {
-    ShowError(QString::fromStdString(cli::BackupErrorText(e, name)));
+  const auto saved = backup::SaveBackupFile(name, entries, greeting_.toStdString());
+  if (!saved) {
+    ShowError(QString::fromStdString(cli::BackupErrorText(saved.error(), name)));
     return false;
-  };
-  std::string bytes;
-  std::vector<int> skipped;
-  if (format == backup::BackupFormat::kJson) {
-    auto json = backup::EncodeJson(entries, greeting_.toStdString());
-    if (!json) return failed(json.error());
-    bytes = std::move(*json);
-  } else {
-    auto syx = backup::EncodeSyx(entries);
-    bytes = std::move(syx.bytes);
-    skipped = std::move(syx.skipped);
   }
-  if (const auto e = backup::WriteBackupFile(name, bytes)) return failed(*e);
   file_ = path;
-  QString said = UiText(text::kSaved)
-                     .arg(FileName(path))
-                     .arg(static_cast<int>(entries.size() - skipped.size()));
+  QString said = UiText(text::kSaved).arg(FileName(path)).arg(static_cast<int>(saved->written.size()));
   if (unknown > 0) said += ' ' + UiText(text::kSavedWithoutUnknown).arg(unknown);
-  if (!skipped.empty()) {
+  if (!saved->skipped.empty()) {
     QStringList positions;
-    for (const int p : skipped) positions << QString::number(p);
+    for (const int p : saved->skipped) positions << QString::number(p);
     said += ' ' + UiText(text::kSavedWithoutIncomplete).arg(positions.join(QStringLiteral(", ")));
   }
   ShowInfo(said);

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "backup/syx_backup.h"
+#include "midi/sysex_check.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/library_window.h"
@@ -128,7 +128,7 @@ void LibraryWindow::SendToMidi() {
   // What a read of the slot gives, up to its F7; bytes after that are never
   // part of the message.
   const auto sent = ReadBackView(*message);
-  if (!sent || !backup::IsSyxMessage(*sent)) {
+  if (!sent || !midi::IsWholeSysex(*sent, kMessageLength)) {
     ShowError(UiText(text::kMidiNotSysex).arg(*position).arg(MidiText(MessageText(*message))));
     return;
   }

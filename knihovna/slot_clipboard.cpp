@@ -4,7 +4,7 @@
 
 #include "knihovna/slot_text.h"
 #include "slots/slot_address.h"
-#include "slots/slot_contents.h"
+#include "slots/slot_text_codec.h"
 
 namespace pelikor::knihovna {
 
@@ -14,10 +14,10 @@ QString Hex(const std::string& bytes) { return QString::fromLatin1(QByteArray::f
 
 }  // namespace
 
-std::unique_ptr<QMimeData> SlotsToMime(const std::vector<CopiedSlot>& entries) {
+std::unique_ptr<QMimeData> SlotsToMime(const std::vector<PlacedSlot>& entries) {
   QStringList own;
   QStringList plain;
-  for (const CopiedSlot& s : entries) {
+  for (const PlacedSlot& s : entries) {
     const std::string message(s.cells.message->begin(), s.cells.message->end());
     own << Hex(*s.cells.description) + ' ' + Hex(message);
     plain << QString::number(s.position) + '\t' + QString::fromStdString(DescriptionText(*s.cells.description)) +

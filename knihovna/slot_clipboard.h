@@ -13,12 +13,8 @@ namespace pelikor::knihovna {
 
 inline constexpr char kSlotsMimeType[] = "application/x-pelikor-slots";
 
-struct CopiedSlot {
-  int position = 0;
-  SlotCells cells;  // Known
-};
-
-[[nodiscard]] std::unique_ptr<QMimeData> SlotsToMime(const std::vector<CopiedSlot>& entries);
+// entries: each Known.
+[[nodiscard]] std::unique_ptr<QMimeData> SlotsToMime(const std::vector<PlacedSlot>& entries);
 
 // The slots of our own format, each held to the write rules; empty when the
 // data has none, or any of them breaks a rule.

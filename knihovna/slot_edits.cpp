@@ -60,16 +60,16 @@ std::optional<std::vector<SlotChange>> MoveSlots(const Rows& rows, std::vector<i
   return changes;
 }
 
-std::vector<SlotChange> LoadSlots(const Rows& rows, const std::vector<FileSlot>& entries) {
+std::vector<SlotChange> LoadSlots(const Rows& rows, const std::vector<PlacedSlot>& entries) {
   std::vector<SlotChange> changes;
-  for (const FileSlot& s : entries)
+  for (const PlacedSlot& s : entries)
     Add(changes, rows, s.position, Overlay(Shown(rows[static_cast<std::size_t>(s.position)]), s.cells));
   return changes;
 }
 
-std::array<FieldDifference, kSlotCount> CompareWith(const Rows& rows, const std::vector<FileSlot>& entries) {
+std::array<FieldDifference, kSlotCount> CompareWith(const Rows& rows, const std::vector<PlacedSlot>& entries) {
   std::array<FieldDifference, kSlotCount> d{};
-  for (const FileSlot& s : entries) {
+  for (const PlacedSlot& s : entries) {
     const SlotCells shown = Shown(rows[static_cast<std::size_t>(s.position)]);
     auto& f = d[static_cast<std::size_t>(s.position)];
     f.description = s.cells.description && shown.description != s.cells.description;

@@ -38,11 +38,7 @@ struct SlotChange {
 
 // A file's slots over the table: each field the file gives replaces the
 // table's (a .syx file gives messages only).
-struct FileSlot {
-  int position = 0;
-  SlotCells cells;
-};
-[[nodiscard]] std::vector<SlotChange> LoadSlots(const Rows& rows, const std::vector<FileSlot>& entries);
+[[nodiscard]] std::vector<SlotChange> LoadSlots(const Rows& rows, const std::vector<PlacedSlot>& entries);
 
 // Which shown fields differ from the file's; a field the table does not
 // know differs from any.
@@ -51,6 +47,6 @@ struct FieldDifference {
   bool message = false;
 };
 [[nodiscard]] std::array<FieldDifference, kSlotCount> CompareWith(const Rows& rows,
-                                                                  const std::vector<FileSlot>& entries);
+                                                                  const std::vector<PlacedSlot>& entries);
 
 }  // namespace pelikor::knihovna

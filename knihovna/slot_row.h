@@ -15,6 +15,13 @@ namespace pelikor::knihovna {
 // a field that is nullopt was never set and stands for whatever the device
 // holds there.
 
+// A slot's cells and the position they belong at: a file's slots, or those
+// copied.
+struct PlacedSlot {
+  int position = 0;
+  SlotCells cells;
+};
+
 // The blank slot of a fresh device: spaces and F0 F7.
 [[nodiscard]] SlotCells BlankCells();
 

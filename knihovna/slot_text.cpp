@@ -1,23 +1,30 @@
 #include "knihovna/slot_text.h"
 
-#include <algorithm>
-
 #include "core/cp1250.h"
-#include "core/hex_text.h"
 #include "core/messages.h"
 #include "knihovna/library_texts.h"
-#include "slots/slot_address.h"
-#include "slots/slot_contents.h"
+#include "slots/slot_text_codec.h"
 
 namespace pelikor::knihovna {
 
 namespace {
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+EntryProblem ProblemOf(DescriptionErrc code) {
+  switch (code) {
+    case DescriptionErrc::kNotCp1250: return EntryProblem::kDescriptionNotCp1250;
+    case DescriptionErrc::kTooLong: return EntryProblem::kDescriptionTooLong;
+    case DescriptionErrc::kControl: return EntryProblem::kDescriptionControl;
+  }
+  return EntryProblem::kDescriptionControl;
+}
 
-int DigitValue(char c) {
-  if (c <= '9') return c - '0';
-  return (c | 0x20) - 'a' + 10;
+EntryProblem ProblemOf(HexErrc code) {
+  switch (code) {
+    case HexErrc::kBadCharacter: return EntryProblem::kDataBadChar;
+    case HexErrc::kTooManyBytes: return EntryProblem::kDataTooLong;
+    case HexErrc::kUnpairedDigit: return EntryProblem::kDataOddDigits;
+  }
+  return EntryProblem::kDataBadChar;
 }
 
 }  // namespace
@@ -35,39 +42,28 @@ std::string_view ProblemText(EntryProblem p) {
 }
 
 std::optional<EntryProblem> DescriptionTypingProblem(std::string_view utf8) {
-  const auto bytes = Utf8ToCp1250(utf8);
-  if (!bytes) return EntryProblem::kDescriptionNotCp1250;
-  // Windows-1250 has one byte per character, so the byte count is the length.
-  if (bytes->size() > static_cast<std::size_t>(kDescriptionLength)) return EntryProblem::kDescriptionTooLong;
-  if (!DescriptionField(*bytes)) return EntryProblem::kDescriptionControl;
+  const auto field = DescriptionFieldFromUtf8(utf8);
+  if (!field) return ProblemOf(field.error().code);
   return std::nullopt;
 }
 
 Result<std::string, EntryProblem> DescriptionFromText(std::string_view utf8) {
-  if (const auto p = DescriptionTypingProblem(utf8)) return Fail(*p);
-  return *DescriptionField(*Utf8ToCp1250(utf8));
+  auto field = DescriptionFieldFromUtf8(utf8);
+  if (!field) return Fail(ProblemOf(field.error().code));
+  return std::move(*field);
 }
 
 std::optional<EntryProblem> DataTypingProblem(std::string_view text) {
-  int digits = 0;
-  for (const char c : text) {
-    if (c == ' ') continue;
-    if (!IsHexDigit(c)) return EntryProblem::kDataBadChar;
-    ++digits;
-  }
-  if (digits > 2 * kMessageLength) return EntryProblem::kDataTooLong;
+  const auto bytes = ParseMessageHex(text);
+  // An unpaired digit is what a pair being typed looks like.
+  if (!bytes && bytes.error().code != HexErrc::kUnpairedDigit) return ProblemOf(bytes.error().code);
   return std::nullopt;
 }
 
 Result<Message, EntryProblem> MessageFromText(std::string_view text) {
-  if (const auto p = DataTypingProblem(text)) return Fail(*p);
-  std::string digits;
-  std::copy_if(text.begin(), text.end(), std::back_inserter(digits), [](char c) { return c != ' '; });
-  if (digits.size() % 2 != 0) return Fail(EntryProblem::kDataOddDigits);
-  Message bytes;
-  for (std::size_t i = 0; i < digits.size(); i += 2)
-    bytes.push_back(static_cast<std::uint8_t>(DigitValue(digits[i]) * 16 + DigitValue(digits[i + 1])));
-  return bytes;
+  auto bytes = ParseMessageHex(text);
+  if (!bytes) return Fail(ProblemOf(bytes.error().code));
+  return std::move(*bytes);
 }
 
 std::string DescriptionText(const std::string& field) {
@@ -75,13 +71,6 @@ std::string DescriptionText(const std::string& field) {
   return Cp1250ToUtf8ForDisplay(end == std::string::npos ? std::string() : field.substr(0, end + 1));
 }
 
-std::string MessageText(const Message& message) {
-  std::string out;
-  for (const auto b : message) {
-    if (!out.empty()) out += ' ';
-    out += HexText(b);
-  }
-  return out;
-}
+std::string MessageText(const Message& message) { return FormatMessageHex(message, HexSpacing::kBetweenBytes); }
 
 }  // namespace pelikor::knihovna

@@ -1,6 +1,6 @@
 #pragma once
 // The table's texts of a slot's fields, and the rules an entry must keep to
-// be written: the same as the one-slot window's before it sends anything.
+// be written: those of slots/slot_text_codec.h, worded for the window.
 
 #include <string>
 #include <string_view>
@@ -14,9 +14,9 @@ enum class EntryProblem {
   kDescriptionTooLong,    // over 16 characters
   kDescriptionNotCp1250,  // a character Windows-1250 does not have (or not UTF-8)
   kDescriptionControl,    // a control character
-  kDataBadChar,           // neither a hex digit nor a space
+  kDataBadChar,           // neither a hex digit nor a blank
   kDataTooLong,           // over 16 bytes (32 digits)
-  kDataOddDigits,         // a digit without its pair; only a finished entry is refused for it
+  kDataOddDigits,         // a digit without its pair, at the end or before a blank; only a finished entry is refused for it
 };
 
 // The Czech reason, UTF-8.
@@ -24,7 +24,7 @@ enum class EntryProblem {
 
 // The 16-byte field for a description typed as UTF-8.
 [[nodiscard]] Result<std::string, EntryProblem> DescriptionFromText(std::string_view utf8);
-// The message bytes for a data text: hex digit pairs, either case, spaces anywhere.
+// The message bytes for a data text (ParseMessageHex).
 [[nodiscard]] Result<Message, EntryProblem> MessageFromText(std::string_view text);
 
 // The problem of a text still being typed, ignoring kDataOddDigits.

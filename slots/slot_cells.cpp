@@ -112,7 +112,7 @@ Result<std::vector<std::int32_t>, SlotError> ReadMessage(DeviceLink& link, const
   return values;
 }
 
-Result<int, SlotError> WriteFields(DeviceLink& link, const SlotAddress& at, const SlotFields& fields,
+Result<int, SlotError> WriteFields(DeviceLink& link, const SlotAddress& at, const SlotImage& fields,
                                    const CellMask& mask) {
   if (!link.connected()) return Fail(NotConnected());
   CellMask send = mask;

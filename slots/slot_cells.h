@@ -57,16 +57,22 @@ struct CellMask {
   [[nodiscard]] int count() const { return static_cast<int>(description.count() + message.count()); }
 };
 
-struct SlotFields {
-  std::string description;             // the 16 bytes of the description field
-  std::vector<std::uint8_t> message;   // up to 16 bytes
+using Message = std::vector<std::uint8_t>;
+
+// A slot's contents: the 16 description bytes (Windows-1250) and up to 16
+// message bytes; a read gives them as far as it reaches (to an F7 as byte
+// 1-14, else all 16).
+struct SlotImage {
+  std::string description;
+  Message message;
+  friend bool operator==(const SlotImage&, const SlotImage&) = default;
 };
 
 // Sends the bank-select, the character writes of the masked description
 // cells, then the byte writes of the masked message bytes (those the message
 // has), in address order; nothing at all when the mask selects nothing.
 // Success: the number of cells sent. A failed send stops at once.
-[[nodiscard]] Result<int, SlotError> WriteFields(DeviceLink& link, const SlotAddress& at, const SlotFields& fields,
+[[nodiscard]] Result<int, SlotError> WriteFields(DeviceLink& link, const SlotAddress& at, const SlotImage& fields,
                                                  const CellMask& mask);
 
 }  // namespace pelikor

@@ -1,9 +1,8 @@
 #include "slots/slot_contents.h"
 
-#include <algorithm>
+#include <string>
 
 #include "core/str_to_int.h"
-#include "slots/slot_address.h"
 
 namespace pelikor {
 
@@ -12,18 +11,6 @@ namespace {
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 }  // namespace
-
-std::optional<std::string> DescriptionField(std::string_view description) {
-  if (description.size() > static_cast<std::size_t>(kDescriptionLength)) return std::nullopt;
-  const bool control = std::any_of(description.begin(), description.end(), [](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b < 32 || b == 127;
-  });
-  if (control) return std::nullopt;
-  std::string field(description);
-  field.resize(kDescriptionLength, ' ');
-  return field;
-}
 
 std::vector<unsigned char> MessageBytes(std::string_view hex_digits) {
   std::vector<unsigned char> bytes;

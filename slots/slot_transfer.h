@@ -16,16 +16,6 @@
 
 namespace pelikor {
 
-using Message = std::vector<std::uint8_t>;
-
-// A slot's contents: the 16 description bytes (Windows-1250) and the message
-// bytes, as far as a read reaches (to an F7 as byte 1-14, else all 16).
-struct SlotImage {
-  std::string description;
-  Message message;
-  friend bool operator==(const SlotImage&, const SlotImage&) = default;
-};
-
 // What a write puts into a slot, field by field. A field that is nullopt
 // keeps what the slot holds.
 struct SlotCells {

@@ -9,6 +9,7 @@
 #include "slots/slot_address.h"
 #include "slots/slot_cells.h"
 #include "slots/slot_contents.h"
+#include "slots/slot_text_codec.h"
 
 namespace pelikor {
 

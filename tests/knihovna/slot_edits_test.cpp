@@ -152,9 +152,19 @@ void SlotEditsTest::clipboardRoundTripAndRefusals() {
 void SlotEditsTest::entryTexts() {
   QCOMPARE(MessageText({0xF0, 0x0A, 0xF7}), std::string("F0 0A F7"));
   QCOMPARE(DescriptionText(Field(" a b")), std::string(" a b"));
-  QCOMPARE(MessageFromText(" f 0 0a F7 ").value(), (Message{0xF0, 0x0A, 0xF7}));
+  QCOMPARE(MessageFromText(" f0 0a F7 ").value(), (Message{0xF0, 0x0A, 0xF7}));
   QCOMPARE(MessageFromText("").value(), Message{});
-  QCOMPARE(MessageFromText("F0 0").error(), EntryProblem::kDataOddDigits);
+  // Each fault has its reason; a digit still waiting for its pair is no
+  // fault while typing, only in a finished entry.
+  const std::pair<std::string, EntryProblem> faults[] = {{"F0 0", EntryProblem::kDataOddDigits},
+                                                         {"F 0", EntryProblem::kDataOddDigits},
+                                                         {"F0 G7", EntryProblem::kDataBadChar},
+                                                         {std::string(33, '0'), EntryProblem::kDataTooLong}};
+  for (const auto& [typed, problem] : faults) {
+    QCOMPARE(MessageFromText(typed).error(), problem);
+    QCOMPARE(DataTypingProblem(typed),
+             problem == EntryProblem::kDataOddDigits ? std::nullopt : std::optional<EntryProblem>(problem));
+  }
   QCOMPARE(DescriptionFromText("Přepnout").value(), Field("P\xF8" "epnout"));
   QCOMPARE(DescriptionFromText(std::string(16, 'x')).value(), std::string(16, 'x'));
   QCOMPARE(DescriptionFromText("tab\there").error(), EntryProblem::kDescriptionControl);

@@ -35,21 +35,5 @@ TEST(MessageBytes, BadPairNamesItself) {
   }
 }
 
-TEST(DescriptionField, PaddedToSixteen) {
-  EXPECT_EQ(DescriptionField(""), std::string(16, ' '));
-  EXPECT_EQ(DescriptionField("Popis"), "Popis           ");
-  EXPECT_EQ(DescriptionField("a b"), "a b             ");
-  EXPECT_EQ(DescriptionField("\xF8"), "\xF8               ");
-  EXPECT_EQ(DescriptionField(std::string(16, 'x')), std::string(16, 'x'));
-}
-
-TEST(DescriptionField, RefusesWhatWouldBreakTheLine) {
-  EXPECT_EQ(DescriptionField(std::string(17, 'x')), std::nullopt);
-  EXPECT_EQ(DescriptionField("a\rb"), std::nullopt);
-  EXPECT_EQ(DescriptionField("a\nb"), std::nullopt);
-  EXPECT_EQ(DescriptionField(std::string("a\0b", 3)), std::nullopt);
-  EXPECT_EQ(DescriptionField("\x7F"), std::nullopt);
-}
-
 }  // namespace
 }  // namespace pelikor
