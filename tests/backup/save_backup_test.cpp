@@ -1,0 +1,70 @@
+#include "backup/backup_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "backup/json_backup.h"
+#include "backup/syx_backup.h"
+
+namespace pelikor::backup {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class SaveBackup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("pelikor-save-" + std::to_string(getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+  const std::string blank = std::string(16, ' ');
+  const std::vector<BackupEntry> entries{{4, {blank, {0xF0, 0x7E, 0xF7}}}, {5, {blank, {0xF0, 0x7E}}}};
+};
+
+TEST_F(SaveBackup, TheNameChoosesTheFormat) {
+  const auto json = SaveBackupFile(dir / "a.json", entries, "Pelikor");
+  ASSERT_TRUE(json.ok());
+  EXPECT_EQ(Slurp(dir / "a.json"), EncodeJson(entries, "Pelikor").value());
+  EXPECT_EQ(json->written, (std::vector<int>{4, 5}));
+  EXPECT_TRUE(json->skipped.empty());
+
+  const auto syx = SaveBackupFile(dir / "a.SYX", entries, "Pelikor");
+  ASSERT_TRUE(syx.ok());
+  EXPECT_EQ(Slurp(dir / "a.SYX"), EncodeSyx(entries).bytes);
+  EXPECT_EQ(syx->written, std::vector<int>{4});
+  EXPECT_EQ(syx->skipped, std::vector<int>{5});
+}
+
+TEST_F(SaveBackup, WhatCannotBeEncodedOrNamedWritesNothing) {
+  std::ofstream(dir / "old.json") << "old";
+  const std::vector<BackupEntry> control{{1, {std::string(16, '\t'), {}}}};
+  const auto refused = SaveBackupFile(dir / "old.json", control, "");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().code, BackupErrc::kDescriptionControl);
+  EXPECT_EQ(Slurp(dir / "old.json"), "old");
+
+  const auto unnamed = SaveBackupFile(dir / "a.txt", entries, "");
+  ASSERT_FALSE(unnamed.ok());
+  EXPECT_EQ(unnamed.error().code, BackupErrc::kCannotWrite);
+  EXPECT_FALSE(fs::exists(dir / "a.txt"));
+
+  const auto nowhere = SaveBackupFile(dir / "missing" / "a.json", entries, "");
+  ASSERT_FALSE(nowhere.ok());
+  EXPECT_EQ(nowhere.error().code, BackupErrc::kCannotWrite);
+}
+
+}  // namespace
+}  // namespace pelikor::backup
