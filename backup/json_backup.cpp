@@ -103,8 +103,8 @@ Result<JsonBackup, BackupError> DecodeJson(std::string_view text) {
     if (!seen.insert(*at).second) return Fail(EntryError(BackupErrc::kRepeatedPosition, index, *at));
 
     const auto& utf8 = description->get_ref<const std::string&>();
-    auto cp1250 = DescriptionFieldFromUtf8(utf8);
-    if (!cp1250) return Fail(EntryError(FaultOf(cp1250.error().code), index, *at, utf8));
+    auto padded = DescriptionFieldFromUtf8(utf8);
+    if (!padded) return Fail(EntryError(FaultOf(padded.error().code), index, *at, utf8));
 
     const auto& hex = message->get_ref<const std::string&>();
     auto bytes = ParseMessageHex(hex);
@@ -113,7 +113,7 @@ Result<JsonBackup, BackupError> DecodeJson(std::string_view text) {
                                                                           : BackupErrc::kBadMessageText,
                              index, *at, hex));
 
-    backup.entries.push_back({*at, {std::move(*cp1250), std::move(*bytes)}});
+    backup.entries.push_back({*at, {std::move(*padded), std::move(*bytes)}});
     ++index;
   }
   return backup;

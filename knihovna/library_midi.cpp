@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-#include "midi/sysex_check.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/library_window.h"
@@ -16,6 +15,7 @@
 #include "knihovna/midi_sender.h"
 #include "knihovna/slot_text.h"
 #include "midi/midi_messages.h"
+#include "midi/sysex_check.h"
 #include "ui_library_window.h"
 
 namespace pelikor::knihovna {
