@@ -6,21 +6,23 @@
 #include "backup/json_backup.h"
 #include "backup/syx_backup.h"
 #include "cli/cli_messages.h"
-#include "cli/error_text.h"
-#include "cli/format.h"
 #include "cli/slot_list.h"
 #include "core/cp1250.h"
-#include "core/messages.h"
 #include "slots/slot_address.h"
 #include "slots/slot_contents.h"
+#include "wording/error_text.h"
+#include "wording/format.h"
+#include "wording/messages.h"
 
 namespace pelikor::cli {
+
+using wording::BackupErrorText;
+using wording::Format;
+using wording::Sentence;
 
 namespace {
 
 using Planned = Result<Plan, std::string>;
-
-std::string S(std::string_view s) { return std::string(s); }
 
 Result<std::vector<WriteItem>, std::string> JsonWrites(const std::string& file, std::string_view bytes,
                                                        const std::string& slots) {
@@ -86,12 +88,12 @@ Result<Plan, std::string> MakePlan(const Request& r) {
   }
   if (r.command == CommandKind::kWrite) {
     const auto description = Utf8ToCp1250(r.description.value_or(""));
-    if (!description) return Fail(S(pelikor::msg::kDescriptionBadChar));
+    if (!description) return Fail(Sentence(wording::msg::kDescriptionNotCp1250));
     const auto field = DescriptionField(*description);
     if (!field)
-      return Fail(S(description->size() > static_cast<std::size_t>(kDescriptionLength)
-                        ? pelikor::msg::kDescriptionTooLong
-                        : pelikor::msg::kDescriptionBadChar));
+      return Fail(Sentence(description->size() > static_cast<std::size_t>(kDescriptionLength)
+                               ? wording::msg::kDescriptionTooLong
+                               : wording::msg::kDescriptionControl));
     auto message = MessageFromText(r.data.value_or(""));
     if (!message) return Fail(Format(msg::kBadData, r.data.value_or("")));
     plan.writes.push_back({plan.position, {*field, std::move(*message)}, std::nullopt});
@@ -102,7 +104,7 @@ Result<Plan, std::string> MakePlan(const Request& r) {
     plan.positions = *positions;
     plan.file = r.file;
     plan.format = backup::FormatOf(r.file);
-    if (plan.format == backup::BackupFormat::kUnknown) return Fail(Format(msg::kBadFileName, r.file));
+    if (plan.format == backup::BackupFormat::kUnknown) return Fail(Format(wording::msg::kBadFileName, r.file));
   }
   if (r.command == CommandKind::kBackup) {
     // Found now, not after the slots were read.

@@ -4,10 +4,11 @@
 
 #include "core/cp1250.h"
 #include "core/hex_text.h"
-#include "core/messages.h"
 #include "knihovna/library_texts.h"
 #include "slots/slot_address.h"
 #include "slots/slot_contents.h"
+#include "wording/format.h"
+#include "wording/messages.h"
 
 namespace pelikor::knihovna {
 
@@ -22,14 +23,15 @@ int DigitValue(char c) {
 
 }  // namespace
 
-std::string_view ProblemText(EntryProblem p) {
+std::string ProblemText(EntryProblem p) {
+  using wording::Sentence;
   switch (p) {
-    case EntryProblem::kDescriptionTooLong: return msg::kDescriptionTooLong;
-    case EntryProblem::kDescriptionNotCp1250: return text::kDescriptionNotCp1250;
-    case EntryProblem::kDescriptionControl: return text::kDescriptionControl;
-    case EntryProblem::kDataBadChar: return msg::kDataBadChar;
-    case EntryProblem::kDataTooLong: return msg::kDataTooLong;
-    case EntryProblem::kDataOddDigits: return text::kDataOddDigits;
+    case EntryProblem::kDescriptionTooLong: return Sentence(wording::msg::kDescriptionTooLong);
+    case EntryProblem::kDescriptionNotCp1250: return Sentence(wording::msg::kDescriptionNotCp1250);
+    case EntryProblem::kDescriptionControl: return Sentence(wording::msg::kDescriptionControl);
+    case EntryProblem::kDataBadChar: return Sentence(wording::msg::kMessageNotHex);
+    case EntryProblem::kDataTooLong: return Sentence(wording::msg::kMessageTooLong);
+    case EntryProblem::kDataOddDigits: return std::string(text::kDataOddDigits);
   }
   return {};
 }

@@ -26,6 +26,7 @@
 #include "sim/simulated_device.h"
 #include "tests/support/program_path.h"
 #include "tests/support/styled_slots.h"
+#include "wording/messages.h"
 
 namespace pelikor::testing {
 namespace {
@@ -399,7 +400,7 @@ TEST(WindowsCompanionStop, CtrlCStopsBetweenSlots) {
   ASSERT_EQ(::kill(running.pid, SIGINT), 0);
   const ProgramRun r = Wine().Wait(running, 120s);
   EXPECT_EQ(r.code, 1) << r.err;
-  EXPECT_NE(r.err.find(cli::msg::kStopping), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(wording::msg::kStopping), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir / "stopped.json"));
   const auto lines = device->Lines();
   ASSERT_FALSE(lines.empty());

@@ -8,7 +8,7 @@
 #include "device/device_link.h"
 #include "slots/slot_error.h"
 
-namespace pelikor::cli {
+namespace pelikor::wording {
 
 // As the window says it ("Zadán špatný port nebo zařízení není připojeno."
 // and its second line), then the port's own reason where one is known.
@@ -29,4 +29,4 @@ enum class SlotTask { kRead, kWrite };
 // the system's reason in Czech.
 [[nodiscard]] std::string BackupErrorText(const backup::BackupError& e, const std::string& path);
 
-}  // namespace pelikor::cli
+}  // namespace pelikor::wording
