@@ -75,7 +75,8 @@ TransferResult WriteSlot(DeviceLink& link, HandlerUi& ui) {
 
   const auto description = ui.BoxText(Box::kDescription);
   if (!description) return refuse(window::text::kDescriptionBadChar);
-  if (description->size() > static_cast<std::size_t>(kDescriptionLength)) return refuse(window::text::kDescriptionTooLong);
+  if (description->size() > static_cast<std::size_t>(kDescriptionLength))
+    return refuse(window::text::kDescriptionTooLong);
   const auto field = DescriptionField(*description);
   if (!field) return refuse(window::text::kDescriptionBadChar);
 

@@ -22,7 +22,6 @@
 #include <thread>
 #include <tuple>
 
-#include "cli/cli_messages.h"
 #include "sim/simulated_device.h"
 #include "tests/support/program_path.h"
 #include "tests/support/styled_slots.h"
