@@ -3,13 +3,15 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_messages.h"
-#include "cli/format.h"
+#include "wording/format.h"
 
 #ifndef PELIKOR_VERSION
 #error "PELIKOR_VERSION comes from the project's version in CMake"
 #endif
 
 namespace pelikor::cli {
+
+using wording::Format;
 
 namespace {
 

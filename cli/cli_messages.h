@@ -1,7 +1,7 @@
 #pragma once
-// The companion's own Czech texts, in one place. {} places are filled in
-// order by Format (cli/format.h); the device logic's texts come from
-// core/messages.h.
+// The companion's own Czech texts: its help, its usage errors, its result
+// lines. {} places are filled in order by Format (wording/format.h); what it
+// says as the other programs do comes from wording/messages.h.
 
 #include <string_view>
 
@@ -80,61 +80,15 @@ inline constexpr std::string_view kBadData =
 inline constexpr std::string_view kBadTimeout =
     "Volba --timeout potřebuje počet sekund větší než 0 a nejvýše 86400 (např. 10 nebo 2,5): {}";
 inline constexpr std::string_view kBadMidiSystem = "Systém MIDI musí být alsa nebo jack: {}";
-inline constexpr std::string_view kBadFileName = "Soubor zálohy musí končit .json nebo .syx: {}";
 inline constexpr std::string_view kNothingSelected = "V souboru {} není žádný z vybraných slotů.";
 inline constexpr std::string_view kNoMessages = "Soubor {} neobsahuje žádnou zprávu.";
 inline constexpr std::string_view kTooManyMessages = "Soubor {} obsahuje více zpráv ({}) než vybraných slotů ({}).";
 
-// Files.
-inline constexpr std::string_view kCannotRead = "Soubor {} nelze přečíst: {}.";
-inline constexpr std::string_view kCannotWrite = "Soubor {} nelze zapsat: {}.";
-inline constexpr std::string_view kIsFolder = "{} je složka, ne soubor.";
-inline constexpr std::string_view kTooLarge = "Soubor {} je větší než 1 MiB; taková záloha být nemůže.";
-inline constexpr std::string_view kNotJson = "Soubor {} není platný JSON (chyba u bajtu {}).";
-inline constexpr std::string_view kNoSlotList = "Soubor {} není záloha: chybí seznam \"slots\".";
-inline constexpr std::string_view kAtSlot = "Soubor {}, slot {}: {}";
-inline constexpr std::string_view kAtEntry = "Soubor {}, {}. položka: {}";
-inline constexpr std::string_view kAtByte = "Soubor {}, bajt {}: {}";
-inline constexpr std::string_view kEntryShape =
-    "položka potřebuje \"position\" (celé číslo), \"description\" a \"message\" (text)";
-inline constexpr std::string_view kEntryPosition = "pozice {} není od 0 do 63";
-inline constexpr std::string_view kEntryRepeated = "pozice se opakuje";
-inline constexpr std::string_view kEntryNotCp1250 = "popis \"{}\" obsahuje znak, který sada Windows-1250 nemá";
-inline constexpr std::string_view kEntryTooLong = "popis \"{}\" má víc než 16 znaků";
-inline constexpr std::string_view kEntryControl = "popis obsahuje některý z řídicích znaků";
-inline constexpr std::string_view kEntryMessageText =
-    "zpráva \"{}\" musí být šestnáctkové bajty (např. F0 7E 7F 09 01 F7)";
-inline constexpr std::string_view kEntryMessageLong = "zpráva \"{}\" má víc než 16 bajtů, slot jich pojme nejvýše 16";
-inline constexpr std::string_view kSyxNoStart = "zpráva má začínat bajtem F0, je tam {}";
-inline constexpr std::string_view kSyxUnterminated = "zpráva, která tu začíná, nekončí bajtem F7";
-inline constexpr std::string_view kSyxDataByte = "uvnitř zprávy je bajt {}; datové bajty musí být menší než 80";
-inline constexpr std::string_view kSyxTooLong = "zpráva, která tu začíná, má víc než 16 bajtů";
-
-// The port and the device.
-inline constexpr std::string_view kNoSuchPortName = "Název {} neoznačuje žádný sériový port.";
-inline constexpr std::string_view kNotATerminal = "{} není sériový port.";
-inline constexpr std::string_view kPortOpenFailed = "Port {}: {}.";
-inline constexpr std::string_view kProbeUnanswered = "Port {} je otevřen, ale zařízení neodpovídá.";
+// The device and MIDI.
 inline constexpr std::string_view kEndUnanswered = "Zařízení neodpovědělo na ukončení spojení (příkaz E).";
-inline constexpr std::string_view kReadFailed = "Čtení slotu {} se nezdařilo: {}";
-inline constexpr std::string_view kReadFailedAt = "Čtení slotu {} se nezdařilo na adrese {}: {}";
-inline constexpr std::string_view kWriteFailed = "Zápis slotu {} se nezdařil: {}";
-inline constexpr std::string_view kWriteFailedAt = "Zápis slotu {} se nezdařil na adrese {}: {}";
-inline constexpr std::string_view kVerifyReadFailedAt = "Ověření slotu {} se nezdařilo na adrese {}: {}";
-inline constexpr std::string_view kUnreadableReply = "odpověď \"{}\" nemůže být správná.";
-inline constexpr std::string_view kSendFailed = "port příkaz nepřijal.";
-inline constexpr std::string_view kRepliesDisagree =
-    "čtení znaku dalo bajt {}, čtení bajtu {}; odpovědi zařízení jsou posunuté, nejspíš o bajt navíc před každou z nich.";
-inline constexpr std::string_view kVerifyFailed = "Ověření slotu {} selhalo: {}";
-inline constexpr std::string_view kVerifyByte = "bajt {} zprávy je {}, zapsáno bylo {}";
-inline constexpr std::string_view kVerifyMissingByte = "zpráva končí před bajtem {}, zapsáno bylo {}";
-inline constexpr std::string_view kVerifyChar = "znak {} popisu je \"{}\", zapsáno bylo \"{}\"";
 inline constexpr std::string_view kVerifyStoppedEarly =
     "Slot {}: zpráva končí bajtem F7 na místě {}; bajty za ním nelze přečíst a ověřit.";
-inline constexpr std::string_view kSendNoMessage =
-    "Slot {}: zpráva {} není úplná zpráva F0 … F7; na MIDI se nic neposlalo.";
 inline constexpr std::string_view kWaitingForSysex = "Čekám na zprávu SysEx ze vstupu MIDI „{}“ (Ctrl+C čekání ukončí)…";
-inline constexpr std::string_view kStopping = "Zastavuji po dokončení rozpracovaného slotu…";
 inline constexpr std::string_view kProgress = "slot {} ({}/{}), zbývá asi {} s";
 
 // Results.
@@ -156,9 +110,5 @@ inline constexpr std::string_view kBackupKeptDespiteEnd = "Přečtená data jsou
 inline constexpr std::string_view kRestoreDone = "Obnoveno: {} (zapsáno {}, beze změny {}).";
 inline constexpr std::string_view kRestoreProgress = "Dokončeno: {} z {}.";
 inline constexpr std::string_view kRestoreStopped = "Přerušeno: dokončeno {} z {}; žádný slot nezůstal zapsán zčásti.";
-inline constexpr std::string_view kSlotUntouched = "Slot {} zůstal beze změny.";
-inline constexpr std::string_view kSlotPartlyWritten = "Slot {} zůstal zapsán jen zčásti (odesláno: {}).";
-inline constexpr std::string_view kSlotWrittenUnverified = "Slot {} byl zapsán celý, ale nepodařilo se ho ověřit.";
-inline constexpr std::string_view kSlotWrittenDiffers = "Slot {} byl zapsán celý, ale přečtený zpět se liší.";
 
 }  // namespace pelikor::cli::msg

@@ -6,18 +6,30 @@
 
 #include "backup/backup_file.h"
 #include "cli/cli_messages.h"
-#include "cli/error_text.h"
-#include "cli/format.h"
-#include "cli/plural.h"
 #include "cli/progress.h"
 #include "core/cp1250.h"
-#include "midi/midi_messages.h"
 #include "midi/sysex_check.h"
 #include "slots/slot_address.h"
 #include "slots/slot_text_codec.h"
 #include "slots/transfer_engine.h"
+#include "wording/error_text.h"
+#include "wording/format.h"
+#include "wording/messages.h"
+#include "wording/midi_text.h"
+#include "wording/plural.h"
 
 namespace pelikor::cli {
+
+using wording::BackupErrorText;
+using wording::ConnectErrorText;
+using wording::Count;
+using wording::Format;
+using wording::kBytes;
+using wording::kMessages;
+using wording::kSlots;
+using wording::SlotErrorText;
+using wording::SlotStateText;
+using wording::SlotTask;
 
 namespace {
 
@@ -161,11 +173,11 @@ Outcome Send(DeviceLink& link, int position, midi::MidiOutput& output, Console& 
   // Only a whole SysEx goes out: one cut short would leave the receiver
   // inside a SysEx, and blank memory would reach it as status bytes.
   if (!midi::IsWholeSysex(image->message, kMessageLength)) {
-    console.Err(Format(msg::kSendNoMessage, position, Hex(image->message)));
+    console.Err(Format(wording::msg::kMidiNotSysex, position, Hex(image->message)));
     return Failed();
   }
   if (const auto e = output.Send(image->message); !e.ok()) {
-    console.Err(midi::ErrorText(e));
+    console.Err(wording::MidiErrorText(e));
     return Failed();
   }
   std::string sent = Format(msg::kSent, position, Hex(image->message), output.name());
@@ -176,8 +188,8 @@ Outcome Capture(DeviceLink& link, const Plan& plan, midi::MidiInput& input, Cons
   console.Err(Format(msg::kWaitingForSysex, input.name()));
   const auto got = input.Capture(kMessageLength, plan.timeout, stop);
   if (!got.ok()) {
-    console.Err(midi::CaptureText(got));
-    console.Err(Format(msg::kSlotUntouched, plan.position));
+    console.Err(wording::CaptureText(got));
+    console.Err(Format(wording::msg::kSlotUntouched, plan.position));
     return Failed();
   }
   // Once a message is in hand the write goes ahead: one slot, never torn.

@@ -15,6 +15,7 @@
 #include "cli/plan.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal.h"
+#include "wording/messages.h"
 #include "cli/trace_printer.h"
 
 int main(int argc, char** argv) {
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
   std::atomic<bool> say_stopping{true};
   // Before any other thread exists, so that none of them takes the signals.
   StopSignals signals([&] {
-    if (say_stopping) console.Err(msg::kStopping);
+    if (say_stopping) console.Err(wording::msg::kStopping);
   });
 
   const auto request = ParseArguments(Utf8Arguments(argc, argv), console);

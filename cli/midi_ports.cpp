@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "cli/cli_messages.h"
-#include "cli/format.h"
-#include "midi/midi_messages.h"
+#include "wording/format.h"
+#include "wording/midi_text.h"
 
 namespace pelikor::cli {
+
+using wording::Format;
 
 namespace {
 
@@ -25,7 +27,7 @@ void ListPorts(std::string_view heading, const std::vector<std::string>& names, 
 Exit ListMidiPorts(midi::MidiApiChoice choice, Console& console) {
   const auto opening = midi::MidiSystem::Open(choice);
   if (!opening.system) {
-    console.Err(midi::ErrorText(opening.error));
+    console.Err(wording::MidiErrorText(opening.error));
     return Exit::kDevice;
   }
   const midi::MidiSystem& system = *opening.system;
@@ -40,7 +42,7 @@ Result<MidiPorts, Exit> OpenMidiPorts(const Plan& plan, Console& console) {
   if (plan.command != CommandKind::kSend && plan.command != CommandKind::kCapture) return ports;
   const auto opening = midi::MidiSystem::Open(plan.midi_system);
   if (!opening.system) {
-    console.Err(midi::ErrorText(opening.error));
+    console.Err(wording::MidiErrorText(opening.error));
     return Fail(Exit::kDevice);
   }
   midi::MidiError error;
@@ -54,7 +56,7 @@ Result<MidiPorts, Exit> OpenMidiPorts(const Plan& plan, Console& console) {
     error = std::move(opened.error);
   }
   if (!error.ok()) {
-    console.Err(midi::ErrorText(error));
+    console.Err(wording::MidiErrorText(error));
     return Fail(Exit::kDevice);
   }
   return ports;

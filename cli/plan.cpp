@@ -6,20 +6,22 @@
 #include "backup/json_backup.h"
 #include "backup/syx_backup.h"
 #include "cli/cli_messages.h"
-#include "cli/error_text.h"
-#include "cli/format.h"
 #include "cli/slot_list.h"
-#include "core/messages.h"
 #include "slots/slot_address.h"
 #include "slots/slot_text_codec.h"
+#include "wording/error_text.h"
+#include "wording/format.h"
+#include "wording/messages.h"
 
 namespace pelikor::cli {
+
+using wording::BackupErrorText;
+using wording::Format;
+using wording::Sentence;
 
 namespace {
 
 using Planned = Result<Plan, std::string>;
-
-std::string S(std::string_view s) { return std::string(s); }
 
 Result<std::vector<WriteItem>, std::string> JsonWrites(const std::string& file, std::string_view bytes,
                                                        const std::string& slots) {
@@ -85,9 +87,7 @@ Result<Plan, std::string> MakePlan(const Request& r) {
   }
   if (r.command == CommandKind::kWrite) {
     const auto field = DescriptionFieldFromUtf8(r.description.value_or(""));
-    if (!field)
-      return Fail(S(field.error().code == DescriptionErrc::kTooLong ? pelikor::msg::kDescriptionTooLong
-                                                                     : pelikor::msg::kDescriptionBadChar));
+    if (!field) return Fail(Sentence(wording::DescriptionFaultText(field.error().code)));
     auto message = ParseMessageHex(r.data.value_or(""));
     if (!message) return Fail(Format(msg::kBadData, r.data.value_or("")));
     plan.writes.push_back({plan.position, {*field, std::move(*message)}, std::nullopt});
@@ -98,7 +98,7 @@ Result<Plan, std::string> MakePlan(const Request& r) {
     plan.positions = *positions;
     plan.file = r.file;
     plan.format = backup::FormatOf(r.file);
-    if (plan.format == backup::BackupFormat::kUnknown) return Fail(Format(msg::kBadFileName, r.file));
+    if (plan.format == backup::BackupFormat::kUnknown) return Fail(Format(wording::msg::kBadFileName, r.file));
   }
   if (r.command == CommandKind::kBackup) {
     // Found now, not after the slots were read.

@@ -1,10 +1,12 @@
 #include "cli/progress.h"
 
 #include "cli/cli_messages.h"
-#include "cli/format.h"
 #include "cli/terminal.h"
+#include "wording/format.h"
 
 namespace pelikor::cli {
+
+using wording::Format;
 
 Progress::Progress(std::FILE* out) : out_(out), on_terminal_(IsTerminal(out)) {}
 

@@ -1,6 +1,7 @@
 #pragma once
 // --trace: every command line and reply line on standard error as it passes,
-// with milliseconds since the start; bytes that are not printable as escapes.
+// with milliseconds since the start; bytes that are not printable as escapes
+// (wording/escaped.h).
 
 #include <chrono>
 #include <cstdio>
@@ -9,9 +10,6 @@
 #include "device/tblock_serial.h"
 
 namespace pelikor::cli {
-
-// "\r" "\n" "\t" "\\" and \xHH for other bytes outside printable ASCII.
-[[nodiscard]] std::string Escaped(std::string_view bytes);
 
 class TracePrinter : public TBlockSerial::Trace {
  public:

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kCreateTries = 100;
 
-// The errno value for a system error, so that the texts (core/errno_text.h)
+// The errno value for a system error, so that the texts (wording/errno_text.h)
 // are the same as on POSIX.
 int ErrnoFor(DWORD e) {
   switch (e) {

@@ -27,7 +27,7 @@ void LibraryWindow::CopySlots() {
     return;
   }
   QApplication::clipboard()->setMimeData(SlotsToMime(entries).release());
-  ShowInfo(UiText(text::kCopied).arg(entries.size()));
+  ShowInfo(UiText(text::kCopied, entries.size()));
 }
 
 void LibraryWindow::PasteSlots() {
@@ -44,9 +44,9 @@ void LibraryWindow::PasteSlots() {
   model_.Push(UiText(text::kPaste), knihovna::PasteSlots(model_.rows(), first, entries));
   ui_->table->SelectRowRange(first, fits);
   if (fits < static_cast<int>(entries.size()))
-    ShowError(UiText(text::kPasteCut).arg(fits));
+    ShowError(UiText(text::kPasteCut, fits));
   else
-    ShowInfo(UiText(text::kPasted).arg(fits));
+    ShowInfo(UiText(text::kPasted, fits));
 }
 
 void LibraryWindow::ClearSelectedSlots() {
@@ -57,7 +57,7 @@ void LibraryWindow::ClearSelectedSlots() {
     return;
   }
   model_.Push(UiText(text::kClear), ClearSlots(model_.rows(), selected));
-  ShowInfo(UiText(text::kCleared).arg(selected.size()));
+  ShowInfo(UiText(text::kCleared, selected.size()));
 }
 
 void LibraryWindow::MoveSlots(const std::vector<int>& sources, int target) {

@@ -8,13 +8,12 @@
 #include "backup/backup_file.h"
 #include "backup/json_backup.h"
 #include "backup/syx_backup.h"
-#include "cli/cli_messages.h"
-#include "cli/error_text.h"
-#include "cli/format.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/library_window.h"
 #include "ui_library_window.h"
+#include "wording/error_text.h"
+#include "wording/messages.h"
 
 namespace pelikor::knihovna {
 
@@ -30,10 +29,10 @@ struct LoadedFile {
 // The file's slots, or the Czech reason it cannot be had.
 Result<LoadedFile, QString> LoadFile(const QString& path) {
   const std::string name = path.toStdString();
-  const auto reason = [&](const backup::BackupError& e) { return QString::fromStdString(cli::BackupErrorText(e, name)); };
+  const auto reason = [&](const backup::BackupError& e) { return QString::fromStdString(wording::BackupErrorText(e, name)); };
   const auto format = backup::FormatOf(name);
   if (format == backup::BackupFormat::kUnknown)
-    return Fail(QString::fromStdString(cli::Format(cli::msg::kBadFileName, name)));
+    return Fail(UiText(wording::msg::kBadFileName, name));
   auto bytes = backup::ReadBackupFile(name);
   if (!bytes) return Fail(reason(bytes.error()));
   LoadedFile loaded;
@@ -81,10 +80,10 @@ bool LibraryWindow::OpenFile(const QString& path) {
   }
   auto changes = LoadSlots(model_.rows(), loaded->entries);
   const int changed = static_cast<int>(changes.size());
-  model_.Push(UiText(text::kOpenFile).arg(FileName(path)), std::move(changes));
+  model_.Push(UiText(text::kOpenFile, FileName(path)), std::move(changes));
   file_ = path;
-  QString said = UiText(text::kOpened).arg(FileName(path)).arg(loaded->entries.size()).arg(changed);
-  if (loaded->messages > kSlotCount) said += ' ' + UiText(text::kSyxOverflow).arg(loaded->messages);
+  QString said = UiText(text::kOpened, FileName(path), loaded->entries.size(), changed);
+  if (loaded->messages > kSlotCount) said += ' ' + UiText(text::kSyxOverflow, loaded->messages);
   ShowInfo(said);
   return true;
 }
@@ -93,7 +92,7 @@ bool LibraryWindow::SaveFile(const QString& path) {
   const std::string name = path.toStdString();
   const auto format = backup::FormatOf(name);
   if (format == backup::BackupFormat::kUnknown) {
-    ShowError(QString::fromStdString(cli::Format(cli::msg::kBadFileName, name)));
+    ShowError(UiText(wording::msg::kBadFileName, name));
     return false;
   }
   std::vector<backup::BackupEntry> entries;
@@ -111,16 +110,16 @@ bool LibraryWindow::SaveFile(const QString& path) {
   }
   const auto saved = backup::SaveBackupFile(name, entries, greeting_.toStdString());
   if (!saved) {
-    ShowError(QString::fromStdString(cli::BackupErrorText(saved.error(), name)));
+    ShowError(QString::fromStdString(wording::BackupErrorText(saved.error(), name)));
     return false;
   }
   file_ = path;
-  QString said = UiText(text::kSaved).arg(FileName(path)).arg(static_cast<int>(saved->written.size()));
-  if (unknown > 0) said += ' ' + UiText(text::kSavedWithoutUnknown).arg(unknown);
+  QString said = UiText(text::kSaved, FileName(path), static_cast<int>(saved->written.size()));
+  if (unknown > 0) said += ' ' + UiText(text::kSavedWithoutUnknown, unknown);
   if (!saved->skipped.empty()) {
     QStringList positions;
     for (const int p : saved->skipped) positions << QString::number(p);
-    said += ' ' + UiText(text::kSavedWithoutIncomplete).arg(positions.join(QStringLiteral(", ")));
+    said += ' ' + UiText(text::kSavedWithoutIncomplete, positions.join(QStringLiteral(", ")));
   }
   ShowInfo(said);
   return true;
@@ -141,9 +140,9 @@ bool LibraryWindow::CompareWithFile(const QString& path) {
   model_.SetComparison(differences);
   UpdateActions();
   if (cells == 0)
-    ShowInfo(UiText(text::kCompareSame).arg(FileName(path)));
+    ShowInfo(UiText(text::kCompareSame, FileName(path)));
   else
-    ShowInfo(UiText(text::kCompareDiffers).arg(FileName(path)).arg(cells).arg(slots_differing));
+    ShowInfo(UiText(text::kCompareDiffers, FileName(path), cells, slots_differing));
   return true;
 }
 

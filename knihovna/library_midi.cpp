@@ -14,9 +14,10 @@
 #include "knihovna/midi_capture.h"
 #include "knihovna/midi_sender.h"
 #include "knihovna/slot_text.h"
-#include "midi/midi_messages.h"
 #include "midi/sysex_check.h"
 #include "ui_library_window.h"
+#include "wording/messages.h"
+#include "wording/midi_text.h"
 
 namespace pelikor::knihovna {
 
@@ -36,7 +37,7 @@ void LibraryWindow::SetUpMidi() {
   connect(ui_->actionMidiSend, &QAction::triggered, this, &LibraryWindow::SendToMidi);
   connect(ui_->actionMidiCapture, &QAction::triggered, this, &LibraryWindow::CaptureFromMidi);
   connect(midi_sender_.get(), &MidiSender::Sent, this, [this](int position, const QString& port, int bytes) {
-    ShowInfo(UiText(text::kMidiSent).arg(position).arg(port).arg(bytes));
+    ShowInfo(UiText(text::kMidiSent, position, port, bytes));
   });
   connect(midi_sender_.get(), &MidiSender::Failed, this, &LibraryWindow::ShowError);
   connect(midi_capture_.get(), &MidiCapture::Finished, this, &LibraryWindow::OnCaptured);
@@ -59,7 +60,7 @@ void LibraryWindow::FillMidiMenu() {
 
   const auto opening = midi::MidiSystem::Open(midi_api_);
   if (!opening.system) {
-    note(MidiText(midi::ErrorText(opening.error)));
+    note(MidiText(wording::MidiErrorText(opening.error)));
   } else {
     // Each list with its choice checked; a chosen port that has gone stays
     // chosen, and is shown so.
@@ -79,7 +80,7 @@ void LibraryWindow::FillMidiMenu() {
       };
       for (const std::string& port : ports) item(port, MidiText(port));
       if (!chosen->empty() && std::find(ports.begin(), ports.end(), *chosen) == ports.end())
-        item(*chosen, UiText(text::kMidiPortGone).arg(MidiText(*chosen)));
+        item(*chosen, UiText(text::kMidiPortGone, MidiText(*chosen)));
       else if (ports.empty())
         note(UiText(text::kMidiNoPorts));
     };
@@ -95,9 +96,9 @@ void LibraryWindow::ShowMidiChoice() {
     return;
   }
   const auto shown = [](const std::string& port) {
-    return port.empty() ? UiText(text::kMidiNotChosen) : QStringLiteral("„%1“").arg(MidiText(port));
+    return port.empty() ? UiText(text::kMidiNotChosen) : UiText(text::kMidiPortChosen, port);
   };
-  ui_->midiLabel->setText(UiText(text::kMidiChoice).arg(shown(midi_output_), shown(midi_input_)));
+  ui_->midiLabel->setText(UiText(text::kMidiChoice, shown(midi_output_), shown(midi_input_)));
 }
 
 std::optional<int> LibraryWindow::SelectedSlot() {
@@ -113,7 +114,7 @@ bool LibraryWindow::MidiPortChosen(const std::string& port, std::string_view not
   if (!port.empty()) return true;
   // Without a MIDI system no port can be chosen: say that instead.
   const auto opening = midi::MidiSystem::Open(midi_api_);
-  ShowError(opening.system ? UiText(not_chosen) : MidiText(midi::ErrorText(opening.error)));
+  ShowError(opening.system ? UiText(not_chosen) : MidiText(wording::MidiErrorText(opening.error)));
   return false;
 }
 
@@ -122,17 +123,17 @@ void LibraryWindow::SendToMidi() {
   if (!position || !MidiPortChosen(midi_output_, text::kMidiNoOutput)) return;
   const auto message = Shown(model_.row(*position)).message;
   if (!message) {
-    ShowError(UiText(text::kMidiUnknownMessage).arg(*position));
+    ShowError(UiText(text::kMidiUnknownMessage, *position));
     return;
   }
   // What a read of the slot gives, up to its F7; bytes after that are never
   // part of the message.
   const auto sent = ReadBackView(*message);
   if (!sent || !midi::IsWholeSysex(*sent, kMessageLength)) {
-    ShowError(UiText(text::kMidiNotSysex).arg(*position).arg(MidiText(MessageText(*message))));
+    ShowError(UiText(wording::msg::kMidiNotSysex, *position, MidiText(MessageText(*message))));
     return;
   }
-  ShowInfo(UiText(text::kMidiSending).arg(*position).arg(MidiText(midi_output_)));
+  ShowInfo(UiText(text::kMidiSending, *position, MidiText(midi_output_)));
   midi_sender_->Send(*position, midi_api_, midi_output_, *sent);
 }
 
@@ -142,16 +143,16 @@ void LibraryWindow::CaptureFromMidi() {
   if (!position || !MidiPortChosen(midi_input_, text::kMidiNoInput)) return;
   const auto opening = midi::MidiSystem::Open(midi_api_);
   if (!opening.system) {
-    ShowError(MidiText(midi::ErrorText(opening.error)));
+    ShowError(MidiText(wording::MidiErrorText(opening.error)));
     return;
   }
   auto opened = opening.system->OpenInput(midi_input_);
   if (!opened.port) {
-    ShowError(MidiText(midi::ErrorText(opened.error)));
+    ShowError(MidiText(wording::MidiErrorText(opened.error)));
     return;
   }
   capture_slot_ = *position;
-  ShowInfo(UiText(text::kMidiWaiting).arg(MidiText(opened.port->name())).arg(capture_slot_));
+  ShowInfo(UiText(text::kMidiWaiting, MidiText(opened.port->name()), capture_slot_));
   midi_capture_->Start(std::move(opened.port), kMessageLength);
   UpdateActions();
 }
@@ -165,16 +166,16 @@ void LibraryWindow::OnCaptured(const midi::CaptureResult& result) {
   UpdateActions();
   if (!result.ok()) {
     if (result.status == midi::CaptureStatus::kStopped)
-      ShowInfo(MidiText(midi::CaptureText(result)));
+      ShowInfo(MidiText(wording::CaptureText(result)));
     else
-      ShowError(MidiText(midi::CaptureText(result)));
+      ShowError(MidiText(wording::CaptureText(result)));
     return;
   }
-  model_.Push(UiText(text::kMidiCaptureEdit).arg(position),
+  model_.Push(UiText(text::kMidiCaptureEdit, position),
               SetFields(model_.rows(), position, SlotCells{std::nullopt, result.bytes}));
   ui_->table->SelectRowRange(position, 1);
   ui_->table->scrollTo(model_.index(position, SlotTableModel::kData));
-  ShowInfo(UiText(text::kMidiCaptured).arg(position).arg(result.bytes.size()));
+  ShowInfo(UiText(text::kMidiCaptured, position, result.bytes.size()));
 }
 
 }  // namespace pelikor::knihovna

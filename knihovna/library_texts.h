@@ -1,6 +1,8 @@
 #pragma once
-// Every Czech text the slot library shows, apart from the captions of its
-// form (library_window.ui). Shared device texts come from core/messages.h.
+// Every Czech text the slot library alone shows, apart from the captions of
+// its form (library_window.ui). {} places are filled in order by Format,
+// through UiText (knihovna/display_text.h); what it says as the other
+// programs do comes from wording/messages.h.
 
 #include <string_view>
 
@@ -18,9 +20,7 @@ inline constexpr std::string_view kStateWriting = "zapisuje se";
 inline constexpr std::string_view kStateWritten = "zapsáno";
 inline constexpr std::string_view kStateFailed = "chyba";
 
-// Refused entries.
-inline constexpr std::string_view kDescriptionNotCp1250 = "Popis obsahuje znak, který kódování Windows-1250 nemá.";
-inline constexpr std::string_view kDescriptionControl = "Popis nesmí obsahovat řídicí znaky.";
+// A refused entry (the other refusals are wording's).
 inline constexpr std::string_view kDataOddDigits = "Data musí tvořit celé dvojice šestnáctkových číslic.";
 
 // Connection.
@@ -29,17 +29,16 @@ inline constexpr std::string_view kConnecting = "Připojuji…";
 inline constexpr std::string_view kConnected = "Připojeno";
 inline constexpr std::string_view kReading = "Čtu sloty…";
 inline constexpr std::string_view kWriting = "Zapisuji změny…";
-inline constexpr std::string_view kStopping = "Zastavuji po dokončení slotu…";
-// Follows the reason a transfer lost the device (the shared "Zařízení neodpovídá." or "Port přestal fungovat…").
+// Follows the reason a transfer lost the device (wording's kNoAnswer or kPortLost).
 inline constexpr std::string_view kLostAfter =
     "Hotové sloty si ponechaly svůj stav; až bude zařízení znovu připojeno a v pořádku, připojte se znovu (Ctrl+P).";
 inline constexpr std::string_view kReconnecting = "Připojuji se znovu…";
 inline constexpr std::string_view kReconnected = "Spojení je znovu navázáno.";
-inline constexpr std::string_view kStoppedAfter = "Přenos zastaven po %1 z %2 slotů.";
-inline constexpr std::string_view kReadDone = "Načteno slotů: %1.";
-inline constexpr std::string_view kWriteDone = "Zapsáno slotů: %1, odesláno buněk: %2.";
-inline constexpr std::string_view kReadDoneWithErrors = "Načteno slotů: %1, chyb: %2. Najeďte myší na „chyba“ pro důvod.";
-inline constexpr std::string_view kWriteDoneWithErrors = "Zapsáno slotů: %1, chyb: %2. Najeďte myší na „chyba“ pro důvod.";
+inline constexpr std::string_view kStoppedAfter = "Přenos zastaven po {} z {} slotů.";
+inline constexpr std::string_view kReadDone = "Načteno slotů: {}.";
+inline constexpr std::string_view kWriteDone = "Zapsáno slotů: {}, odesláno buněk: {}.";
+inline constexpr std::string_view kReadDoneWithErrors = "Načteno slotů: {}, chyb: {}. Najeďte myší na „chyba“ pro důvod.";
+inline constexpr std::string_view kWriteDoneWithErrors = "Zapsáno slotů: {}, chyb: {}. Najeďte myší na „chyba“ pro důvod.";
 inline constexpr std::string_view kNothingToWrite = "Žádné změny k zápisu.";
 inline constexpr std::string_view kNothingSelected = "Není vybrán žádný slot.";
 
@@ -47,26 +46,26 @@ inline constexpr std::string_view kNothingSelected = "Není vybrán žádný slo
 inline constexpr std::string_view kSlotUnfinished = "Přenos skončil dřív, než byl slot ověřen.";
 
 // Progress.
-inline constexpr std::string_view kProgressLeft = "slot %1 z %2 – zbývá %3";
-inline constexpr std::string_view kProgressEnded = "hotovo %1 z %2";
-inline constexpr std::string_view kSeconds = "%1 s";
-inline constexpr std::string_view kMinutes = "%1 min %2 s";
+inline constexpr std::string_view kProgressLeft = "slot {} z {} – zbývá {}";
+inline constexpr std::string_view kProgressEnded = "hotovo {} z {}";
+inline constexpr std::string_view kSeconds = "{} s";
+inline constexpr std::string_view kMinutes = "{} min {} s";
 
 // Editing.
 inline constexpr std::string_view kUndoPrefix = "Zpět:";
 inline constexpr std::string_view kRedoPrefix = "Znovu:";
-inline constexpr std::string_view kEditDescription = "úprava popisu slotu %1";
-inline constexpr std::string_view kEditData = "úprava dat slotu %1";
+inline constexpr std::string_view kEditDescription = "úprava popisu slotu {}";
+inline constexpr std::string_view kEditData = "úprava dat slotu {}";
 inline constexpr std::string_view kPaste = "vložení slotů";
 inline constexpr std::string_view kClear = "vymazání slotů";
 inline constexpr std::string_view kMove = "přesun slotů";
-inline constexpr std::string_view kOpenFile = "otevření souboru %1";
+inline constexpr std::string_view kOpenFile = "otevření souboru {}";
 inline constexpr std::string_view kUnknownSlots = "Nenačtené sloty nelze kopírovat ani přesouvat; nejdříve je načtěte (F5).";
-inline constexpr std::string_view kCopied = "Zkopírováno slotů: %1.";
+inline constexpr std::string_view kCopied = "Zkopírováno slotů: {}.";
 inline constexpr std::string_view kPasteEmpty = "Ve schránce nejsou žádné sloty.";
-inline constexpr std::string_view kPasteCut = "Vloženo slotů: %1; zbylé by přesáhly pozici 63.";
-inline constexpr std::string_view kPasted = "Vloženo slotů: %1.";
-inline constexpr std::string_view kCleared = "Vymazáno slotů: %1 (prázdný popis, zpráva F0 F7).";
+inline constexpr std::string_view kPasteCut = "Vloženo slotů: {}; zbylé by přesáhly pozici 63.";
+inline constexpr std::string_view kPasted = "Vloženo slotů: {}.";
+inline constexpr std::string_view kCleared = "Vymazáno slotů: {} (prázdný popis, zpráva F0 F7).";
 
 // Files.
 inline constexpr std::string_view kOpenTitle = "Otevřít zálohu";
@@ -75,35 +74,34 @@ inline constexpr std::string_view kCompareTitle = "Porovnat tabulku se souborem"
 inline constexpr std::string_view kFilterBoth = "Zálohy (*.json *.syx)";
 inline constexpr std::string_view kFilterJson = "Záloha JSON (*.json)";
 inline constexpr std::string_view kFilterSyx = "SysEx (*.syx)";
-inline constexpr std::string_view kOpened = "Otevřeno ze souboru %1: slotů %2, změněných %3.";
-inline constexpr std::string_view kSyxOverflow = "Zpráv je v souboru %1; do tabulky se vešlo prvních 64.";
-inline constexpr std::string_view kSaved = "Uloženo do souboru %1: slotů %2.";
-inline constexpr std::string_view kSavedWithoutUnknown = "Nenačtené sloty (%1) v souboru nejsou.";
-inline constexpr std::string_view kSavedWithoutIncomplete = "Bez úplné zprávy F0 … F7, a proto ne v .syx: sloty %1.";
+inline constexpr std::string_view kOpened = "Otevřeno ze souboru {}: slotů {}, změněných {}.";
+inline constexpr std::string_view kSyxOverflow = "Zpráv je v souboru {}; do tabulky se vešlo prvních 64.";
+inline constexpr std::string_view kSaved = "Uloženo do souboru {}: slotů {}.";
+inline constexpr std::string_view kSavedWithoutUnknown = "Nenačtené sloty ({}) v souboru nejsou.";
+inline constexpr std::string_view kSavedWithoutIncomplete = "Bez úplné zprávy F0 … F7, a proto ne v .syx: sloty {}.";
 inline constexpr std::string_view kNothingToSave =
     "Tabulka nezná obsah žádného slotu; nejdříve sloty načtěte (F5) nebo otevřete soubor.";
-inline constexpr std::string_view kCompareSame = "Tabulka se souborem %1 shoduje.";
-inline constexpr std::string_view kCompareDiffers = "Od souboru %1 se liší buněk: %2 (slotů: %3); jsou zvýrazněné modře.";
+inline constexpr std::string_view kCompareSame = "Tabulka se souborem {} shoduje.";
+inline constexpr std::string_view kCompareDiffers = "Od souboru {} se liší buněk: {} (slotů: {}); jsou zvýrazněné modře.";
 
-// MIDI (the failures of the MIDI system itself come from midi/midi_messages.h).
+// MIDI (the failures of the MIDI system itself come from wording/midi_text.h).
 inline constexpr std::string_view kMidiOutputs = "Výstup – kam odeslat";
 inline constexpr std::string_view kMidiInputs = "Vstup – odkud zachytit";
 inline constexpr std::string_view kMidiNoPorts = "žádný port";
-inline constexpr std::string_view kMidiPortGone = "%1 (nyní není k dispozici)";
-inline constexpr std::string_view kMidiChoice = "MIDI výstup: %1 · vstup: %2";
+inline constexpr std::string_view kMidiPortGone = "{} (nyní není k dispozici)";
+inline constexpr std::string_view kMidiChoice = "MIDI výstup: {} · vstup: {}";
 inline constexpr std::string_view kMidiNotChosen = "nevybrán";
+inline constexpr std::string_view kMidiPortChosen = "„{}“";
 inline constexpr std::string_view kMidiNoOutput = "Není vybrán MIDI výstup; vyberte ho v nabídce MIDI.";
 inline constexpr std::string_view kMidiNoInput = "Není vybrán MIDI vstup; vyberte ho v nabídce MIDI.";
-inline constexpr std::string_view kMidiUnknownMessage = "Zpráva slotu %1 není známa; nejdříve slot načtěte (Shift+F5).";
-inline constexpr std::string_view kMidiNotSysex =
-    "Zpráva slotu %1 (%2) není úplná zpráva SysEx F0 … F7; na MIDI se nic neposlalo.";
-inline constexpr std::string_view kMidiSending = "Odesílám zprávu slotu %1 na MIDI port „%2“…";
-inline constexpr std::string_view kMidiSent = "Zpráva slotu %1 odeslána na MIDI port „%2“ (bajtů: %3).";
+inline constexpr std::string_view kMidiUnknownMessage = "Zpráva slotu {} není známa; nejdříve slot načtěte (Shift+F5).";
+inline constexpr std::string_view kMidiSending = "Odesílám zprávu slotu {} na MIDI port „{}“…";
+inline constexpr std::string_view kMidiSent = "Zpráva slotu {} odeslána na MIDI port „{}“ (bajtů: {}).";
 inline constexpr std::string_view kMidiWaiting =
-    "Čekám na zprávu SysEx z MIDI portu „%1“ pro slot %2… Klávesa Esc čekání přeruší.";
+    "Čekám na zprávu SysEx z MIDI portu „{}“ pro slot {}… Klávesa Esc čekání přeruší.";
 inline constexpr std::string_view kMidiCaptured =
-    "Do slotu %1 zachycena zpráva z MIDI (bajtů: %2); do zařízení ji zapíše Zapsat změny (Ctrl+Return).";
-inline constexpr std::string_view kMidiCaptureEdit = "zachycení zprávy do slotu %1";
+    "Do slotu {} zachycena zpráva z MIDI (bajtů: {}); do zařízení ji zapíše Zapsat změny (Ctrl+Return).";
+inline constexpr std::string_view kMidiCaptureEdit = "zachycení zprávy do slotu {}";
 
 // Closing.
 inline constexpr std::string_view kCloseDuringTransfer = "Probíhá přenos. Zastavit ho po dokončení slotu a zavřít okno?";

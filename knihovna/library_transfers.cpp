@@ -13,8 +13,8 @@ namespace {
 
 QString TimeText(qint64 ms) {
   const qint64 s = (std::max<qint64>(ms, 0) + 999) / 1000;
-  if (s < 60) return UiText(text::kSeconds).arg(s);
-  return UiText(text::kMinutes).arg(s / 60).arg(s % 60);
+  if (s < 60) return UiText(text::kSeconds, s);
+  return UiText(text::kMinutes, s / 60, s % 60);
 }
 
 }  // namespace
@@ -124,8 +124,7 @@ void LibraryWindow::OnSlotStarted(int position, int number, int total, qint64 ti
 void LibraryWindow::ShowProgress() {
   if (!transferring()) return;
   const qint64 left = time_left_ms_ - since_slot_.elapsed();
-  ui_->progressBar->setFormat(UiText(text::kProgressLeft)
-                                  .arg(QString::number(slot_number_), QString::number(slot_total_), TimeText(left)));
+  ui_->progressBar->setFormat(UiText(text::kProgressLeft, slot_number_, slot_total_, TimeText(left)));
 }
 
 void LibraryWindow::OnSlotWritten(int position, const SlotImage& image, int cells_sent) {
@@ -148,20 +147,20 @@ void LibraryWindow::OnFinished(TransferWorker::End end, int done, int total, con
     if (model_.row(p).mark == TransferMark::kWriting) model_.PutFailed(p, UiText(text::kSlotUnfinished), true);
   // No slot is in progress any more: the bar says what was done.
   ui_->progressBar->setValue(done);
-  ui_->progressBar->setFormat(UiText(text::kProgressEnded).arg(done).arg(total));
+  ui_->progressBar->setFormat(UiText(text::kProgressEnded, done, total));
   stopping_ = false;
 
   if (end == TransferWorker::End::kLost) {
     ShowError(reason);
   } else if (end == TransferWorker::End::kStopped) {
-    ShowInfo(UiText(text::kStoppedAfter).arg(done).arg(total));
+    ShowInfo(UiText(text::kStoppedAfter, done, total));
   } else if (failed_ > 0) {
     const auto pattern = was_writing ? text::kWriteDoneWithErrors : text::kReadDoneWithErrors;
-    ShowError(UiText(pattern).arg(was_writing ? written_ : done - failed_).arg(failed_));
+    ShowError(UiText(pattern, was_writing ? written_ : done - failed_, failed_));
   } else if (was_writing) {
-    ShowInfo(UiText(text::kWriteDone).arg(written_).arg(cells_sent_));
+    ShowInfo(UiText(text::kWriteDone, written_, cells_sent_));
   } else {
-    ShowInfo(UiText(text::kReadDone).arg(done));
+    ShowInfo(UiText(text::kReadDone, done));
   }
 
   if (closing_) {

@@ -14,6 +14,7 @@
 #include "knihovna/midi_sender.h"
 #include "knihovna/worker_thread.h"
 #include "ui_library_window.h"
+#include "wording/messages.h"
 
 namespace pelikor::knihovna {
 
@@ -205,7 +206,7 @@ void LibraryWindow::ShowError(const QString& text) {
 
 void LibraryWindow::ColourMessage() {
   const QColor error = MarkColoursOn(palette().color(QPalette::Window)).failed;
-  ui_->messageLabel->setStyleSheet(message_is_error_ ? QStringLiteral("color: %1;").arg(error.name()) : QString());
+  ui_->messageLabel->setStyleSheet(message_is_error_ ? QStringLiteral("color: ") + error.name() + QLatin1Char(';') : QString());
 }
 
 void LibraryWindow::changeEvent(QEvent* event) {
@@ -217,8 +218,8 @@ void LibraryWindow::ShowState() {
   std::string_view state = connected_ ? text::kConnected : text::kDisconnected;
   switch (activity_) {
     case Activity::kConnecting: state = text::kConnecting; break;
-    case Activity::kReading: state = stopping_ ? text::kStopping : text::kReading; break;
-    case Activity::kWriting: state = stopping_ ? text::kStopping : text::kWriting; break;
+    case Activity::kReading: state = stopping_ ? wording::msg::kStopping : text::kReading; break;
+    case Activity::kWriting: state = stopping_ ? wording::msg::kStopping : text::kWriting; break;
     case Activity::kDisconnecting:
     case Activity::kIdle: break;
   }

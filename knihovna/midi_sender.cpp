@@ -1,6 +1,6 @@
 #include "knihovna/midi_sender.h"
 
-#include "midi/midi_messages.h"
+#include "wording/midi_text.h"
 
 namespace pelikor::knihovna {
 
@@ -33,7 +33,7 @@ void MidiSender::Send(int position, midi::MidiApiChoice api, const std::string& 
           name = QString::fromStdString(opened.port->name());
           // Closing waits, on JACK, until the message has left.
         }
-        const QString reason = QString::fromStdString(midi::ErrorText(error));
+        const QString reason = QString::fromStdString(wording::MidiErrorText(error));
         const int bytes = static_cast<int>(message.size());
         QMetaObject::invokeMethod(
             this,

@@ -181,7 +181,7 @@ bool SlotTableModel::setData(const QModelIndex& index, const QVariant& value, in
       return false;
     }
     fields.description = *field;
-    what = UiText(text::kEditDescription).arg(position);
+    what = UiText(text::kEditDescription, position);
   } else if (index.column() == kData) {
     auto message = MessageFromText(typed);
     if (!message) {
@@ -189,7 +189,7 @@ bool SlotTableModel::setData(const QModelIndex& index, const QVariant& value, in
       return false;
     }
     fields.message = *message;
-    what = UiText(text::kEditData).arg(position);
+    what = UiText(text::kEditData, position);
   } else {
     return false;
   }

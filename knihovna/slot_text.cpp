@@ -1,9 +1,11 @@
 #include "knihovna/slot_text.h"
 
 #include "core/cp1250.h"
-#include "core/messages.h"
 #include "knihovna/library_texts.h"
 #include "slots/slot_text_codec.h"
+#include "wording/error_text.h"
+#include "wording/format.h"
+#include "wording/messages.h"
 
 namespace pelikor::knihovna {
 
@@ -29,14 +31,15 @@ EntryProblem ProblemOf(HexErrc code) {
 
 }  // namespace
 
-std::string_view ProblemText(EntryProblem p) {
+std::string ProblemText(EntryProblem p) {
+  using wording::Sentence;
   switch (p) {
-    case EntryProblem::kDescriptionTooLong: return msg::kDescriptionTooLong;
-    case EntryProblem::kDescriptionNotCp1250: return text::kDescriptionNotCp1250;
-    case EntryProblem::kDescriptionControl: return text::kDescriptionControl;
-    case EntryProblem::kDataBadChar: return msg::kDataBadChar;
-    case EntryProblem::kDataTooLong: return msg::kDataTooLong;
-    case EntryProblem::kDataOddDigits: return text::kDataOddDigits;
+    case EntryProblem::kDescriptionTooLong: return Sentence(wording::DescriptionFaultText(DescriptionErrc::kTooLong));
+    case EntryProblem::kDescriptionNotCp1250: return Sentence(wording::DescriptionFaultText(DescriptionErrc::kNotCp1250));
+    case EntryProblem::kDescriptionControl: return Sentence(wording::DescriptionFaultText(DescriptionErrc::kControl));
+    case EntryProblem::kDataBadChar: return Sentence(wording::msg::kMessageNotHex);
+    case EntryProblem::kDataTooLong: return Sentence(wording::msg::kMessageTooLong);
+    case EntryProblem::kDataOddDigits: return std::string(text::kDataOddDigits);
   }
   return {};
 }

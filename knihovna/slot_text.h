@@ -20,7 +20,7 @@ enum class EntryProblem {
 };
 
 // The Czech reason, UTF-8.
-[[nodiscard]] std::string_view ProblemText(EntryProblem p);
+[[nodiscard]] std::string ProblemText(EntryProblem p);
 
 // The 16-byte field for a description typed as UTF-8.
 [[nodiscard]] Result<std::string, EntryProblem> DescriptionFromText(std::string_view utf8);

@@ -1,9 +1,9 @@
 #include "knihovna/transfer_worker.h"
 
-#include "cli/error_text.h"
-#include "core/messages.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
+#include "wording/error_text.h"
+#include "wording/messages.h"
 
 namespace pelikor::knihovna {
 
@@ -14,13 +14,13 @@ qint64 Ms(std::chrono::milliseconds d) { return static_cast<qint64>(d.count()); 
 }  // namespace
 
 QString SlotErrorText(const SlotError& e, int position, bool writing) {
-  std::string text = cli::SlotErrorText(e, position, writing ? cli::SlotTask::kWrite : cli::SlotTask::kRead);
-  if (writing) text += ' ' + cli::SlotStateText(e, position);
+  std::string text = wording::SlotErrorText(e, position, writing ? wording::SlotTask::kWrite : wording::SlotTask::kRead);
+  if (writing) text += ' ' + wording::SlotStateText(e, position);
   return QString::fromStdString(text);
 }
 
 QString LostText(const SlotError& e) {
-  const std::string_view why = e.code == SlotErrc::kPortLost ? msg::kPortLost : msg::kNoAnswer;
+  const std::string_view why = e.code == SlotErrc::kPortLost ? wording::msg::kPortLost : wording::msg::kNoAnswer;
   return UiText(why) + ' ' + UiText(text::kLostAfter);
 }
 
@@ -60,7 +60,7 @@ TransferWorker::~TransferWorker() { link_.Disconnect(); }
 void TransferWorker::Connect(const QString& port) {
   auto greeting = link_.Connect(port.toStdString());
   if (!greeting) {
-    emit ConnectFailed(QString::fromStdString(cli::ConnectErrorText(greeting.error(), port.toStdString())));
+    emit ConnectFailed(QString::fromStdString(wording::ConnectErrorText(greeting.error(), port.toStdString())));
     return;
   }
   emit Connected(QByteArray::fromStdString(*greeting));

@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "core/messages.h"
+#include "wording/messages.h"
 
 namespace pelikor {
 
 namespace {
 
 std::string OpenFailureText(ConnectErrc code) {
-  std::string text(msg::kWrongPortOrNoDevice);
-  if (code == ConnectErrc::kAccessDenied) (text += '\n') += msg::kAccessDenied;
-  if (code == ConnectErrc::kPortBusy) (text += '\n') += msg::kPortBusy;
+  std::string text(wording::msg::kWrongPortOrNoDevice);
+  if (code == ConnectErrc::kAccessDenied) (text += '\n') += wording::msg::kAccessDenied;
+  if (code == ConnectErrc::kPortBusy) (text += '\n') += wording::msg::kPortBusy;
   return text;
 }
 

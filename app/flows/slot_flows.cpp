@@ -4,12 +4,13 @@
 #include <string>
 
 #include "core/hex_text.h"
-#include "core/messages.h"
 #include "core/str_to_int.h"
+#include "flows/window_texts.h"
 #include "slots/slot_address.h"
 #include "slots/slot_cells.h"
 #include "slots/slot_contents.h"
 #include "slots/slot_text_codec.h"
+#include "wording/messages.h"
 
 namespace pelikor {
 
@@ -22,13 +23,13 @@ constexpr std::size_t kDataDigitsLimit = 2 * kMessageLength;
 // anything; why says how, and the user has been told.
 std::optional<SlotAddress> StartTransfer(const DeviceLink& link, HandlerUi& ui, TransferResult& why) {
   if (!link.connected()) {
-    ui.ShowMessage(msg::kNotConnected);
+    ui.ShowMessage(wording::msg::kNotConnected);
     why = TransferResult::kNotConnected;
     return std::nullopt;
   }
   const SlotAddress a = DeriveSlotAddress(ui.BoxText(Box::kPosition).value_or(std::string{}));
   if (!IsOnDevice(a)) {
-    ui.ReportError(msg::kBadPosition);
+    ui.ReportError(window::text::kBadPosition);
     why = TransferResult::kRefused;
     return std::nullopt;
   }
@@ -42,14 +43,14 @@ TransferResult ReadSlot(DeviceLink& link, HandlerUi& ui) {
   const auto address = StartTransfer(link, ui, stopped);
   if (!address) return stopped;
   const auto no_answer = [&ui] {
-    ui.ShowMessage(msg::kNoAnswer);
+    ui.ShowMessage(wording::msg::kNoAnswer);
     return TransferResult::kNoAnswer;
   };
 
   const auto description = ReadDescription(link, *address, ReplyRules::kLenient);
   if (!description) return no_answer();
   ui.SetBoxText(Box::kDescription, *description);
-  ui.ShowMessage(msg::kOk);
+  ui.ShowMessage(window::text::kOk);
 
   const auto values = ReadMessage(link, *address, ReplyRules::kLenient, BankSelect::kAlreadySelected);
   if (!values) {
@@ -74,22 +75,23 @@ TransferResult WriteSlot(DeviceLink& link, HandlerUi& ui) {
   };
 
   const auto description = ui.BoxText(Box::kDescription);
-  if (!description) return refuse(msg::kDescriptionBadChar);
-  if (description->size() > static_cast<std::size_t>(kDescriptionLength)) return refuse(msg::kDescriptionTooLong);
+  if (!description) return refuse(window::text::kDescriptionBadChar);
+  if (description->size() > static_cast<std::size_t>(kDescriptionLength))
+    return refuse(window::text::kDescriptionTooLong);
   const auto field = DescriptionField(*description);
-  if (!field) return refuse(msg::kDescriptionBadChar);
+  if (!field) return refuse(window::text::kDescriptionBadChar);
 
   const auto data = ui.BoxText(Box::kData);
-  if (!data) return refuse(msg::kDataBadChar);
-  if (data->size() > kDataDigitsLimit) return refuse(msg::kDataTooLong);
+  if (!data) return refuse(window::text::kDataBadChar);
+  if (data->size() > kDataDigitsLimit) return refuse(window::text::kDataTooLong);
   const auto message = MessageBytes(*data);
 
   const auto sent = WriteFields(link, *address, {*field, {message.begin(), message.end()}}, CellMask::All());
   if (!sent) {
-    ui.ShowMessage(msg::kWriteFailed);
+    ui.ShowMessage(window::text::kWriteFailed);
     return TransferResult::kSendFailed;
   }
-  ui.ShowMessage(msg::kOk);
+  ui.ShowMessage(window::text::kOk);
   return TransferResult::kDone;
 }
 

@@ -125,9 +125,9 @@ TEST_F(CliMidi, SendDeliversTheSlotsMessageByteForByteToItsF7) {
   const Case cases[] = {
       {2, Bytes{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7},
        "Zpráva slotu 2 (F04110421240007F0041F7) odeslána na výstup MIDI „peer-in:from_pelikor“.\n"},
-      {11, std::nullopt, "Slot 11: zpráva 90407F00000000000000000000000000 není úplná zpráva F0 … F7"},
+      {11, std::nullopt, "Zpráva slotu 11 (90407F00000000000000000000000000) není úplná zpráva SysEx F0 … F7"},
       {13, longest, "Zpráva slotu 13 (F0" + std::string(28, '5') + "F7) odeslána"},
-      {12, std::nullopt, "Slot 12: zpráva F0010200000000000000000000000000 není úplná zpráva F0 … F7"},
+      {12, std::nullopt, "Zpráva slotu 12 (F0010200000000000000000000000000) není úplná zpráva SysEx F0 … F7"},
       {10, Bytes{0xF0, 0x01, 0xF7}, "Zpráva slotu 10 (F001F7) odeslána"},
       {4, Bytes{0xF0, 0xF7}, "Zpráva slotu 4 (F0F7) odeslána"},
   };

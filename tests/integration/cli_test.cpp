@@ -102,7 +102,7 @@ TEST_F(Cli, RestoreOfAFileWithOneBadEntrySendsNothing) {
       {R"({"position": 1, "description": "x", "message": "F0F7"})", "slot 1", "opakuje"},
       {R"({"position": 2, "description": "12345678901234567", "message": "F0F7"})", "slot 2", "16 znaků"},
       {R"({"position": 2, "description": "ñ", "message": "F0F7"})", "slot 2", "Windows-1250"},
-      {R"({"position": 2, "description": "a\rb", "message": "F0F7"})", "slot 2", "řídicích"},
+      {R"({"position": 2, "description": "a\rb", "message": "F0F7"})", "slot 2", "řídicí znaky"},
       {R"({"position": 2, "description": "x", "message": "F0G7"})", "slot 2", "šestnáctkové"},
       {R"({"position": 2, "description": "x", "message": "F00102030405060708090A0B0C0D0E0FF7"})", "slot 2",
        "nejvýše 16"},

@@ -467,9 +467,9 @@ TEST_F(Companion, BadInputIsRefusedBeforeAnythingIsSent) {
       {Command(CommandKind::kBackup, (dir / "folder.json").string()), "folder.json je složka, ne soubor."},
       {Command(CommandKind::kBackup, (dir / "b.txt").string()), "musí končit .json nebo .syx"},
       {Command(CommandKind::kBackup, (dir / "b.json").string(), "5-2"), "Neplatný seznam slotů: 5-2"},
-      {long_description, "Popis je delší než 16 znaků."},
-      {bad_description, "Popis obsahuje znak, který zařízení neumí uložit."},
-      {not_cp1250, "Popis obsahuje znak, který zařízení neumí uložit."},
+      {long_description, "Popis má víc než 16 znaků."},
+      {bad_description, "Popis nesmí obsahovat řídicí znaky."},
+      {not_cp1250, "Popis obsahuje znak, který sada Windows-1250 nemá."},
       {bad_data, "Data musí být šestnáctkové bajty"},
   };
   for (const auto& [request, said] : cases) {

@@ -8,7 +8,7 @@
 
 #include <thread>
 
-#include "core/messages.h"
+#include "wording/messages.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/sim_fixture.h"
 
@@ -18,7 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using sim::DeviceModel;
 
-const std::string kWrongPort = "message:" + std::string(msg::kWrongPortOrNoDevice);
+const std::string kWrongPort = "message:" + std::string(wording::msg::kWrongPortOrNoDevice);
 
 class Connecting : public SimTest {
  protected:
@@ -191,7 +191,7 @@ TEST_F(Connecting, PortHeldByAnotherProgramSaysSo) {
   TBlockSerial other;
   ASSERT_TRUE(other.Connect(device->Path()).ok());
   EXPECT_EQ(Connect(), ConnectResult::kOpenFailed);
-  EXPECT_EQ(ui.events, std::vector<std::string>{kWrongPort + "\n" + std::string(msg::kPortBusy)});
+  EXPECT_EQ(ui.events, std::vector<std::string>{kWrongPort + "\n" + std::string(wording::msg::kPortBusy)});
 }
 
 TEST(ConnectingReplugged, FailedPortIsOpenedAnew) {
@@ -239,7 +239,7 @@ TEST(ConnectingDenied, AccessDeniedSaysWhatToDo) {
   int status = 0;
   waitpid(child, &status, 0);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot drop privileges here";
-  EXPECT_EQ(shown, kWrongPort + "\n" + std::string(msg::kAccessDenied));
+  EXPECT_EQ(shown, kWrongPort + "\n" + std::string(wording::msg::kAccessDenied));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "core/messages.h"
+#include "wording/messages.h"
 #include "core/str_to_int.h"
 #include "app/flows/connect_flow.h"
 #include "tests/support/fake_ui.h"
@@ -200,7 +200,7 @@ TEST_F(ReadingASlot, NotConnectedSendsNothingAndChangesNoBox) {
   EXPECT_EQ(Read(3), TransferResult::kNotConnected);
   std::this_thread::sleep_for(20ms);
   EXPECT_TRUE(device->Lines().empty());
-  EXPECT_EQ(ui.events, std::vector<std::string>{"message:" + std::string(msg::kNotConnected)});
+  EXPECT_EQ(ui.events, std::vector<std::string>{"message:" + std::string(wording::msg::kNotConnected)});
   EXPECT_EQ(ui.Text(Box::kDescription), "Popis");
   EXPECT_EQ(ui.Text(Box::kData), "F0F7");
 }
@@ -210,7 +210,7 @@ TEST_F(ReadingASlot, DeviceThatStopsAnsweringDuringTheDescription) {
   f.silent_after = 5;  // bank-select and four character reads
   device->SetFaults(f);
   EXPECT_EQ(Read(0), TransferResult::kNoAnswer);
-  EXPECT_EQ(ui.events, std::vector<std::string>{"message:" + std::string(msg::kNoAnswer)});
+  EXPECT_EQ(ui.events, std::vector<std::string>{"message:" + std::string(wording::msg::kNoAnswer)});
   EXPECT_EQ(device->Lines().size(), 6u);
   EXPECT_EQ(ui.Text(Box::kDescription), "Popis");
 }
@@ -221,7 +221,7 @@ TEST_F(ReadingASlot, DeviceThatStopsAnsweringDuringTheMessage) {
   device->SetFaults(f);
   ui.boxes[Box::kData] = "kept";
   EXPECT_EQ(Read(0), TransferResult::kNoAnswer);
-  EXPECT_EQ(ui.events.back(), "message:" + std::string(msg::kNoAnswer));
+  EXPECT_EQ(ui.events.back(), "message:" + std::string(wording::msg::kNoAnswer));
   EXPECT_EQ(device->Lines().size(), 19u);
   EXPECT_EQ(ui.Text(Box::kData), "kept");
   EXPECT_EQ(ui.Text(Box::kDescription), "GM zapnout      ");

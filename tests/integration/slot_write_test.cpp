@@ -6,11 +6,12 @@
 #include <thread>
 
 #include "core/cp1250.h"
-#include "core/messages.h"
 #include "core/str_to_int.h"
 #include "app/flows/connect_flow.h"
+#include "flows/window_texts.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/sim_fixture.h"
+#include "wording/messages.h"
 
 namespace pelikor::testing {
 namespace {
@@ -142,12 +143,12 @@ TEST_F(WritingASlot, InputTheDeviceCannotTakeIsRefusedBeforeSending) {
     std::string_view why;
   };
   const Row rows[] = {
-      {std::string(17, 'x'), "F0F7", msg::kDescriptionTooLong},
-      {std::string("a\rb"), "F0F7", msg::kDescriptionBadChar},
-      {std::string("a\0b", 3), "F0F7", msg::kDescriptionBadChar},
-      {std::nullopt, "F0F7", msg::kDescriptionBadChar},
-      {"ok", std::string(34, 'F'), msg::kDataTooLong},
-      {"ok", std::nullopt, msg::kDataBadChar},
+      {std::string(17, 'x'), "F0F7", window::text::kDescriptionTooLong},
+      {std::string("a\rb"), "F0F7", window::text::kDescriptionBadChar},
+      {std::string("a\0b", 3), "F0F7", window::text::kDescriptionBadChar},
+      {std::nullopt, "F0F7", window::text::kDescriptionBadChar},
+      {"ok", std::string(34, 'F'), window::text::kDataTooLong},
+      {"ok", std::nullopt, window::text::kDataBadChar},
   };
   for (const Row& r : rows) {
     ui.events.clear();
@@ -162,7 +163,7 @@ TEST_F(WritingASlot, InputTheDeviceCannotTakeIsRefusedBeforeSending) {
 TEST_F(WritingASlot, NotConnectedSendsNothing) {
   link.Forget();
   EXPECT_EQ(Write(9, "Popis", "F0F7"), TransferResult::kNotConnected);
-  EXPECT_EQ(ui.events, std::vector<std::string>{"message:" + std::string(msg::kNotConnected)});
+  EXPECT_EQ(ui.events, std::vector<std::string>{"message:" + std::string(wording::msg::kNotConnected)});
   ExpectNothingSent();
 }
 
@@ -173,7 +174,7 @@ TEST_F(WritingASlot, PortThatFailsMidWriteIsReportedNotOk) {
   pacer.real_time = true;  // the hang-up comes while the write waits
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(Write(9, "Popis", "F0F7"), TransferResult::kSendFailed);
-  EXPECT_EQ(ui.events, std::vector<std::string>{"message:" + std::string(msg::kWriteFailed)});
+  EXPECT_EQ(ui.events, std::vector<std::string>{"message:" + std::string(window::text::kWriteFailed)});
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 1500ms);  // it stopped, not ran on to the end
   EXPECT_EQ(device->Lines().size(), 5u);
   EXPECT_TRUE(serial.HasFailed());

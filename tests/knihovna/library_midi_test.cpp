@@ -13,11 +13,12 @@
 #include <cstdlib>
 
 #include "core/hex_text.h"
+#include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/slot_table_view.h"
 #include "knihovna/slot_text.h"
 #include "knihovna_fixture.h"
-#include "midi/midi_messages.h"
+#include "wording/messages.h"
 #include "tests/midi/midi_peer.h"
 #include "tests/support/jack_server.h"
 #include "ui_library_window.h"
@@ -31,7 +32,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
-QString Tr(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+// A text of the tables as the window shows it, its {} places filled.
+template <typename... Args>
+QString Tr(std::string_view pattern, const Args&... args) {
+  return knihovna::UiText(pattern, args...);
+}
 QString Cell(LibraryWindow& w, int row, int column) {
   return w.model().data(w.model().index(row, column), Qt::DisplayRole).toString();
 }
@@ -140,7 +145,7 @@ void StartCapture(WindowOnSim& s, int row) {
   SelectRow(s, row);
   s.Key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
   QVERIFY2(s.window->capturing(), qPrintable(s.window->statusMessage()));
-  QCOMPARE(s.window->statusMessage(), Tr(text::kMidiWaiting).arg(MidiPeer::kSends).arg(row));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kMidiWaiting, MidiPeer::kSends, row));
 }
 
 }  // namespace
@@ -185,10 +190,10 @@ void LibraryMidiTest::sendsTheSelectedSlotsMessageByteForByte() {
   };
   const Case cases[] = {
       {2, {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}},  // as read from the device
-      {7, {}, Tr(text::kMidiNotSysex).arg(7).arg("F0 43 10")},
-      {8, {}, Tr(text::kMidiNotSysex).arg(8).arg("90 40 7F F7")},
-      {9, {}, Tr(text::kMidiNotSysex).arg(9).arg("F0 43 90 F7")},
-      {10, {}, Tr(text::kMidiUnknownMessage).arg(10)},
+      {7, {}, Tr(wording::msg::kMidiNotSysex, 7, "F0 43 10")},
+      {8, {}, Tr(wording::msg::kMidiNotSysex, 8, "90 40 7F F7")},
+      {9, {}, Tr(wording::msg::kMidiNotSysex, 9, "F0 43 90 F7")},
+      {10, {}, Tr(text::kMidiUnknownMessage, 10)},
       {5, {0xF0, 0x43, 0x10, 0x4C, 0xF7}},
       {6, longest},
   };
@@ -201,7 +206,7 @@ void LibraryMidiTest::sendsTheSelectedSlotsMessageByteForByte() {
     }
     QCOMPARE(jack.peer->Receive(), std::optional<Bytes>(c.sent));
     QTRY_COMPARE(s.window->statusMessage(),
-                 Tr(text::kMidiSent).arg(c.row).arg(MidiPeer::kReceives).arg(c.sent.size()));
+                 Tr(text::kMidiSent, c.row, MidiPeer::kReceives, c.sent.size()));
   }
   QCOMPARE(s.window->undoStack().count(), 5);  // sending is no edit
 }
@@ -232,13 +237,13 @@ void LibraryMidiTest::aCapturedMessageIsAnUndoableEdit() {
     jack.peer->Send(m);
   QTRY_VERIFY_WITH_TIMEOUT(!s.window->capturing(), 10000);
 
-  QCOMPARE(s.window->statusMessage(), Tr(text::kMidiCaptured).arg(4).arg(kIdentity.size()));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kMidiCaptured, 4, kIdentity.size()));
   QCOMPARE(Data(*s.window, 4), Hex(kIdentity));
   QCOMPARE(Cell(*s.window, 4, SlotTableModel::kDescription), description);
   QCOMPARE(State(*s.window, 4), Tr(text::kStateChanged));
   QVERIFY(s.window->model().data(s.window->model().index(4, SlotTableModel::kData), SlotTableModel::kChangedRole).toBool());
   QCOMPARE(s.window->undoStack().count(), 1);
-  QCOMPARE(s.window->undoStack().undoText(), Tr(text::kMidiCaptureEdit).arg(4));
+  QCOMPARE(s.window->undoStack().undoText(), Tr(text::kMidiCaptureEdit, 4));
   QVERIFY(s.window->controls().actionWrite->isEnabled());
   // Only an edit so far: the device has heard nothing of it.
   QVERIFY(s.device->Lines().empty());
@@ -312,7 +317,7 @@ void LibraryMidiTest::escapeEndsTheWait() {
 
   s.Key(Qt::Key_Escape);
   QTRY_VERIFY_WITH_TIMEOUT(!s.window->capturing(), 10000);
-  QCOMPARE(s.window->statusMessage(), Tr(midi::msg::kStopped));
+  QCOMPARE(s.window->statusMessage(), Tr(wording::msg::kCaptureStopped));
   QCOMPARE(State(*s.window, 0), Tr(text::kStateNotRead));
   QCOMPARE(s.window->undoStack().count(), 0);
   QVERIFY(!s.window->controls().actionStop->isEnabled());
@@ -334,7 +339,7 @@ void LibraryMidiTest::withoutAMidiSystemTheWindowStillWorks() {
   WindowOnSim s;
   // As the window starts by default, unless this machine has an ALSA sequencer.
   if (access("/dev/snd/seq", R_OK | W_OK) == 0) s.window->SetMidiApi(midi::MidiApiChoice::kJack);
-  const QString no_system = Tr(midi::msg::kNoSystem);
+  const QString no_system = Tr(wording::msg::kMidiNoSystem);
 
   SelectRow(s, 0);
   QMenu* menu = OpenMidiMenu(s);
@@ -356,7 +361,7 @@ void LibraryMidiTest::withoutAMidiSystemTheWindowStillWorks() {
   QVERIFY(s.ConnectByKey());
   s.Key(Qt::Key_F5);
   QVERIFY(s.AwaitIdle());
-  QCOMPARE(s.window->statusMessage(), Tr(text::kReadDone).arg(kSlotCount));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kReadDone, kSlotCount));
   QCOMPARE(Data(*s.window, 2), QString("F0 41 10 42 12 40 00 7F 00 41 F7"));
 }
 

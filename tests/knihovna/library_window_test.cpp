@@ -16,9 +16,8 @@
 #include "backup/json_backup.h"
 #include "backup/syx_backup.h"
 #include "box_answerer.h"
-#include "cli/cli_messages.h"
 #include "core/cp1250.h"
-#include "core/messages.h"
+#include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/slot_edits.h"
 #include "knihovna/slot_table_view.h"
@@ -26,6 +25,7 @@
 #include "knihovna_fixture.h"
 #include "slots/transfer_estimate.h"
 #include "ui_library_window.h"
+#include "wording/messages.h"
 
 using namespace pelikor;
 using namespace pelikor::knihovna;
@@ -37,7 +37,11 @@ QString Cell(LibraryWindow& w, int row, int column) {
   return w.model().data(w.model().index(row, column), Qt::DisplayRole).toString();
 }
 QString State(LibraryWindow& w, int row) { return Cell(w, row, SlotTableModel::kState); }
-QString Tr(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+// A text of the tables as the window shows it, its {} places filled.
+template <typename... Args>
+QString Tr(std::string_view pattern, const Args&... args) {
+  return knihovna::UiText(pattern, args...);
+}
 
 // Opens the cell's editor with F2, replaces its text by typing, and presses Enter.
 void TypeInto(WindowOnSim& s, int row, int column, const QString& typed) {
@@ -203,9 +207,9 @@ void LibraryWindowTest::connectAndReadAll() {
   QCOMPARE(Cell(*s.window, 2, SlotTableModel::kDescription), QString("Žluťoučký kůň"));
   QCOMPARE(Cell(*s.window, 2, SlotTableModel::kData), QString("F0 41 10 42 12 40 00 7F 00 41 F7"));
   // No slot is in progress any more: the bar says what was done.
-  QCOMPARE(c.progressBar->format(), Tr(text::kProgressEnded).arg(64).arg(64));
+  QCOMPARE(c.progressBar->format(), Tr(text::kProgressEnded, 64, 64));
   QCOMPARE(c.progressBar->value(), kSlotCount);
-  QCOMPARE(s.window->statusMessage(), Tr(text::kReadDone).arg(64));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kReadDone, 64));
 }
 
 void LibraryWindowTest::typingIsHeldToTheWriteRules() {
@@ -222,16 +226,17 @@ void LibraryWindowTest::typingIsHeldToTheWriteRules() {
   struct Case {
     int column;
     QString typed, kept;
-    std::string_view reason;
+    QString reason;
     bool pasted = false;
   };
+  const QString too_long = "Popis má víc než 16 znaků.";
   const Case cases[] = {
-      {SlotTableModel::kDescription, "Příliš žluťoučký kůň", "Příliš žluťoučký", msg::kDescriptionTooLong},
-      {SlotTableModel::kDescription, "a€b漢c", "a€bc", text::kDescriptionNotCp1250},
-      {SlotTableModel::kDescription, QString("x") + QChar(0x7) + "y", "", text::kDescriptionControl, true},
-      {SlotTableModel::kDescription, QString(17, 'y'), "", msg::kDescriptionTooLong, true},
-      {SlotTableModel::kData, "f0 4g3 F7", "f0 43 F7", msg::kDataBadChar},
-      {SlotTableModel::kData, QString(34, 'A'), QString(32, 'A'), msg::kDataTooLong},
+      {SlotTableModel::kDescription, "Příliš žluťoučký kůň", "Příliš žluťoučký", too_long},
+      {SlotTableModel::kDescription, "a€b漢c", "a€bc", "Popis obsahuje znak, který sada Windows-1250 nemá."},
+      {SlotTableModel::kDescription, QString("x") + QChar(0x7) + "y", "", "Popis nesmí obsahovat řídicí znaky.", true},
+      {SlotTableModel::kDescription, QString(17, 'y'), "", too_long, true},
+      {SlotTableModel::kData, "f0 4g3 F7", "f0 43 F7", "Zpráva musí být šestnáctkové bajty (např. F0 7E 7F 09 01 F7)."},
+      {SlotTableModel::kData, QString(34, 'A'), QString(32, 'A'), "Zpráva má víc než 16 bajtů, slot jich pojme nejvýše 16."},
   };
   for (const Case& k : cases) {
     QLineEdit* e = editor_of(5, k.column);
@@ -241,7 +246,7 @@ void LibraryWindowTest::typingIsHeldToTheWriteRules() {
     else
       TypeText(e, k.typed);
     QCOMPARE(e->text(), k.kept);
-    QCOMPARE(s.window->statusMessage(), Tr(k.reason));
+    QCOMPARE(s.window->statusMessage(), k.reason);
     QTest::keyClick(e, Qt::Key_Escape);
   }
   QCOMPARE(s.window->undoStack().count(), 0);
@@ -353,8 +358,8 @@ void LibraryWindowTest::writeSendsOnlyTheDifferingCells() {
   QCOMPARE(State(*s.window, 5), Tr(text::kStateWritten));
   QCOMPARE(State(*s.window, 9), Tr(text::kStateWritten));
   QCOMPARE(State(*s.window, 6), Tr(text::kStateRead));
-  QCOMPARE(s.window->statusMessage(), Tr(text::kWriteDone).arg(2).arg(2));
-  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded).arg(2).arg(2));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kWriteDone, 2, 2));
+  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded, 2, 2));
 
   // Undo after the write: the table differs from the device again.
   s.Key(Qt::Key_Z, Qt::ControlModifier);
@@ -393,7 +398,7 @@ void LibraryWindowTest::stopMidReadEndsAfterTheSlot() {
   s.Key(Qt::Key_F5);
   QVERIFY(QTest::qWaitFor([&] { return s.pacer.held(); }));
   s.Key(Qt::Key_Escape);
-  QCOMPARE(s.window->controls().stateLabel->text(), Tr(text::kStopping));
+  QCOMPARE(s.window->controls().stateLabel->text(), Tr(wording::msg::kStopping));
   QVERIFY(!s.window->controls().stopButton->isEnabled());
   s.pacer.Release();
   QVERIFY(s.AwaitIdle());
@@ -406,8 +411,8 @@ void LibraryWindowTest::stopMidReadEndsAfterTheSlot() {
   for (int p = 0; p < kSlotCount; ++p)
     QCOMPARE(State(*s.window, p), Tr(p < 4 ? text::kStateRead : text::kStateNotRead));
   QVERIFY(s.window->connected());
-  QVERIFY(s.window->statusMessage().startsWith(Tr(text::kStoppedAfter).arg(4).arg(64)));
-  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded).arg(4).arg(64));
+  QVERIFY(s.window->statusMessage().startsWith(Tr(text::kStoppedAfter, 4, 64)));
+  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded, 4, 64));
 
   // Going on from there: Shift+F5 reads only the selected slots.
   s.device->ClearRecord();
@@ -467,7 +472,7 @@ void LibraryWindowTest::hangUpMidWriteThenReconnect() {
 
   QVERIFY(!s.window->connected());
   QCOMPARE(s.window->controls().stateLabel->text(), Tr(text::kDisconnected));
-  QCOMPARE(s.window->statusMessage(), Tr(msg::kPortLost) + ' ' + Tr(text::kLostAfter));
+  QCOMPARE(s.window->statusMessage(), Tr(wording::msg::kPortLost) + ' ' + Tr(text::kLostAfter));
   QCOMPARE(State(*s.window, 20), Tr(text::kStateWritten));
   QCOMPARE(State(*s.window, 21), Tr(text::kStateFailed));
   QVERIFY(!s.window->model().data(s.window->model().index(21, SlotTableModel::kState), Qt::ToolTipRole)
@@ -547,7 +552,7 @@ void LibraryWindowTest::jsonSaveOpenCompare() {
   const int steps = s.window->undoStack().count();
   QVERIFY(s.window->OpenFile(file));
   QCOMPARE(s.window->undoStack().count(), steps);  // undone step replaced by the file's
-  QCOMPARE(s.window->statusMessage(), Tr(text::kOpened).arg("banka.json").arg(64).arg(1));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kOpened, "banka.json", 64, 1));
   for (int p = 0; p < kSlotCount; ++p) QCOMPARE(Changed(s.window->model().row(p)), p == 4);
   s.Key(Qt::Key_Z, Qt::ControlModifier);
   QVERIFY(!Changed(s.window->model().row(4)));
@@ -559,7 +564,7 @@ void LibraryWindowTest::jsonSaveOpenCompare() {
   const QString other = s.folder.filePath("jina.json");
   QVERIFY(!backup::WriteBackupFile(other.toStdString(), backup::EncodeJson(entries, "").value()));
   QVERIFY(s.window->CompareWithFile(other));
-  QCOMPARE(s.window->statusMessage(), Tr(text::kCompareDiffers).arg("jina.json").arg(3).arg(3));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kCompareDiffers, "jina.json", 3, 3));
   auto& model = s.window->model();
   const auto marked = [&](int row, int column) {
     return model.data(model.index(row, column), Qt::BackgroundRole).isValid();
@@ -592,7 +597,7 @@ void LibraryWindowTest::syxSaveAndOpenIntoUnreadSlots() {
   TypeInto(s, 6, SlotTableModel::kData, "F0 01");  // not a whole SysEx message
   const QString file = s.folder.filePath("banka.syx");
   QVERIFY(s.window->SaveFile(file));
-  QVERIFY(s.window->statusMessage().contains(Tr(text::kSavedWithoutIncomplete).arg("6")));
+  QVERIFY(s.window->statusMessage().contains(Tr(text::kSavedWithoutIncomplete, "6")));
   auto bytes = backup::ReadBackupFile(file.toStdString());
   QVERIFY(bytes);
   std::string expected;
@@ -633,11 +638,11 @@ void LibraryWindowTest::mainFlowsInEveryReplyStyle() {
   // slot's description is learnt from the device and kept.
   const Bytes captured{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
   const std::string description = DescriptionOnDevice(*s.device, 3);
-  QVERIFY(s.window->model().Push(Tr(text::kMidiCaptureEdit).arg(3),
+  QVERIFY(s.window->model().Push(Tr(text::kMidiCaptureEdit, 3),
                                  SetFields(s.window->model().rows(), 3, SlotCells{std::nullopt, captured})));
   s.Key(Qt::Key_Return, Qt::ControlModifier);
   QVERIFY(s.AwaitIdle());
-  QVERIFY2(s.window->statusMessage().startsWith(Tr(text::kWriteDone).arg(1).section(',', 0, 0)),
+  QVERIFY2(s.window->statusMessage().startsWith(Tr(text::kWriteDone, 1).section(',', 0, 0)),
            qPrintable(s.window->statusMessage()));
   QCOMPARE(MessageOnDevice(*s.device, 3), captured);
   QCOMPARE(DescriptionOnDevice(*s.device, 3), description);
@@ -647,7 +652,7 @@ void LibraryWindowTest::mainFlowsInEveryReplyStyle() {
   // Read all: every slot as the device holds it.
   s.Key(Qt::Key_F5);
   QVERIFY(s.AwaitIdle());
-  QCOMPARE(s.window->statusMessage(), Tr(text::kReadDone).arg(kSlotCount));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kReadDone, kSlotCount));
   for (int p = 0; p < kSlotCount; ++p) {
     QCOMPARE(State(*s.window, p), Tr(text::kStateRead));
     QCOMPARE(s.window->model().row(p).device, (SlotImage{DescriptionOnDevice(*s.device, p), MessageOnDevice(*s.device, p)}));
@@ -658,7 +663,7 @@ void LibraryWindowTest::mainFlowsInEveryReplyStyle() {
   TypeInto(s, 9, SlotTableModel::kData, "F0 43 10 4C 00 00 7E 00 F7");
   s.Key(Qt::Key_Return, Qt::ControlModifier);
   QVERIFY(s.AwaitIdle());
-  QVERIFY2(s.window->statusMessage().startsWith(Tr(text::kWriteDone).arg(2).section(',', 0, 0)),
+  QVERIFY2(s.window->statusMessage().startsWith(Tr(text::kWriteDone, 2).section(',', 0, 0)),
            qPrintable(s.window->statusMessage()));
   QCOMPARE(DescriptionOnDevice(*s.device, 5), Field("Smyčka ř"));
   QCOMPARE(MessageOnDevice(*s.device, 9), (Bytes{0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7}));
@@ -680,8 +685,8 @@ void LibraryWindowTest::aStrayByteBeforeEveryReplyFailsTheSlots() {
   // Shifted, most replies still read as the protocol allows, and the byte
   // check of the first character tells; where the shift makes the value no
   // number of 0-255, the reply says so itself.
-  const QString shifted = Tr(cli::msg::kRepliesDisagree).section("; ", -1);
-  const QString unreadable = Tr(cli::msg::kUnreadableReply).section("\" ", -1);
+  const QString shifted = Tr(wording::msg::kRepliesDisagree).section("; ", -1);
+  const QString unreadable = Tr(wording::msg::kUnreadableReply).section("\" ", -1);
   const auto says_why = [&](int p) { return Tip(*s.window, p).contains(shifted) || Tip(*s.window, p).contains(unreadable); };
   s.Key(Qt::Key_F5);
   QVERIFY(s.AwaitIdle());
@@ -690,7 +695,7 @@ void LibraryWindowTest::aStrayByteBeforeEveryReplyFailsTheSlots() {
     QVERIFY2(says_why(p), qPrintable(Tip(*s.window, p)));
     QVERIFY(!s.window->model().row(p).device);
   }
-  QCOMPARE(s.window->statusMessage(), Tr(text::kReadDoneWithErrors).arg(0).arg(kSlotCount));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kReadDoneWithErrors, 0, kSlotCount));
   QVERIFY(s.window->connected());
 
   // A write reads the slot first, so nothing is sent on the strength of a shifted reply.
@@ -701,7 +706,7 @@ void LibraryWindowTest::aStrayByteBeforeEveryReplyFailsTheSlots() {
   QCOMPARE(State(*s.window, 5), Tr(text::kStateFailed));
   QVERIFY2(says_why(5), qPrintable(Tip(*s.window, 5)));
   QCOMPARE(s.device->MemorySnapshot(), memory);
-  QCOMPARE(s.window->statusMessage(), Tr(text::kWriteDoneWithErrors).arg(0).arg(1));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kWriteDoneWithErrors, 0, 1));
 }
 
 void LibraryWindowTest::readWithFailedSlotsSaysHowMany() {
@@ -714,20 +719,20 @@ void LibraryWindowTest::readWithFailedSlotsSaysHowMany() {
   s.Key(Qt::Key_F5);
   QVERIFY(s.AwaitIdle());
   const int banks = kSlotCount / kSlotsPerBank;
-  QCOMPARE(s.window->statusMessage(), Tr(text::kReadDoneWithErrors).arg(kSlotCount - banks).arg(banks));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kReadDoneWithErrors, kSlotCount - banks, banks));
   for (int p = 0; p < kSlotCount; ++p) {
     const bool last = p % kSlotsPerBank == kSlotsPerBank - 1;
     QCOMPARE(State(*s.window, p), Tr(last ? text::kStateFailed : text::kStateRead));
     if (last) QVERIFY2(Tip(*s.window, p).contains("B= 300"), qPrintable(Tip(*s.window, p)));
   }
-  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded).arg(kSlotCount).arg(kSlotCount));
+  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded, kSlotCount, kSlotCount));
 }
 
 void LibraryWindowTest::losingTheDeviceMidReadSaysHow_data() {
   QTest::addColumn<bool>("hangs_up");
   QTest::addColumn<QString>("reason");
-  QTest::newRow("silent") << false << Tr(msg::kNoAnswer);
-  QTest::newRow("hung up") << true << Tr(msg::kPortLost);
+  QTest::newRow("silent") << false << Tr(wording::msg::kNoAnswer);
+  QTest::newRow("hung up") << true << Tr(wording::msg::kPortLost);
 }
 
 void LibraryWindowTest::losingTheDeviceMidReadSaysHow() {
@@ -752,7 +757,7 @@ void LibraryWindowTest::losingTheDeviceMidReadSaysHow() {
   QVERIFY(!Tip(*s.window, 3).isEmpty());
   QVERIFY(s.window->model().row(2).device);
   QVERIFY(!s.window->model().row(3).device);
-  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded).arg(4).arg(kSlotCount));
+  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded, 4, kSlotCount));
 }
 
 void LibraryWindowTest::marksReadOnTheirPalette_data() {

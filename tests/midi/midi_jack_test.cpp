@@ -7,7 +7,7 @@
 #include <future>
 #include <thread>
 
-#include "midi/midi_messages.h"
+#include "wording/midi_text.h"
 #include "midi/midi_system.h"
 #include "tests/midi/jack_server.h"
 #include "tests/midi/midi_peer.h"
@@ -38,12 +38,12 @@ class MidiJackTest : public JackTest {
   }
   std::unique_ptr<MidiInput> OpenInput() {
     auto opened = system->OpenInput(MidiPeer::kSends);
-    EXPECT_TRUE(opened.error.ok()) << ErrorText(opened.error) << " " << opened.error.detail;
+    EXPECT_TRUE(opened.error.ok()) << wording::MidiErrorText(opened.error) << " " << opened.error.detail;
     return std::move(opened.port);
   }
   std::unique_ptr<MidiOutput> OpenOutput(std::string_view port = MidiPeer::kReceives) {
     auto opened = system->OpenOutput(port);
-    EXPECT_TRUE(opened.error.ok()) << ErrorText(opened.error) << " " << opened.error.detail;
+    EXPECT_TRUE(opened.error.ok()) << wording::MidiErrorText(opened.error) << " " << opened.error.detail;
     return std::move(opened.port);
   }
 
@@ -109,7 +109,7 @@ TEST_F(MidiJackTest, APortThatIsNotThereIsATypedError) {
     const auto opened = system->OpenOutput(port);
     EXPECT_FALSE(opened.port);
     EXPECT_EQ(opened.error.code, MidiErrc::kNoSuchPort);
-    EXPECT_EQ(ErrorText(opened.error), "MIDI port „" + port + "“ neexistuje.");
+    EXPECT_EQ(wording::MidiErrorText(opened.error), "MIDI port „" + port + "“ neexistuje.");
   }
   const auto input = system->OpenInput(MidiPeer::kReceives);  // an input of the peer's, not an output
   EXPECT_EQ(input.error.code, MidiErrc::kNoSuchPort);
@@ -121,7 +121,7 @@ TEST_F(MidiJackTest, CapturesWhatThePeerSends) {
   EXPECT_EQ(in->name(), MidiPeer::kSends);
   peer->Send(kIdentity);
   const auto r = in->Capture(kSlotMessage, kArrival);
-  EXPECT_EQ(r.status, CaptureStatus::kCaptured) << CaptureText(r);
+  EXPECT_EQ(r.status, CaptureStatus::kCaptured) << wording::CaptureText(r);
   EXPECT_EQ(r.bytes, kIdentity);
 }
 
@@ -133,9 +133,9 @@ TEST_F(MidiJackTest, OtherTrafficBetweenCapturesIsPassedOver) {
                          Bytes{0xFE}, Bytes{0xB0, 0x07, 0x64}, second, Bytes{0x90, 0x41, 0x7F}})
     peer->Send(m);
   const auto a = in->Capture(kSlotMessage, kArrival);
-  EXPECT_EQ(a.bytes, kIdentity) << CaptureText(a);
+  EXPECT_EQ(a.bytes, kIdentity) << wording::CaptureText(a);
   const auto b = in->Capture(kSlotMessage, kArrival);
-  EXPECT_EQ(b.bytes, second) << CaptureText(b);
+  EXPECT_EQ(b.bytes, second) << wording::CaptureText(b);
   // The last note-on, whenever it arrives, is no SysEx either.
   EXPECT_EQ(in->Capture(kSlotMessage, 50ms).status, CaptureStatus::kTimedOut);
 }
@@ -172,13 +172,13 @@ TEST_F(MidiJackTest, TooLongAndBrokenMessagesAreTypedAndCaptureGoesOn) {
     const auto bad = in->Capture(kSlotMessage, kArrival);
     EXPECT_EQ(bad.status, c.status);
     EXPECT_EQ(bad.fault, c.fault);
-    EXPECT_EQ(CaptureText(bad), c.text);
+    EXPECT_EQ(wording::CaptureText(bad), c.text);
     if (c.fault == SysexFault::kNewStart) {  // the F0 began a message of its own
       const auto next = in->Capture(kSlotMessage, kArrival);
-      EXPECT_EQ(next.bytes, (Bytes{0xF0, 0x03, 0xF7})) << CaptureText(next);
+      EXPECT_EQ(next.bytes, (Bytes{0xF0, 0x03, 0xF7})) << wording::CaptureText(next);
     }
     const auto good = in->Capture(kSlotMessage, kArrival);
-    EXPECT_EQ(good.bytes, kIdentity) << CaptureText(good);
+    EXPECT_EQ(good.bytes, kIdentity) << wording::CaptureText(good);
   }
 }
 
@@ -222,7 +222,7 @@ TEST(MidiWithoutServer, NoMidiSystemIsATypedError) {
   const auto jack = MidiSystem::Open(MidiApiChoice::kJack);
   EXPECT_FALSE(jack.system);
   EXPECT_EQ(jack.error.code, MidiErrc::kNoSystem);
-  EXPECT_EQ(ErrorText(jack.error), "MIDI není k dispozici (neběží ALSA ani JACK).");
+  EXPECT_EQ(wording::MidiErrorText(jack.error), "MIDI není k dispozici (neběží ALSA ani JACK).");
   if (access("/dev/snd/seq", R_OK | W_OK) != 0) {
     EXPECT_EQ(MidiSystem::Open().error.code, MidiErrc::kNoSystem);
     EXPECT_EQ(MidiSystem::Open(MidiApiChoice::kAlsa).error.code, MidiErrc::kNoSystem);

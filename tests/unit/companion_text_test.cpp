@@ -1,31 +1,14 @@
-// The companion's words: Czech counts, positions and slot lists, the command
-// line's Czech errors, the system's reasons.
+// The companion's words: positions and slot lists, the command line's Czech
+// errors.
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-
 #include "cli/arguments.h"
 #include "cli/plan.h"
-#include "cli/plural.h"
 #include "cli/slot_list.h"
-#include "core/errno_text.h"
 
 namespace pelikor::cli {
 namespace {
-
-TEST(Plural, CzechFormsByNumber) {
-  const std::pair<long long, std::string> cases[] = {
-      {0, "0 slotů"},  {1, "1 slot"},   {2, "2 sloty"},  {3, "3 sloty"},   {4, "4 sloty"},   {5, "5 slotů"},
-      {11, "11 slotů"}, {12, "12 slotů"}, {21, "21 slotů"}, {22, "22 slotů"}, {64, "64 slotů"}, {101, "101 slotů"},
-  };
-  for (const auto& [n, text] : cases) EXPECT_EQ(Count(n, kSlots), text);
-  EXPECT_EQ(Count(1, kMessages), "1 zpráva");
-  EXPECT_EQ(Count(3, kMessages), "3 zprávy");
-  EXPECT_EQ(Count(7, kMessages), "7 zpráv");
-  EXPECT_EQ(Count(2, kCells), "2 buňky");
-  EXPECT_EQ(Count(16, kCells), "16 buněk");
-}
 
 TEST(Positions, PlainDecimalOnly) {
   const std::pair<std::string, std::optional<int>> cases[] = {
@@ -155,14 +138,6 @@ TEST(Arguments, TheMidiCommands) {
     EXPECT_EQ(p.error(), said);
   }
   EXPECT_TRUE(console.err.empty());
-}
-
-TEST(ErrnoText, CzechForWhatPortsAndFilesSay) {
-  EXPECT_EQ(ErrnoText(ENOENT), "soubor nebo složka neexistuje");
-  EXPECT_EQ(ErrnoText(EACCES), "přístup odepřen");
-  EXPECT_EQ(ErrnoText(EBUSY), "zařízení je zaneprázdněno");
-  EXPECT_EQ(ErrnoText(ENOSPC), "na disku není místo");
-  EXPECT_EQ(ErrnoText(123456), "systémová chyba 123456");
 }
 
 }  // namespace

@@ -22,10 +22,10 @@
 #include <thread>
 #include <tuple>
 
-#include "cli/cli_messages.h"
 #include "sim/simulated_device.h"
 #include "tests/support/program_path.h"
 #include "tests/support/styled_slots.h"
+#include "wording/messages.h"
 
 namespace pelikor::testing {
 namespace {
@@ -202,7 +202,7 @@ TEST_P(WindowsTests, PassUnderWine) {
   EXPECT_EQ(r.out.find("[  FAILED  ]"), std::string::npos) << r.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, WindowsTests, ::testing::Values("unit_tests", "backup_tests"));
+INSTANTIATE_TEST_SUITE_P(Programs, WindowsTests, ::testing::Values("unit_tests", "wording_tests", "backup_tests"));
 
 // --- the Windows serial port, one suite per way the simulator behaves ---
 
@@ -399,7 +399,7 @@ TEST(WindowsCompanionStop, CtrlCStopsBetweenSlots) {
   ASSERT_EQ(::kill(running.pid, SIGINT), 0);
   const ProgramRun r = Wine().Wait(running, 120s);
   EXPECT_EQ(r.code, 1) << r.err;
-  EXPECT_NE(r.err.find(cli::msg::kStopping), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(wording::msg::kStopping), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir / "stopped.json"));
   const auto lines = device->Lines();
   ASSERT_FALSE(lines.empty());

@@ -7,8 +7,9 @@
 #include "backup/backup_entry.h"
 #include "device/device_link.h"
 #include "slots/slot_error.h"
+#include "slots/slot_text_codec.h"
 
-namespace pelikor::cli {
+namespace pelikor::wording {
 
 // As the window says it ("Zadán špatný port nebo zařízení není připojeno."
 // and its second line), then the port's own reason where one is known.
@@ -29,4 +30,8 @@ enum class SlotTask { kRead, kWrite };
 // the system's reason in Czech.
 [[nodiscard]] std::string BackupErrorText(const backup::BackupError& e, const std::string& path);
 
-}  // namespace pelikor::cli
+// A description's fault as a clause: "popis má víc než 16 znaků" (Sentence
+// makes it one).
+[[nodiscard]] std::string_view DescriptionFaultText(DescriptionErrc code);
+
+}  // namespace pelikor::wording

@@ -1,16 +1,15 @@
-#include "cli/error_text.h"
+#include "wording/error_text.h"
 
-#include "cli/cli_messages.h"
-#include "cli/format.h"
-#include "cli/plural.h"
-#include "cli/trace_printer.h"
 #include "core/cp1250.h"
-#include "core/errno_text.h"
 #include "core/hex_text.h"
-#include "core/messages.h"
 #include "slots/slot_address.h"
+#include "wording/errno_text.h"
+#include "wording/escaped.h"
+#include "wording/format.h"
+#include "wording/messages.h"
+#include "wording/plural.h"
 
-namespace pelikor::cli {
+namespace pelikor::wording {
 
 namespace {
 
@@ -26,9 +25,9 @@ std::string PortReason(const SerialError& open, const std::string& port) {
 
 std::string Why(const SlotError& e) {
   switch (e.code) {
-    case SlotErrc::kNotConnected: return std::string(pelikor::msg::kNotConnected);
-    case SlotErrc::kNoAnswer: return std::string(pelikor::msg::kNoAnswer);
-    case SlotErrc::kPortLost: return std::string(pelikor::msg::kPortLost);
+    case SlotErrc::kNotConnected: return std::string(msg::kNotConnected);
+    case SlotErrc::kNoAnswer: return std::string(msg::kNoAnswer);
+    case SlotErrc::kPortLost: return std::string(msg::kPortLost);
     case SlotErrc::kRepliesDisagree: return Format(msg::kRepliesDisagree, HexText(e.want), HexText(e.got));
     case SlotErrc::kUnreadableReply: return Format(msg::kUnreadableReply, Escaped(e.reply));
     case SlotErrc::kSendFailed: return std::string(msg::kSendFailed);
@@ -57,11 +56,11 @@ std::string EntryText(const backup::BackupError& e) {
     case BackupErrc::kBadEntry: return std::string(msg::kEntryShape);
     case BackupErrc::kBadPosition: return Format(msg::kEntryPosition, e.text);
     case BackupErrc::kRepeatedPosition: return std::string(msg::kEntryRepeated);
-    case BackupErrc::kDescriptionNotCp1250: return Format(msg::kEntryNotCp1250, e.text);
-    case BackupErrc::kDescriptionTooLong: return Format(msg::kEntryTooLong, e.text);
-    case BackupErrc::kDescriptionControl: return std::string(msg::kEntryControl);
-    case BackupErrc::kBadMessageText: return Format(msg::kEntryMessageText, e.text);
-    case BackupErrc::kMessageTooLong: return Format(msg::kEntryMessageLong, e.text);
+    case BackupErrc::kDescriptionNotCp1250: return std::string(msg::kDescriptionNotCp1250);
+    case BackupErrc::kDescriptionTooLong: return std::string(msg::kDescriptionTooLong);
+    case BackupErrc::kDescriptionControl: return std::string(msg::kDescriptionControl);
+    case BackupErrc::kBadMessageText: return std::string(msg::kMessageNotHex);
+    case BackupErrc::kMessageTooLong: return std::string(msg::kMessageTooLong);
     case BackupErrc::kSyxNoStart: return Format(msg::kSyxNoStart, e.text);
     case BackupErrc::kSyxUnterminated: return std::string(msg::kSyxUnterminated);
     case BackupErrc::kSyxDataByte: return Format(msg::kSyxDataByte, e.text);
@@ -73,13 +72,13 @@ std::string EntryText(const backup::BackupError& e) {
 }  // namespace
 
 std::string ConnectErrorText(const ConnectError& e, const std::string& port) {
-  std::string text(pelikor::msg::kWrongPortOrNoDevice);
+  std::string text(msg::kWrongPortOrNoDevice);
   const auto line = [&text](std::string_view more) {
     if (!more.empty()) (text += '\n') += more;
   };
   switch (e.code) {
-    case ConnectErrc::kAccessDenied: line(pelikor::msg::kAccessDenied); break;
-    case ConnectErrc::kPortBusy: line(pelikor::msg::kPortBusy); break;
+    case ConnectErrc::kAccessDenied: line(msg::kAccessDenied); break;
+    case ConnectErrc::kPortBusy: line(msg::kPortBusy); break;
     case ConnectErrc::kWrongPort: line(PortReason(e.open, port)); break;
     case ConnectErrc::kNoAnswer: line(Format(msg::kProbeUnanswered, port)); break;
     case ConnectErrc::kAlreadyConnected: break;
@@ -121,4 +120,13 @@ std::string BackupErrorText(const backup::BackupError& e, const std::string& pat
   return Format(msg::kAtEntry, path, e.entry + 1, EntryText(e));
 }
 
-}  // namespace pelikor::cli
+std::string_view DescriptionFaultText(DescriptionErrc code) {
+  switch (code) {
+    case DescriptionErrc::kNotCp1250: return msg::kDescriptionNotCp1250;
+    case DescriptionErrc::kTooLong: return msg::kDescriptionTooLong;
+    case DescriptionErrc::kControl: return msg::kDescriptionControl;
+  }
+  return msg::kDescriptionControl;
+}
+
+}  // namespace pelikor::wording

@@ -1,11 +1,13 @@
 #pragma once
-// Fills the {} places of a message, in order (GCC 12 has no std::format).
+// Fills the {} places of a text, in order (GCC 12 has no std::format): the
+// one way every program fills its texts. Values are written as an ostream
+// writes them and are never searched for {} themselves.
 
 #include <sstream>
 #include <string>
 #include <string_view>
 
-namespace pelikor::cli {
+namespace pelikor::wording {
 
 inline void FormatInto(std::ostringstream& out, std::string_view pattern) { out << pattern; }
 
@@ -27,4 +29,12 @@ template <typename... Args>
   return out.str();
 }
 
-}  // namespace pelikor::cli
+// A clause of the message table said on its own: capital first letter, full
+// stop. The clauses begin with an ASCII letter.
+[[nodiscard]] inline std::string Sentence(std::string_view clause) {
+  std::string out(clause);
+  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
+  return out += '.';
+}
+
+}  // namespace pelikor::wording

@@ -1,6 +1,6 @@
-#include "cli/plural.h"
+#include "wording/plural.h"
 
-namespace pelikor::cli {
+namespace pelikor::wording {
 
 std::string_view PluralForm(long long n, const Noun& noun) {
   if (n == 1) return noun.one;
@@ -10,4 +10,4 @@ std::string_view PluralForm(long long n, const Noun& noun) {
 
 std::string Count(long long n, const Noun& noun) { return std::to_string(n) + " " + std::string(PluralForm(n, noun)); }
 
-}  // namespace pelikor::cli
+}  // namespace pelikor::wording

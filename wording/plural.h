@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace pelikor::cli {
+namespace pelikor::wording {
 
 // The three forms of a noun after a number: 1; 2-4; 0 and 5 or more.
 struct Noun {
@@ -22,4 +22,4 @@ inline constexpr Noun kBytes{"bajt", "bajty", "bajtů"};
 // n and the noun in its form: Count(3, kSlots) is "3 sloty".
 [[nodiscard]] std::string Count(long long n, const Noun& noun);
 
-}  // namespace pelikor::cli
+}  // namespace pelikor::wording

@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace pelikor {
+namespace pelikor::wording {
 
 // The Czech text for the errno value; for one not in the table, a general
 // text with its number ("systémová chyba 123").
 [[nodiscard]] std::string ErrnoText(int sys_errno);
 
-}  // namespace pelikor
+}  // namespace pelikor::wording

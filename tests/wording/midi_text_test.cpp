@@ -1,8 +1,15 @@
-#include "midi/midi_messages.h"
+#include "wording/midi_text.h"
 
 #include <gtest/gtest.h>
 
-namespace pelikor::midi {
+#include "wording/messages.h"
+
+namespace pelikor::wording {
+
+using midi::CaptureResult;
+using midi::CaptureStatus;
+using midi::MidiErrc;
+using midi::SysexFault;
 namespace {
 
 CaptureResult Status(CaptureStatus status) {
@@ -21,7 +28,7 @@ CaptureResult Broken(SysexFault fault, std::size_t at, std::uint8_t byte) {
   return r;
 }
 
-TEST(MidiMessages, CaptureTextsNameWhatWentWrong) {
+TEST(MidiText, CaptureTextsNameWhatWentWrong) {
   CaptureResult too_long;
   too_long.status = CaptureStatus::kTooLong;
   too_long.length = 20;
@@ -33,25 +40,25 @@ TEST(MidiMessages, CaptureTextsNameWhatWentWrong) {
             "Zpráva je poškozená: bajt 5 zprávy je F0, nová zpráva začala dřív, než předchozí skončila bajtem F7.");
   EXPECT_EQ(CaptureText(Broken(SysexFault::kNoEnd, 7, 0)),
             "Zpráva je poškozená: chybí závěrečný bajt F7 (přišlo bajtů: 7).");
-  EXPECT_EQ(CaptureText(Status(CaptureStatus::kTimedOut)), msg::kTimedOut);
-  EXPECT_EQ(CaptureText(Status(CaptureStatus::kStopped)), msg::kStopped);
+  EXPECT_EQ(CaptureText(Status(CaptureStatus::kTimedOut)), msg::kCaptureTimedOut);
+  EXPECT_EQ(CaptureText(Status(CaptureStatus::kStopped)), msg::kCaptureStopped);
   EXPECT_EQ(CaptureText(Status(CaptureStatus::kCaptured)), "");
 }
 
-TEST(MidiMessages, ErrorTextsNameThePort) {
-  EXPECT_EQ(ErrorText({MidiErrc::kNoSystem, "", "no JACK server runs"}), msg::kNoSystem);
-  EXPECT_EQ(ErrorText({MidiErrc::kNoSuchPort, "synth", ""}), "MIDI port „synth“ neexistuje.");
-  EXPECT_EQ(ErrorText({MidiErrc::kAmbiguousPort, "midi", ""}),
+TEST(MidiText, ErrorTextsNameThePort) {
+  EXPECT_EQ(MidiErrorText({MidiErrc::kNoSystem, "", "no JACK server runs"}), msg::kMidiNoSystem);
+  EXPECT_EQ(MidiErrorText({MidiErrc::kNoSuchPort, "synth", ""}), "MIDI port „synth“ neexistuje.");
+  EXPECT_EQ(MidiErrorText({MidiErrc::kAmbiguousPort, "midi", ""}),
             "Názvu „midi“ odpovídá více MIDI portů; zadejte celý název nebo číslo portu.");
-  EXPECT_EQ(ErrorText({MidiErrc::kOpenFailed, "3", ""}), "MIDI port „3“ nelze otevřít.");
-  EXPECT_EQ(ErrorText({MidiErrc::kSendFailed, "synth:in", ""}), "Zprávu se nepodařilo odeslat na MIDI port „synth:in“.");
-  EXPECT_EQ(ErrorText({}), "");
+  EXPECT_EQ(MidiErrorText({MidiErrc::kOpenFailed, "3", ""}), "MIDI port „3“ nelze otevřít.");
+  EXPECT_EQ(MidiErrorText({MidiErrc::kSendFailed, "synth:in", ""}), "Zprávu se nepodařilo odeslat na MIDI port „synth:in“.");
+  EXPECT_EQ(MidiErrorText({}), "");
 }
 
 // A port name with {} in it stays as it is.
-TEST(MidiMessages, ValuesAreNotPatterns) {
-  EXPECT_EQ(ErrorText({MidiErrc::kNoSuchPort, "a{}b", ""}), "MIDI port „a{}b“ neexistuje.");
+TEST(MidiText, ValuesAreNotPatterns) {
+  EXPECT_EQ(MidiErrorText({MidiErrc::kNoSuchPort, "a{}b", ""}), "MIDI port „a{}b“ neexistuje.");
 }
 
 }  // namespace
-}  // namespace pelikor::midi
+}  // namespace pelikor::wording

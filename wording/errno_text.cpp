@@ -1,10 +1,10 @@
-#include "core/errno_text.h"
+#include "wording/errno_text.h"
 
 #include <cerrno>
 #include <string_view>
 #include <utility>
 
-namespace pelikor {
+namespace pelikor::wording {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::string ErrnoText(int sys_errno) {
   return "systémová chyba " + std::to_string(sys_errno);
 }
 
-}  // namespace pelikor
+}  // namespace pelikor::wording

@@ -1,0 +1,92 @@
+#pragma once
+// The one table of the texts that more than one program says: the port and
+// the device, slot transfers, descriptions and messages, backup files, MIDI.
+// {} places are filled in order by Format (wording/format.h). A program's
+// own texts stay with it: cli/cli_messages.h, knihovna/library_texts.h,
+// flows/window_texts.h.
+
+#include <string_view>
+
+namespace pelikor::wording::msg {
+
+// The port and the device. The first six are the one-slot window's own
+// words, which the other programs repeat unchanged.
+inline constexpr std::string_view kWrongPortOrNoDevice = "Zadán špatný port nebo zařízení není připojeno.";
+inline constexpr std::string_view kNotConnected = "Zařízení není připojeno!";
+inline constexpr std::string_view kAccessDenied =
+    "Přístup k portu byl odepřen: přidejte uživatele do skupiny dialout.";
+inline constexpr std::string_view kPortBusy = "Port právě používá jiný program.";
+inline constexpr std::string_view kNoAnswer = "Zařízení neodpovídá.";
+inline constexpr std::string_view kPortLost = "Port přestal fungovat: zařízení bylo odpojeno, nebo port zmizel.";
+inline constexpr std::string_view kNoSuchPortName = "Název {} neoznačuje žádný sériový port.";
+inline constexpr std::string_view kNotATerminal = "{} není sériový port.";
+inline constexpr std::string_view kPortOpenFailed = "Port {}: {}.";
+inline constexpr std::string_view kProbeUnanswered = "Port {} je otevřen, ale zařízení neodpovídá.";
+
+// Slot transfers.
+inline constexpr std::string_view kReadFailed = "Čtení slotu {} se nezdařilo: {}";
+inline constexpr std::string_view kReadFailedAt = "Čtení slotu {} se nezdařilo na adrese {}: {}";
+inline constexpr std::string_view kWriteFailed = "Zápis slotu {} se nezdařil: {}";
+inline constexpr std::string_view kWriteFailedAt = "Zápis slotu {} se nezdařil na adrese {}: {}";
+inline constexpr std::string_view kVerifyReadFailedAt = "Ověření slotu {} se nezdařilo na adrese {}: {}";
+inline constexpr std::string_view kUnreadableReply = "odpověď \"{}\" nemůže být správná.";
+inline constexpr std::string_view kSendFailed = "port příkaz nepřijal.";
+inline constexpr std::string_view kRepliesDisagree =
+    "čtení znaku dalo bajt {}, čtení bajtu {}; odpovědi zařízení jsou posunuté, nejspíš o bajt navíc před každou z nich.";
+inline constexpr std::string_view kVerifyFailed = "Ověření slotu {} selhalo: {}";
+inline constexpr std::string_view kVerifyByte = "bajt {} zprávy je {}, zapsáno bylo {}";
+inline constexpr std::string_view kVerifyMissingByte = "zpráva končí před bajtem {}, zapsáno bylo {}";
+inline constexpr std::string_view kVerifyChar = "znak {} popisu je \"{}\", zapsáno bylo \"{}\"";
+inline constexpr std::string_view kSlotUntouched = "Slot {} zůstal beze změny.";
+inline constexpr std::string_view kSlotPartlyWritten = "Slot {} zůstal zapsán jen zčásti (odesláno: {}).";
+inline constexpr std::string_view kSlotWrittenUnverified = "Slot {} byl zapsán celý, ale nepodařilo se ho ověřit.";
+inline constexpr std::string_view kSlotWrittenDiffers = "Slot {} byl zapsán celý, ale přečtený zpět se liší.";
+inline constexpr std::string_view kStopping = "Zastavuji po dokončení rozpracovaného slotu…";
+
+// What is wrong with a description or a message, typed or in a file. Clauses,
+// to follow "Soubor …, slot …: "; on their own they are said through Sentence.
+inline constexpr std::string_view kDescriptionTooLong = "popis má víc než 16 znaků";
+inline constexpr std::string_view kDescriptionNotCp1250 = "popis obsahuje znak, který sada Windows-1250 nemá";
+inline constexpr std::string_view kDescriptionControl = "popis nesmí obsahovat řídicí znaky";
+inline constexpr std::string_view kMessageNotHex = "zpráva musí být šestnáctkové bajty (např. F0 7E 7F 09 01 F7)";
+inline constexpr std::string_view kMessageTooLong = "zpráva má víc než 16 bajtů, slot jich pojme nejvýše 16";
+
+// Backup files.
+inline constexpr std::string_view kBadFileName = "Soubor zálohy musí končit .json nebo .syx: {}";
+inline constexpr std::string_view kCannotRead = "Soubor {} nelze přečíst: {}.";
+inline constexpr std::string_view kCannotWrite = "Soubor {} nelze zapsat: {}.";
+inline constexpr std::string_view kIsFolder = "{} je složka, ne soubor.";
+inline constexpr std::string_view kTooLarge = "Soubor {} je větší než 1 MiB; taková záloha být nemůže.";
+inline constexpr std::string_view kNotJson = "Soubor {} není platný JSON (chyba u bajtu {}).";
+inline constexpr std::string_view kNoSlotList = "Soubor {} není záloha: chybí seznam \"slots\".";
+inline constexpr std::string_view kAtSlot = "Soubor {}, slot {}: {}";
+inline constexpr std::string_view kAtEntry = "Soubor {}, {}. položka: {}";
+inline constexpr std::string_view kAtByte = "Soubor {}, bajt {}: {}";
+inline constexpr std::string_view kEntryShape =
+    "položka potřebuje \"position\" (celé číslo), \"description\" a \"message\" (text)";
+inline constexpr std::string_view kEntryPosition = "pozice {} není od 0 do 63";
+inline constexpr std::string_view kEntryRepeated = "pozice se opakuje";
+inline constexpr std::string_view kSyxNoStart = "zpráva má začínat bajtem F0, je tam {}";
+inline constexpr std::string_view kSyxUnterminated = "zpráva, která tu začíná, nekončí bajtem F7";
+inline constexpr std::string_view kSyxDataByte = "uvnitř zprávy je bajt {}; datové bajty musí být menší než 80";
+inline constexpr std::string_view kSyxTooLong = "zpráva, která tu začíná, má víc než 16 bajtů";
+
+// MIDI.
+inline constexpr std::string_view kMidiNoSystem = "MIDI není k dispozici (neběží ALSA ani JACK).";
+inline constexpr std::string_view kMidiNoSuchPort = "MIDI port „{}“ neexistuje.";
+inline constexpr std::string_view kMidiAmbiguousPort =
+    "Názvu „{}“ odpovídá více MIDI portů; zadejte celý název nebo číslo portu.";
+inline constexpr std::string_view kMidiOpenFailed = "MIDI port „{}“ nelze otevřít.";
+inline constexpr std::string_view kMidiSendFailed = "Zprávu se nepodařilo odeslat na MIDI port „{}“.";
+inline constexpr std::string_view kMidiNotSysex =
+    "Zpráva slotu {} ({}) není úplná zpráva SysEx F0 … F7; na MIDI se nic neposlalo.";
+inline constexpr std::string_view kCaptureTooLong = "Zpráva má {} bajtů, slot pojme nejvýše {}.";
+inline constexpr std::string_view kCaptureNoEnd = "Zpráva je poškozená: chybí závěrečný bajt F7 (přišlo bajtů: {}).";
+inline constexpr std::string_view kCaptureHighDataByte =
+    "Zpráva je poškozená: bajt {} zprávy je {}, uvnitř zprávy smí stát jen 00 až 7F.";
+inline constexpr std::string_view kCaptureNewStart =
+    "Zpráva je poškozená: bajt {} zprávy je F0, nová zpráva začala dřív, než předchozí skončila bajtem F7.";
+inline constexpr std::string_view kCaptureTimedOut = "Ve stanovené době nepřišla žádná zpráva SysEx.";
+inline constexpr std::string_view kCaptureStopped = "Čekání na zprávu SysEx bylo přerušeno.";
+
+}  // namespace pelikor::wording::msg
