@@ -8,8 +8,8 @@
 #include "app/typing_limit.h"
 #include "core/cp1250.h"
 #include "core/str_to_int.h"
-#include "app/flows/connect_flow.h"
-#include "app/flows/slot_flows.h"
+#include "flows/connect_flow.h"
+#include "flows/slot_flows.h"
 #include "ui_form1.h"
 
 TForm1::TForm1(const QString& port_name, QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "app/flows/connect_flow.h"
-#include "app/flows/slot_flows.h"
+#include "flows/connect_flow.h"
+#include "flows/slot_flows.h"
 #include "device/device_link.h"
 #include "device/serial_platform.h"
 #include "sim/simulated_device.h"

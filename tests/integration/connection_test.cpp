@@ -1,6 +1,6 @@
 // Connecting and disconnecting against the simulator, headless.
 
-#include "app/flows/connect_flow.h"
+#include "flows/connect_flow.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "device/commands.h"
-#include "app/flows/connect_flow.h"
+#include "flows/connect_flow.h"
 #include "device/tblock_serial.h"
 #include "sim/simulated_device.h"
 
