@@ -13,6 +13,8 @@
 #include "ui_form1.h"
 
 TForm1::TForm1(const QString& port_name, QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
+  // The form's icon is in this static library: nothing would pull it in otherwise.
+  Q_INIT_RESOURCE(pelikor);
   ui_->setupUi(this);
   if (!port_name.isEmpty()) ui_->Edit1->setText(port_name);
   // Labels take the size of their text in the font actually used.

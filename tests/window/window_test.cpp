@@ -115,7 +115,8 @@ void WindowTest::startUpState() {
     QVERIFY(!b->autoDefault());
   }
   QCOMPARE(QApplication::focusWidget(), c.Button1);
-  QVERIFY(!form.windowIcon().isNull());
+  // An icon of a missing resource is not null; only its pixmap shows it is there.
+  QVERIFY(!form.windowIcon().pixmap(32).isNull());
 
   // Resizing keeps the controls where they are.
   form.resize(600, 400);
