@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <string>
 
-#include "device/tblock_serial.h"
+#include "device/link_trace.h"
 
 namespace pelikor::cli {
 
 // "\r" "\n" "\t" "\\" and \xHH for other bytes outside printable ASCII.
 [[nodiscard]] std::string Escaped(std::string_view bytes);
 
-class TracePrinter : public TBlockSerial::Trace {
+class TracePrinter : public LinkTrace {
  public:
   explicit TracePrinter(std::FILE* out = stderr) : out_(out), start_(std::chrono::steady_clock::now()) {}
   void Sent(std::string_view bytes) override { Line('>', bytes); }

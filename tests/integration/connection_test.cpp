@@ -208,7 +208,7 @@ TEST(ConnectingReplugged, FailedPortIsOpenedAnew) {
   const auto replugged = device->Replug();
   ASSERT_TRUE(replugged.ok()) << replugged.what;
   EXPECT_EQ(ConnectDevice(link, ui), ConnectResult::kConnected);
-  EXPECT_EQ(link.serial().DevicePath(), path);
+  EXPECT_EQ(link.DevicePath(), path);
 }
 
 TEST(ConnectingDenied, AccessDeniedSaysWhatToDo) {
