@@ -8,11 +8,13 @@
 #include "app/typing_limit.h"
 #include "core/cp1250.h"
 #include "core/str_to_int.h"
-#include "app/flows/connect_flow.h"
-#include "app/flows/slot_flows.h"
+#include "flows/connect_flow.h"
+#include "flows/slot_flows.h"
 #include "ui_form1.h"
 
 TForm1::TForm1(const QString& port_name, QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
+  // The form's icon is in this static library: nothing would pull it in otherwise.
+  Q_INIT_RESOURCE(pelikor);
   ui_->setupUi(this);
   if (!port_name.isEmpty()) ui_->Edit1->setText(port_name);
   // Labels take the size of their text in the font actually used.

@@ -7,7 +7,7 @@
 #include <optional>
 #include <QWidget>
 
-#include "app/flows/handler_ui.h"
+#include "flows/handler_ui.h"
 
 class WindowUi : public pelikor::HandlerUi {
  public:

@@ -7,11 +7,12 @@
 #include <string>
 #include <thread>
 
-#include "app/flows/connect_flow.h"
-#include "app/flows/slot_flows.h"
 #include "device/device_link.h"
 #include "device/serial_platform.h"
+#include "flows/connect_flow.h"
+#include "flows/slot_flows.h"
 #include "sim/simulated_device.h"
+#include "tests/support/device_link_access.h"
 
 namespace pelikor {
 namespace {
@@ -67,7 +68,7 @@ BENCHMARK(RoundTrip)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 void SilentReceive(benchmark::State& state) {
   Connected c;
-  for (auto _ : state) benchmark::DoNotOptimize(c.link.serial().RecvString(kReplyTimeout));
+  for (auto _ : state) benchmark::DoNotOptimize(DeviceLinkTestAccess::Serial(c.link).RecvString(kReplyTimeout));
 }
 BENCHMARK(SilentReceive)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<TracePrinter> trace = request->trace ? std::make_unique<TracePrinter>() : nullptr;
   DeviceLink link;
-  link.serial().SetTrace(trace.get());
+  link.SetTrace(trace.get());
   const auto greeting = ConnectTo(link, request->port, console);
   if (!greeting) return static_cast<int>(greeting.error());
   return static_cast<int>(Carry(*plan, link, *greeting, console, signals.token(), *midi));

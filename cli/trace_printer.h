@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "device/tblock_serial.h"
+#include "device/link_trace.h"
 
 namespace pelikor::cli {
 
-class TracePrinter : public TBlockSerial::Trace {
+class TracePrinter : public LinkTrace {
  public:
   explicit TracePrinter(std::FILE* out = stderr) : out_(out), start_(std::chrono::steady_clock::now()) {}
   void Sent(std::string_view bytes) override { Line('>', bytes); }

@@ -63,7 +63,7 @@ std::optional<Target> Split(const std::string& path) {
 }
 
 // The permission bits a newly created file gets. Read from the kernel where
-// it tells; otherwise set and restored at once.
+// it tells (Linux, in /proc); otherwise set and restored at once.
 mode_t CreatedFileMode() {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -79,13 +79,9 @@ mode_t CreatedFileMode() {
 std::string RandomSuffix() {
   static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char bytes[12] = {};
-  std::size_t got = 0;
-  while (got < sizeof bytes) {
-    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
+  // getentropy, not Linux's getrandom: the same kernel randomness on every
+  // POSIX system. Should it fail, the name is still tried exclusively.
+  (void)::getentropy(bytes, sizeof bytes);
   std::string s;
   for (unsigned char b : bytes) s += kAlphabet[b % (sizeof kAlphabet - 1)];
   return s;

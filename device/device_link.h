@@ -8,6 +8,7 @@
 
 #include "core/result.h"
 #include "device/commands.h"
+#include "device/link_trace.h"
 #include "device/pacer.h"
 #include "device/serial_error.h"
 #include "device/tblock_serial.h"
@@ -59,10 +60,18 @@ class DeviceLink {
   // the command's pacing wait. A failed send skips the wait: nothing to pace.
   [[nodiscard]] Exchange Run(const CommandLine& line);
 
-  [[nodiscard]] TBlockSerial& serial() { return serial_; }
+  // Every send and every reply line over the link goes to trace (not owned);
+  // nullptr: to none.
+  void SetTrace(LinkTrace* trace) { serial_.SetTrace(trace); }
+  // The device path of the open port; empty when none is open.
+  [[nodiscard]] const std::string& DevicePath() const { return serial_.DevicePath(); }
   [[nodiscard]] Pacer& pacer() { return *pacer_; }
 
  private:
+  // Tests and benchmarks that drive the port object itself reach it through
+  // this (tests/support/device_link_access.h); nothing else does.
+  friend struct DeviceLinkTestAccess;
+
   TBlockSerial serial_;
   Pacer* pacer_;
   bool connected_ = false;

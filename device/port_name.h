@@ -9,7 +9,7 @@ namespace pelikor {
 // The device path that a port name opens. On every platform:
 // - "COM" + a negative number, and a name holding a NUL byte, name no port: nullopt;
 // - text that is no COM name below ("COM0", "COM", "COMx", "COM6 ") is the path unchanged.
-// On POSIX:
+// On Linux:
 // - "COM" + n (any case, n >= 1 in decimal) is serial port n: /dev/ttyS(n-1);
 // - "/DEV/TTYS" + m (any case, m >= 0 in decimal) is port m+1: /dev/ttySm;
 // - a name beginning "/DEV/TTYS" without such a number names no port;

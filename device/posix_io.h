@@ -1,6 +1,6 @@
 #pragma once
 // Waiting, reading and writing on a non-blocking POSIX descriptor, for the
-// POSIX serial platform and the simulator. EINTR is retried here and nowhere else.
+// Linux serial platform and the simulator. EINTR is retried here and nowhere else.
 
 #include <poll.h>
 #include <sys/types.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The operating system's serial port, behind the few calls the serial port
 // object needs. Each platform has its own file implementing this header
-// (serial_platform_posix.cpp, serial_platform_win32.cpp); nothing else in the
+// (serial_platform_linux.cpp, serial_platform_win32.cpp); nothing else in the
 // project makes an OS call on a port.
 
 #include <chrono>

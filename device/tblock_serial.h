@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "device/line_assembler.h"
+#include "device/link_trace.h"
 #include "device/serial_error.h"
 #include "device/serial_platform.h"
 
@@ -75,13 +76,7 @@ class TBlockSerial {
   [[nodiscard]] std::size_t BufferedBytes() const { return line_buffer_.size(); }
 
   // Sees every send and every reply line as it passes; not owned.
-  struct Trace {
-    virtual ~Trace() = default;
-    // Bytes that really went out; a send cut short shows only its first part.
-    virtual void Sent(std::string_view bytes) = 0;
-    virtual void Received(std::string_view line) = 0;
-  };
-  void SetTrace(Trace* trace) { trace_ = trace; }
+  void SetTrace(LinkTrace* trace) { trace_ = trace; }
 
   // Where the receive-error counts come from; the port's own by default.
   // Tests put a fake here, since a pseudo-terminal cannot make such errors.
@@ -103,7 +98,7 @@ class TBlockSerial {
   LineAssembler line_buffer_{kLineBufferLimit};
   platform::LineErrorCounts error_baseline_;
   LineErrorSource line_error_source_;
-  Trace* trace_ = nullptr;
+  LinkTrace* trace_ = nullptr;
   SerialError last_error_;
   SerialError receive_error_;
 };

@@ -1,6 +1,6 @@
 // Connecting and disconnecting against the simulator, headless.
 
-#include "app/flows/connect_flow.h"
+#include "flows/connect_flow.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -208,7 +208,7 @@ TEST(ConnectingReplugged, FailedPortIsOpenedAnew) {
   const auto replugged = device->Replug();
   ASSERT_TRUE(replugged.ok()) << replugged.what;
   EXPECT_EQ(ConnectDevice(link, ui), ConnectResult::kConnected);
-  EXPECT_EQ(link.serial().DevicePath(), path);
+  EXPECT_EQ(link.DevicePath(), path);
 }
 
 TEST(ConnectingDenied, AccessDeniedSaysWhatToDo) {

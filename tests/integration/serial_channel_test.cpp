@@ -167,7 +167,7 @@ TEST_F(SerialChannel, OverlongLineIsDroppedUpToItsLineEndAndTheNextLineIsGood) {
   EXPECT_EQ(serial.BufferedBytes(), 0u);
 }
 
-struct RecordingTrace : TBlockSerial::Trace {
+struct RecordingTrace : LinkTrace {
   std::vector<std::string> sent;
   void Sent(std::string_view bytes) override { sent.emplace_back(bytes); }
   void Received(std::string_view) override {}

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/flows/connect_flow.h"
+#include "flows/connect_flow.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/program_path.h"
 #include "tests/support/sim_fixture.h"

@@ -1,12 +1,12 @@
 // Reading a slot against the simulator: traffic, pacing, boxes and failures.
 
-#include "app/flows/slot_flows.h"
+#include "flows/slot_flows.h"
 
 #include <thread>
 
 #include "wording/messages.h"
 #include "core/str_to_int.h"
-#include "app/flows/connect_flow.h"
+#include "flows/connect_flow.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/sim_fixture.h"
 

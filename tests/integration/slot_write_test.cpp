@@ -1,13 +1,13 @@
 // Writing a slot against the simulator: traffic, pacing, checks and failures.
 
-#include "app/flows/slot_flows.h"
+#include "flows/slot_flows.h"
 
 #include <algorithm>
 #include <thread>
 
 #include "core/cp1250.h"
 #include "core/str_to_int.h"
-#include "app/flows/connect_flow.h"
+#include "flows/connect_flow.h"
 #include "flows/window_texts.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/sim_fixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/flows/handler_ui.h"
+#include "flows/handler_ui.h"
 
 namespace pelikor::testing {
 

@@ -6,8 +6,9 @@
 #include <memory>
 
 #include "device/commands.h"
-#include "app/flows/connect_flow.h"
+#include "flows/connect_flow.h"
 #include "device/tblock_serial.h"
+#include "tests/support/device_link_access.h"
 #include "sim/simulated_device.h"
 
 namespace pelikor::testing {
@@ -47,7 +48,7 @@ class SimTest : public ::testing::Test {
   std::unique_ptr<sim::SimulatedDevice> device;
   TestPacer pacer;
   DeviceLink link{{}, &pacer};
-  TBlockSerial& serial = link.serial();
+  TBlockSerial& serial = DeviceLinkTestAccess::Serial(link);
 };
 
 // A connected device: the probe answered, the record and the boxes' log cleared.

@@ -11,15 +11,15 @@
 #include <QStyle>
 #include <QtTest>
 
-#include "app/fallback_font.h"
 #include "app/message_boxes.h"
-#include "app/qt_czech_texts.h"
 #include "app/tform1.h"
 #include "app/tupdown.h"
 #include "app/typing_limit.h"
 #include "box_answerer.h"
 #include "core/cp1250.h"
 #include "sim/simulated_device.h"
+#include "start/fallback_font.h"
+#include "start/qt_czech_texts.h"
 #include "ui_form1.h"
 
 // Types text key by key, as a keyboard with those letters would.
@@ -115,7 +115,8 @@ void WindowTest::startUpState() {
     QVERIFY(!b->autoDefault());
   }
   QCOMPARE(QApplication::focusWidget(), c.Button1);
-  QVERIFY(!form.windowIcon().isNull());
+  // An icon of a missing resource is not null; only its pixmap shows it is there.
+  QVERIFY(!form.windowIcon().pixmap(32).isNull());
 
   // Resizing keeps the controls where they are.
   form.resize(600, 400);

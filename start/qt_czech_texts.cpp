@@ -1,4 +1,4 @@
-#include "app/qt_czech_texts.h"
+#include "start/qt_czech_texts.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

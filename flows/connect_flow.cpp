@@ -1,4 +1,4 @@
-#include "app/flows/connect_flow.h"
+#include "flows/connect_flow.h"
 
 #include <string>
 

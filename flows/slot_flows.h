@@ -2,7 +2,7 @@
 // The window's read and write of the slot at the position box: thin
 // sequences over the slot operations, with the boxes the window shows.
 
-#include "app/flows/handler_ui.h"
+#include "flows/handler_ui.h"
 #include "device/device_link.h"
 
 namespace pelikor {

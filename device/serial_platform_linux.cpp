@@ -1,4 +1,7 @@
-// The serial platform on POSIX terminals (termios, ioctl, flock, poll).
+// The serial platform on Linux terminals (termios, ioctl, flock, poll). Linux
+// only, hence the name: the receive-error counts (TIOCGICOUNT, linux/serial.h),
+// the exclusivity check (TIOCGEXCL) and the timer slack (prctl) have no POSIX
+// form, and each would need its own port.
 
 #include <fcntl.h>
 #include <linux/serial.h>

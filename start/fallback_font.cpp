@@ -1,4 +1,4 @@
-#include "app/fallback_font.h"
+#include "start/fallback_font.h"
 
 #include <QFile>
 #include <QFontDatabase>

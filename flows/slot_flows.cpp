@@ -1,4 +1,4 @@
-#include "app/flows/slot_flows.h"
+#include "flows/slot_flows.h"
 
 #include <optional>
 #include <string>

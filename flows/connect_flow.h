@@ -2,7 +2,7 @@
 // The window's connect and disconnect: the link's probe and end command, with
 // the boxes the window shows for them.
 
-#include "app/flows/handler_ui.h"
+#include "flows/handler_ui.h"
 #include "device/device_link.h"
 
 namespace pelikor {

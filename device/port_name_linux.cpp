@@ -1,4 +1,5 @@
-// Port names on POSIX: COMn is the n-th serial device, /dev/ttyS(n-1).
+// Port names on Linux: COMn is the n-th serial device, /dev/ttyS(n-1), as
+// Linux names them; other systems name their serial devices otherwise.
 
 #include "device/port_name.h"
 #include "device/port_name_text.h"
