@@ -3,14 +3,28 @@
 # folder above (or a sibling program) stops the configure step. Walking the
 # directories finds the targets of folders added later without a list here.
 
+# Whether a directory is the project's own: in the source tree, and not in a
+# separate build tree within it (where fetched or generated code would lie).
+function(pelikor_is_ours out dir)
+  cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${dir}" NORMALIZE in_source)
+  set(in_build FALSE)
+  if(NOT CMAKE_BINARY_DIR STREQUAL CMAKE_SOURCE_DIR)
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${dir}" NORMALIZE in_build)
+  endif()
+  if(in_source AND NOT in_build)
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 # The compiled targets and interface libraries made in the project's own
 # directories: none of GoogleTest's (built from outside the source tree in
 # the cross build) nor of anything fetched into the build tree.
 function(pelikor_project_targets out dir)
   set(found "")
-  cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${dir}" NORMALIZE in_build)
-  cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${dir}" NORMALIZE in_source)
-  if(in_source AND NOT in_build)
+  pelikor_is_ours(ours "${dir}")
+  if(ours)
     get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
     list(APPEND found ${targets})
   endif()
@@ -88,9 +102,8 @@ foreach(target ${pelikor_targets})
       continue()
     endif()
     get_target_property(link_dir ${link} SOURCE_DIR)
-    cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${link_dir}" NORMALIZE ours)
-    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${link_dir}" NORMALIZE in_build)
-    if(NOT ours OR in_build)
+    pelikor_is_ours(ours "${link_dir}")
+    if(NOT ours)
       continue()
     endif()
     pelikor_target_folder(link_folder ${link})

@@ -24,7 +24,7 @@ folders=()
 for dir in */; do
   folder=${dir%/}
   # A build tree (build/, build-sanitize/, ...) holds generated sources.
-  [ -e "$folder/CMakeCache.txt" ] && continue
+  [ -e "$folder/CMakeCache.txt" ] || [ "$folder" = CMakeFiles ] && continue
   # Folders without C++ sources (cmake/, doc/, packaging/, ...) are no layer.
   grep -rlq "${sources[@]}" -e '' "$folder" 2>/dev/null || continue
   if [ -z "${allowed[$folder]+set}" ]; then
@@ -35,7 +35,9 @@ for dir in */; do
   folders+=("$folder")
 done
 
-include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([A-Za-z0-9_.-]+)/'
+include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([A-Za-z0-9_][A-Za-z0-9_.-]*)/'
+# "../cli/x.h" names a folder too, once taken from the including file's place.
+relative_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*"(\.\.?/[^"]*)"'
 for folder in "${folders[@]}"; do
   [[ ${allowed[$folder]} == *" * "* ]] && continue
   while IFS= read -r hit; do
@@ -43,14 +45,20 @@ for folder in "${folders[@]}"; do
     rest=${hit#*:}
     number=${rest%%:*}
     text=${rest#*:}
-    [[ $text =~ $include_re ]] || continue
-    target=${BASH_REMATCH[1]}
+    if [[ $text =~ $relative_re ]]; then
+      target=$(realpath -m --relative-to=. "$(dirname "$file")/${BASH_REMATCH[1]}")
+      target=${target%%/*}
+    elif [[ $text =~ $include_re ]]; then
+      target=${BASH_REMATCH[1]}
+    else
+      continue
+    fi
     # Only our own folders are layers: <gtest/...>, <QtCore/...> are not.
     [ -n "${allowed[$target]+set}" ] || [ -d "$target" ] || continue
     [[ ${allowed[$folder]} == *" $target "* ]] && continue
     echo "$file:$number: $folder may not include $target"
     faults=$((faults + 1))
-  done < <(grep -rnE "${sources[@]}" "$include_re" "$folder" || true)
+  done < <(grep -rnE "${sources[@]}" -e "$include_re" -e "$relative_re" "$folder" || true)
 done
 
 if [ "$faults" -gt 0 ]; then

@@ -10,7 +10,8 @@ work=$3
 failures=0
 
 # check NAME EXPECTED_STATUS FILE=CONTENT... -- LINE_THE_OUTPUT_MUST_HOLD...
-# CONTENT takes \n for new lines.
+# CONTENT takes \n for new lines. A failing case names its count of faults
+# too, so that no include is flagged that should not be.
 check() {
   local name=$1 expected=$2
   shift 2
@@ -43,7 +44,7 @@ check clean 0 \
   'core/text.h=#pragma once\n#include <string>\n#include "core/result.h"\n' \
   'core/version.h.in=#include <string_view>\n' \
   'device/port.cpp=#include "device/port.h"\n#  include  "core/text.h"\n' \
-  'slots/slot.cpp=#include "device/port.h"\n' \
+  'slots/slot.cpp=#include "device/port.h"\n#include "../device/port.h"\n#include "./slot.h"\n' \
   'midi/backend/rt.cpp=#include "midi/midi.h"\n#include <rtmidi/RtMidi.h>\n' \
   'backup/file.cpp=#include "midi/sysex.h"\n#include "slots/slot.h"\n' \
   'wording/texts.cpp=#include "backup/file.h"\n' \
@@ -60,14 +61,19 @@ check clean 0 \
   'packaging/notes.txt=#include "app/tform1.h"\n' \
   -- 'layering: 14 source folders, every include allowed'
 
-# A layer that includes one above it, in either include shape, and at any depth.
+# A layer that includes one above it, in either include shape, at any depth,
+# and through a path relative to the including file.
 check upward 1 \
   'core/text.h=#pragma once\n\n#include "core/result.h"\n#include "device/port.h"\n' \
   'device/port.cpp=#include "device/port.h"\n#include <slots/slot.h>\n' \
-  'midi/backend/rt.cpp=// MIDI\n  #  include "backup/file.h"\n' \
+  'midi/backend/rt.cpp=// MIDI\n  #  include "backup/file.h"\n#include "../../slots/slot.h"\n' \
+  'slots/slot.cpp=#include "../cli/main.h"\n#include "./slot.h"\n#include "../device/port.h"\n' \
   -- 'core/text.h:4: core may not include device' \
      'device/port.cpp:2: device may not include slots' \
-     'midi/backend/rt.cpp:2: midi may not include backup'
+     'midi/backend/rt.cpp:2: midi may not include backup' \
+     'midi/backend/rt.cpp:3: midi may not include slots' \
+     'slots/slot.cpp:1: slots may not include cli' \
+     "5 layering fault(s); the allowed includes are in $table"
 
 # Sibling programs, and layers that stand beside one another.
 check siblings 1 \
@@ -86,7 +92,8 @@ check siblings 1 \
      'flows/connect.cpp:1: flows may not include midi' \
      'flows/connect.cpp:2: flows may not include start' \
      'start/font.cpp:1: start may not include flows' \
-     'midi/midi.cpp:1: midi may not include device'
+     'midi/midi.cpp:1: midi may not include device' \
+     "10 layering fault(s); the allowed includes are in $table"
 
 # A folder the table does not know fails, and so does an include of it.
 check unknown_folder 1 \
@@ -94,7 +101,8 @@ check unknown_folder 1 \
   'plugins/plugin.cpp=#include "core/text.h"\n' \
   'slots/slot.cpp=#include "core/text.h"\n#include "plugins/plugin.h"\n' \
   -- "plugins/: a source folder the layering table does not list; add it to $table with the folders it may include" \
-     'slots/slot.cpp:2: slots may not include plugins'
+     'slots/slot.cpp:2: slots may not include plugins' \
+     "2 layering fault(s); the allowed includes are in $table"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures case(s) of the layering check failed" >&2
