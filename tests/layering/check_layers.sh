@@ -14,7 +14,8 @@ declare -A allowed=()
 while IFS= read -r line || [ -n "$line" ]; do
   line=${line%%#*}
   if [[ $line =~ ^[[:space:]]*([A-Za-z0-9_.-]+)[[:space:]]*:(.*)$ ]]; then
-    allowed[${BASH_REMATCH[1]}]+=" ${BASH_REMATCH[2]} "
+    names=${BASH_REMATCH[2]}
+    allowed[${BASH_REMATCH[1]}]+=" ${names//$'\t'/ } "
   fi
 done < "$table"
 
