@@ -3,11 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/cli_messages.h"
+#include "core/version.h"
 #include "wording/format.h"
-
-#ifndef PELIKOR_VERSION
-#error "PELIKOR_VERSION comes from the project's version in CMake"
-#endif
 
 namespace pelikor::cli {
 
@@ -80,7 +77,7 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
   app.formatter(MakeFormatter());
   app.option_defaults()->group(S(msg::kOptionsGroup));
   app.set_help_flag("-h,--help", S(msg::kHelpFlag))->group(S(msg::kOptionsGroup));
-  app.set_version_flag("--version", "pelikor-cli " PELIKOR_VERSION, S(msg::kVersionFlag))
+  app.set_version_flag("--version", "pelikor-cli " + std::string(kVersion), S(msg::kVersionFlag))
       ->group(S(msg::kOptionsGroup));
   app.require_subcommand(1, 1);
   // Required by every command but midi-ports: checked after parsing.

@@ -33,16 +33,9 @@ ensure_packages() {
   fi
 }
 
-# Configures and builds into the given folder; further arguments go to cmake.
-build_into() {
-  local dir=$1
-  shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
-}
-
-# Cross-builds the Windows programs into build-windows (the windows preset).
-build_windows() {
-  cmake --preset windows >/dev/null
-  cmake --build --preset windows -j "$(nproc)"
+# Configures and builds one of CMakePresets.json's presets (default, run,
+# sanitize, windows), each into its own folder.
+build_preset() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$(nproc)"
 }

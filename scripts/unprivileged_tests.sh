@@ -27,7 +27,7 @@ for program in "${suites[@]}" pelikor-sim pelikor-cli; do
 done
 wine=
 if [ -x "$build/bin/wine_tests" ]; then
-  windows_bin=$(sed -n 's/^PELIKOR_WINDOWS_BUILD:PATH=//p' "$build/CMakeCache.txt")/bin
+  windows_bin=$(sed -n 's/^PELIKOR_WINDOWS_BUILD:[A-Z]*=//p' "$build/CMakeCache.txt")/bin
   cp "$build/bin/wine_tests" "$work/bin/"
   mkdir "$work/windows"
   cp "$windows_bin"/*.exe "$work/windows/"

@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "core/version.h"
 #include "sim/simulated_device.h"
 
 int main(int argc, char** argv) {
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
   }
 
   CLI::App app{"Simulated Pelikor device on a pseudo-terminal. Prints the device path, then serves until SIGINT/SIGTERM."};
-  app.set_version_flag("--version", "pelikor-sim " PELIKOR_VERSION);
+  app.set_version_flag("--version", "pelikor-sim " + std::string(pelikor::kVersion));
   app.add_option("--link", o.link, "also make a symbolic link PATH to the device (removed at exit)");
   app.add_option("--memory", o.memory_file, "load memory from FILE at start (if it exists), save it after every write");
   app.add_flag("--silent", f.silent, "never answer");

@@ -10,6 +10,7 @@
 #include <thread>
 #include <tuple>
 
+#include "core/version.h"
 #include "sim/device_model.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/sim_fixture.h"
@@ -242,7 +243,7 @@ TEST_F(Cli, PositionsAreDecimalAndTheVersionIsTheProjects) {
   EXPECT_EQ(r.out.rfind("10\t", 0), 0u) << r.out;
   const CliRun v = RunCli({"--version"});
   EXPECT_EQ(v.code, 0);
-  EXPECT_EQ(v.out, "pelikor-cli " PELIKOR_VERSION "\n");
+  EXPECT_EQ(v.out, "pelikor-cli " + std::string(kVersion) + "\n");
 }
 
 TEST_F(Cli, BackupReplacesAPlantedLinkAndKeepsPermissions) {

@@ -6,6 +6,7 @@
 #include "cli/arguments.h"
 #include "cli/plan.h"
 #include "cli/slot_list.h"
+#include "core/version.h"
 
 namespace pelikor::cli {
 namespace {
@@ -66,7 +67,7 @@ TEST(Arguments, HelpVersionAndTheFlags) {
 
   RecordingConsole version;
   EXPECT_EQ(ParseArguments({"--version"}, version).error(), Exit::kDone);
-  EXPECT_EQ(version.out, "pelikor-cli " PELIKOR_VERSION "\n");
+  EXPECT_EQ(version.out, "pelikor-cli " + std::string(kVersion) + "\n");
 
   RecordingConsole quiet;
   const auto w = ParseArguments({"--port", "p", "write", "010", "--description", "", "--data", "", "--no-verify",
