@@ -9,6 +9,7 @@
 #include "app/flows/connect_flow.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/window_connect.h"
 
 namespace pelikor::testing {
 namespace {

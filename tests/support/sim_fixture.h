@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "device/commands.h"
-#include "app/flows/connect_flow.h"
+#include "device/device_link.h"
 #include "device/tblock_serial.h"
 #include "sim/simulated_device.h"
 
@@ -48,20 +52,6 @@ class SimTest : public ::testing::Test {
   TestPacer pacer;
   DeviceLink link{{}, &pacer};
   TBlockSerial& serial = link.serial();
-};
-
-// A connected device: the probe answered, the record and the boxes' log cleared.
-template <typename Ui>
-class ConnectedSimTest : public SimTest {
- protected:
-  void SetUp() override {
-    SimTest::SetUp();
-    ui.boxes[Box::kPort] = device->Path();
-    ASSERT_EQ(ConnectDevice(link, ui), ConnectResult::kConnected);
-    device->ClearRecord();
-    ui.events.clear();
-  }
-  Ui ui;
 };
 
 inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
