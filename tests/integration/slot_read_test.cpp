@@ -199,8 +199,7 @@ TEST_F(ReadingASlot, CzechLettersComeBackAsTheirBytes) {
 TEST_F(ReadingASlot, NotConnectedSendsNothingAndChangesNoBox) {
   link.Forget();
   EXPECT_EQ(Read(3), TransferResult::kNotConnected);
-  std::this_thread::sleep_for(20ms);
-  EXPECT_TRUE(device->Lines().empty());
+  EXPECT_TRUE(NothingBeforeAFence(serial, *device));
   EXPECT_EQ(ui.events, std::vector<std::string>{"message:" + std::string(msg::kNotConnected)});
   EXPECT_EQ(ui.Text(Box::kDescription), "Popis");
   EXPECT_EQ(ui.Text(Box::kData), "F0F7");
@@ -231,8 +230,7 @@ TEST_F(ReadingASlot, DeviceThatStopsAnsweringDuringTheMessage) {
 TEST_F(ReadingASlot, PositionTextThatDoesNotConvertSendsNothing) {
   ui.boxes[Box::kPosition] = "1a";
   EXPECT_THROW((void)ReadSlot(link, ui), ConversionError);
-  std::this_thread::sleep_for(20ms);
-  EXPECT_TRUE(device->Lines().empty());
+  EXPECT_TRUE(NothingBeforeAFence(serial, *device));
 }
 
 }  // namespace

@@ -44,10 +44,7 @@ class WritingASlot : public ConnectedSimTest<FakeUi> {
     AwaitLines(*device, count);
     return device->Lines();
   }
-  void ExpectNothingSent() {
-    std::this_thread::sleep_for(30ms);
-    EXPECT_TRUE(device->Lines().empty());
-  }
+  void ExpectNothingSent() { EXPECT_TRUE(NothingBeforeAFence(serial, *device)); }
 };
 
 TEST_F(WritingASlot, WorkedExamplePosition9) {

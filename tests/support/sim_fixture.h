@@ -81,4 +81,15 @@ inline void AwaitLines(const sim::SimulatedDevice& d, std::size_t count) {
     std::this_thread::sleep_for(std::chrono::milliseconds{1});
 }
 
+// Absence without a fixed wait: sends a fence command on serial and checks it
+// is the first thing the simulator got, so nothing was sent before it.
+inline ::testing::AssertionResult NothingBeforeAFence(TBlockSerial& serial, const sim::SimulatedDevice& d) {
+  const std::string fence = CommandLine::BankSelect(1).bytes();
+  if (!serial.SendString(fence).ok()) return ::testing::AssertionFailure() << "the fence could not be sent";
+  AwaitLines(d, 1);
+  const std::string got = d.ReceivedBytes();
+  if (got == fence) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the simulator got \"" << got << "\", not the fence alone";
+}
+
 }  // namespace pelikor::testing
