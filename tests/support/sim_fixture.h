@@ -75,9 +75,11 @@ inline ::testing::AssertionResult WaitedAtLeast(const sim::ReceivedLine& before,
          << before.line << "\" and \"" << after.line << "\", expected " << wait.count() << " ms";
 }
 
-// Waits until the simulator has received count command lines (or a second passed).
+// Waits until the simulator has received count command lines (or 5 s passed:
+// a loaded machine may take seconds, a passing test never waits it out).
 inline void AwaitLines(const sim::SimulatedDevice& d, std::size_t count) {
-  for (int i = 0; i < 1000 && d.Lines().size() < count; ++i)
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds{5};
+  while (d.Lines().size() < count && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds{1});
 }
 
