@@ -68,7 +68,7 @@ Opened<MidiInput> MidiInput::Open(MidiApi api, std::string_view port) {
   // Set before the port opens, so that nothing goes to RtMidi's own queue.
   impl->in->setCallback(&Impl::Arrived, impl.get());
   impl->in->ignoreTypes(false, true, true);
-  MidiError error = backend::ConnectPort(*impl->in, impl->trap, port, "vstup", impl->name);
+  MidiError error = backend::ConnectPort(*impl->in, impl->api, impl->trap, port, "vstup", impl->name);
   if (!error.ok()) return {nullptr, std::move(error)};
   return {std::unique_ptr<MidiInput>(new MidiInput(std::move(impl))), {}};
 }

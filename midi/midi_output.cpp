@@ -25,7 +25,7 @@ Opened<MidiOutput> MidiOutput::Open(MidiApi api, std::string_view port) {
   std::string detail;
   impl->out = backend::MakeOut(api, impl->trap, detail);
   if (!impl->out) return {nullptr, {MidiErrc::kNoSystem, std::string(port), detail}};
-  MidiError error = backend::ConnectPort(*impl->out, impl->trap, port, "vystup", impl->name);
+  MidiError error = backend::ConnectPort(*impl->out, impl->api, impl->trap, port, "vystup", impl->name);
   if (!error.ok()) return {nullptr, std::move(error)};
   return {std::unique_ptr<MidiOutput>(new MidiOutput(std::move(impl))), {}};
 }

@@ -155,8 +155,21 @@ void SimulatedDevice::Send(std::string bytes) {
   {
     std::lock_guard lock(mutex_);
     outgoing_.push_back(std::move(bytes));
+    ++queued_;
   }
   Wake();
+}
+
+void SimulatedDevice::AwaitSent() const {
+  const auto until = Clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (written_ >= queued_) return;
+    }
+    if (Clock::now() >= until) return;
+    std::this_thread::sleep_for(milliseconds{1});
+  }
 }
 
 void SimulatedDevice::HangUp() {
@@ -282,6 +295,10 @@ void SimulatedDevice::Serve() {
       outgoing.swap(outgoing_);
     }
     for (const auto& o : outgoing) WriteAll(o);
+    if (!outgoing.empty()) {
+      std::lock_guard lock(mutex_);
+      written_ += outgoing.size();
+    }
 
     pollfd fds[2] = {{wake_.get(), POLLIN, 0}, {master, static_cast<short>(deaf ? 0 : POLLIN), 0}};
     const int r = ::poll(fds, master >= 0 ? 2 : 1, stream && master >= 0 ? static_cast<int>(kStreamPeriod.count()) : -1);

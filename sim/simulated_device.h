@@ -74,6 +74,9 @@ class SimulatedDevice {
 
   // Sends bytes to the line now, unasked.
   void Send(std::string bytes);
+  // Returns once what Send queued has been written to the line (or 5 s
+  // passed), so a test can order it before what it sends next.
+  void AwaitSent() const;
   // Hangs up the line now, as an unplugged cable does.
   void HangUp();
   // After a hang-up: a new line, with the link pointed at it, as a device plugged back in.
@@ -104,6 +107,8 @@ class SimulatedDevice {
   std::string bytes_;
   std::vector<ReceivedLine> lines_;
   std::vector<std::string> outgoing_;
+  std::size_t queued_ = 0;   // pieces Send was given
+  std::size_t written_ = 0;  // of them, those written to the line
   int commands_ = 0;
   bool hung_up_ = false;
   bool hangup_requested_ = false;

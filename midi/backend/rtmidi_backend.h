@@ -64,8 +64,8 @@ void Close(std::unique_ptr<RtMidiOut> m, MidiApi api, const std::string& server)
 
 // Connects m to the listed port that `port` names (see ChoosePort), through a
 // port of its own called local; name gets the listed name. The error's port
-// is `port`.
-[[nodiscard]] MidiError ConnectPort(RtMidi& m, ErrorTrap& trap, std::string_view port, const char* local,
+// is `port`. On JACK it returns once the connection carries messages.
+[[nodiscard]] MidiError ConnectPort(RtMidi& m, MidiApi api, ErrorTrap& trap, std::string_view port, const char* local,
                                     std::string& name);
 
 }  // namespace pelikor::midi::backend

@@ -28,6 +28,16 @@ std::string Slurp(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Waits until the simulator has received a line beginning with prefix (or 10 s passed).
+void AwaitLineStarting(const sim::SimulatedDevice& d, std::string_view prefix) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto seen = [&] {
+    const auto lines = d.Lines();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); });
+  };
+  while (!seen() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 class Cli : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -119,8 +129,10 @@ TEST_F(Cli, RestoreOfAFileWithOneBadEntrySendsNothing) {
   }
   std::ofstream(dir / "broken.json") << "{\"slots\": [";
   EXPECT_EQ(Cmd({"restore", dir / "broken.json"}).code, 2);
-  std::this_thread::sleep_for(20ms);
-  EXPECT_TRUE(device->Lines().empty());  // not even a probe
+  TBlockSerial serial;
+  ASSERT_TRUE(serial.Connect(device->Path()).ok());
+  ASSERT_TRUE(serial.Config(kDeviceLineSettings).ok());
+  EXPECT_TRUE(NothingBeforeAFence(serial, *device));  // not even a probe
 }
 
 TEST_F(Cli, VerifyCatchesADeviceThatStoresAByteWrongly) {
@@ -195,8 +207,8 @@ TEST_F(Cli, ExitCodes) {
 
 TEST_F(Cli, InterruptStopsBetweenSlotsAndEndsTheConnection) {
   const auto file = dir / "all.json";
-  const CliRun r = RunCli({"--port", device->Path(), "backup", file}, [](pid_t pid) {
-    std::this_thread::sleep_for(600ms);
+  const CliRun r = RunCli({"--port", device->Path(), "backup", file}, [&](pid_t pid) {
+    AwaitLineStarting(*device, " R");  // inside the first slot's reads
     kill(pid, SIGINT);
   });
   EXPECT_EQ(r.code, 1);
@@ -218,8 +230,8 @@ TEST_F(Cli, TermAndHangUpStopARestoreBetweenSlots) {
   for (const int sig : {SIGTERM, SIGHUP}) {
     device->SetMemory(sim::ExampleMemory());
     device->ClearRecord();
-    const CliRun r = RunCli({"--port", device->Path(), "restore", file}, [sig](pid_t pid) {
-      std::this_thread::sleep_for(1s);  // inside slot 0's character writes
+    const CliRun r = RunCli({"--port", device->Path(), "restore", file}, [&, sig](pid_t pid) {
+      AwaitLineStarting(*device, " P");  // inside slot 0's character writes
       kill(pid, sig);
     });
     EXPECT_EQ(r.code, 1) << sig;

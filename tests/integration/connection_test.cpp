@@ -91,7 +91,7 @@ TEST_F(Connecting, UnfinishedGreetingBeginsTheNextReply) {
   EXPECT_EQ(Connect(), ConnectResult::kNoAnswer);
   device->SetFaults({});
   device->Send("\n");  // completes the first greeting
-  std::this_thread::sleep_for(20ms);
+  device->AwaitSent();
   EXPECT_EQ(Connect(), ConnectResult::kConnected);
   EXPECT_EQ(ui.events.back(), "reply:" + DeviceModel::Greeting());
 }
@@ -102,8 +102,7 @@ TEST_F(Connecting, ConnectWhileConnectedSendsAndShowsNothing) {
   ui.events.clear();
   ui.boxes[Box::kPort] = "/dev/null";
   EXPECT_EQ(Connect(), ConnectResult::kAlreadyConnected);
-  std::this_thread::sleep_for(20ms);
-  EXPECT_TRUE(device->Lines().empty());
+  EXPECT_TRUE(NothingBeforeAFence(serial, *device));
   EXPECT_TRUE(ui.events.empty());
   EXPECT_EQ(serial.DevicePath(), device->Path());
 }
@@ -128,8 +127,7 @@ TEST_F(Connecting, DisconnectWhileNotConnectedSendsNothing) {
   device->ClearRecord();
   ui.events.clear();
   EXPECT_FALSE(Disconnect());
-  std::this_thread::sleep_for(20ms);
-  EXPECT_TRUE(device->Lines().empty());
+  EXPECT_TRUE(NothingBeforeAFence(serial, *device));
   EXPECT_TRUE(ui.events.empty());
 }
 
@@ -149,8 +147,7 @@ TEST_F(Connecting, SecondLineAfterTheGreetingIsTheNextReplyAcrossADisconnect) {
   f.extra_line = true;
   device->SetFaults(f);
   ASSERT_EQ(Connect(), ConnectResult::kConnected);
-  device->SetFaults({});
-  std::this_thread::sleep_for(20ms);
+  device->SetFaults({});  // the extra line came with the greeting, already here
   ASSERT_TRUE(Disconnect());
   EXPECT_EQ(ui.events.back(), "reply:nevyzadany radek");
   // The end command's own reply is still queued: the next connect reads it.
@@ -162,7 +159,7 @@ TEST_F(Connecting, SameNameAfterDisconnectKeepsThePortAndItsQueue) {
   ASSERT_EQ(Connect(), ConnectResult::kConnected);
   ASSERT_TRUE(Disconnect());
   device->Send("queued\r\n");
-  std::this_thread::sleep_for(20ms);
+  device->AwaitSent();
   ASSERT_EQ(Connect(), ConnectResult::kConnected);
   EXPECT_EQ(ui.events.back(), "reply:queued");
 }

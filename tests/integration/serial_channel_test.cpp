@@ -21,8 +21,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kT = kReplyTimeout;
 
-// Long enough for bytes the simulator sends to reach our side.
-void Settle() { std::this_thread::sleep_for(30ms); }
+// Waits until the simulator has received count bytes (or 5 s passed).
+void AwaitBytes(const sim::SimulatedDevice& d, std::size_t count) {
+  const auto until = Clock::now() + 5s;
+  while (d.ReceivedBytes().size() < count && Clock::now() < until) std::this_thread::sleep_for(1ms);
+}
 
 class SerialChannel : public SimTest {
  protected:
@@ -34,7 +37,7 @@ class SerialChannel : public SimTest {
 
 TEST_F(SerialChannel, ReplyFollowedByMoreBytesInOneBurst) {
   device->Send("first\r\nsecond\r\npart");
-  Settle();
+  device->AwaitSent();
   EXPECT_EQ(serial.RecvString(kT), "first");
   EXPECT_EQ(serial.RecvString(kT), "second");
   EXPECT_EQ(serial.RecvString(kT), "");  // "part" has no line end yet
@@ -88,13 +91,15 @@ TEST_F(SerialChannel, GapOverTheTimeoutLeavesThePartInLineBuffer) {
   ASSERT_TRUE(serial.SendString(CommandLine::End().bytes()).ok());
   EXPECT_EQ(serial.RecvString(kT), "");
   EXPECT_GT(serial.BufferedBytes(), 0u);
-  std::this_thread::sleep_for(250ms);
-  EXPECT_EQ(serial.RecvString(kT), sim::DeviceModel::EndReply());
+  // The rest comes a gap later; until then each call times out with nothing.
+  std::string reply;
+  for (const auto until = Clock::now() + 5s; reply.empty() && Clock::now() < until;) reply = serial.RecvString(kT);
+  EXPECT_EQ(reply, sim::DeviceModel::EndReply());
 }
 
 TEST_F(SerialChannel, BytesQueuedWhileNothingReadsComeOutNext) {
   device->Send("early\r\n");
-  std::this_thread::sleep_for(150ms);
+  device->AwaitSent();
   ASSERT_TRUE(serial.SendString(CommandLine::End().bytes()).ok());
   EXPECT_EQ(serial.RecvString(kT), "early");
   EXPECT_EQ(serial.RecvString(kT), sim::DeviceModel::EndReply());
@@ -103,14 +108,14 @@ TEST_F(SerialChannel, BytesQueuedWhileNothingReadsComeOutNext) {
 TEST_F(SerialChannel, SendsExactlyTheBytes) {
   const std::string all = CommandLine::BankSelect(1).bytes() + CommandLine::CharWrite(79, ' ').bytes() + CommandLine::ByteWrite(80, 240).bytes() + "\xF8\x00\x0A";
   ASSERT_TRUE(serial.SendString(all).ok());
-  Settle();
+  AwaitBytes(*device, all.size());
   EXPECT_EQ(device->ReceivedBytes(), all);
 }
 
 TEST_F(SerialChannel, OpenWhileOpenKeepsTheFirstPortAndItsUnreadBytes) {
   auto other = StartSim();
   device->Send("unread\r\n");
-  Settle();
+  device->AwaitSent();
   EXPECT_TRUE(serial.Connect(other->Path()).ok());
   EXPECT_EQ(serial.DevicePath(), device->Path());
   EXPECT_EQ(serial.RecvString(kT), "unread");
@@ -118,6 +123,7 @@ TEST_F(SerialChannel, OpenWhileOpenKeepsTheFirstPortAndItsUnreadBytes) {
 
 TEST_F(SerialChannel, UnplugMidReceiveReturnsPromptlyWithoutSpinning) {
   std::thread unplug([&] {
+    // The stimulus: the hang-up comes while the receive below waits.
     std::this_thread::sleep_for(40ms);
     device->HangUp();
   });
@@ -183,7 +189,7 @@ TEST_F(SerialChannel, SendThatCannotFinishGivesUpAndDiscardsTheRest) {
   sim::Faults f;
   f.deaf = true;
   device->SetFaults(f);
-  std::this_thread::sleep_for(20ms);
+  // Whatever the simulator reads before it turns deaf is far less than big.
   const std::string big(1 << 20, 'x');
   const auto t0 = Clock::now();
   EXPECT_EQ(short_deadline.SendString(big).code, SerialErrc::kTimeout);
@@ -193,11 +199,11 @@ TEST_F(SerialChannel, SendThatCannotFinishGivesUpAndDiscardsTheRest) {
   ASSERT_EQ(trace.sent.size(), 1u);
   EXPECT_LT(trace.sent[0].size(), big.size());
   device->SetFaults({});
-  std::this_thread::sleep_for(200ms);
-  EXPECT_LT(device->ReceivedBytes().size(), big.size());
   // The line works on: once the cut-off line is ended, a command is answered.
   ASSERT_TRUE(short_deadline.SendString("\r" + CommandLine::End().bytes()).ok());
   EXPECT_EQ(short_deadline.RecvString(kT), sim::DeviceModel::EndReply());
+  // The reply came after all the simulator had been sent: the rest of big never went.
+  EXPECT_LT(device->ReceivedBytes().size(), big.size());
 }
 
 TEST(SerialNoPort, RefusedSendIsNotTraced) {
@@ -236,6 +242,7 @@ TEST_F(SerialChannel, ReceiveErrorCountedAnyTimeSinceTheLastCheckEmptiesTheReply
 
   // Counted while the call waits for the bytes, as a real UART does.
   std::thread late([&] {
+    // The stimulus: the error and the bytes come while the receive waits.
     std::this_thread::sleep_for(30ms);
     errors.frame = 2;
     device->Send("waiting\r\n");

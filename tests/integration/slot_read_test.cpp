@@ -9,6 +9,7 @@
 #include "flows/connect_flow.h"
 #include "tests/support/fake_ui.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/window_connect.h"
 
 namespace pelikor::testing {
 namespace {
@@ -198,8 +199,7 @@ TEST_F(ReadingASlot, CzechLettersComeBackAsTheirBytes) {
 TEST_F(ReadingASlot, NotConnectedSendsNothingAndChangesNoBox) {
   link.Forget();
   EXPECT_EQ(Read(3), TransferResult::kNotConnected);
-  std::this_thread::sleep_for(20ms);
-  EXPECT_TRUE(device->Lines().empty());
+  EXPECT_TRUE(NothingBeforeAFence(serial, *device));
   EXPECT_EQ(ui.events, std::vector<std::string>{"message:" + std::string(wording::msg::kNotConnected)});
   EXPECT_EQ(ui.Text(Box::kDescription), "Popis");
   EXPECT_EQ(ui.Text(Box::kData), "F0F7");
@@ -230,8 +230,7 @@ TEST_F(ReadingASlot, DeviceThatStopsAnsweringDuringTheMessage) {
 TEST_F(ReadingASlot, PositionTextThatDoesNotConvertSendsNothing) {
   ui.boxes[Box::kPosition] = "1a";
   EXPECT_THROW((void)ReadSlot(link, ui), ConversionError);
-  std::this_thread::sleep_for(20ms);
-  EXPECT_TRUE(device->Lines().empty());
+  EXPECT_TRUE(NothingBeforeAFence(serial, *device));
 }
 
 }  // namespace

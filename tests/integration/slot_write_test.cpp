@@ -12,6 +12,7 @@
 #include "tests/support/fake_ui.h"
 #include "tests/support/sim_fixture.h"
 #include "wording/messages.h"
+#include "tests/support/window_connect.h"
 
 namespace pelikor::testing {
 namespace {
@@ -44,10 +45,7 @@ class WritingASlot : public ConnectedSimTest<FakeUi> {
     AwaitLines(*device, count);
     return device->Lines();
   }
-  void ExpectNothingSent() {
-    std::this_thread::sleep_for(30ms);
-    EXPECT_TRUE(device->Lines().empty());
-  }
+  void ExpectNothingSent() { EXPECT_TRUE(NothingBeforeAFence(serial, *device)); }
 };
 
 TEST_F(WritingASlot, WorkedExamplePosition9) {

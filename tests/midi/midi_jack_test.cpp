@@ -1,6 +1,7 @@
 // Pelikor's MIDI layer against a JACK server of the test's own, with a peer
 // program on the other end of its ports.
 
+#include <jack/jack.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -101,6 +102,47 @@ TEST_F(MidiJackTest, OpensAPortByNameByNumberOrByPartOfItsName) {
     EXPECT_EQ(out->name(), MidiPeer::kReceives);
     ASSERT_TRUE(out->Send(kIdentity).ok());
     EXPECT_EQ(peer->Receive(kArrival), kIdentity);
+  }
+}
+
+// A JACK client whose every cycle takes longer than a period, as one on a
+// loaded machine's may: the server then holds each graph change back.
+class LateClient {
+ public:
+  LateClient() {
+    jack_status_t status{};
+    handle_ = jack_client_open("late", JackNoStartServer, &status);
+    active_ = handle_ != nullptr && jack_set_process_callback(handle_, &LateClient::Process, nullptr) == 0 &&
+              jack_activate(handle_) == 0;
+  }
+  ~LateClient() {
+    if (handle_ != nullptr) jack_client_close(handle_);
+  }
+  LateClient(const LateClient&) = delete;
+  LateClient& operator=(const LateClient&) = delete;
+  [[nodiscard]] bool active() const { return active_; }
+
+ private:
+  static int Process(jack_nframes_t frames, void*) {
+    // The dummy driver's period is a buffer at its rate (1024 frames, 48 kHz).
+    std::this_thread::sleep_for(std::chrono::microseconds(2'000'000ull * frames / 48'000));
+    return 0;
+  }
+  jack_client_t* handle_ = nullptr;
+  bool active_ = false;
+};
+
+// What goes out at once after opening must not go before the connection
+// carries it; a late client makes that gap wide.
+TEST_F(MidiJackTest, AMessageSentRightAfterOpeningArrivesWhileAClientIsLate) {
+  LateClient late;
+  ASSERT_TRUE(late.active());
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE("opening " + std::to_string(i + 1));
+    auto out = OpenOutput();
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(out->Send(kIdentity).ok());
+    ASSERT_EQ(peer->Receive(kArrival), kIdentity);
   }
 }
 

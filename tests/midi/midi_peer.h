@@ -71,8 +71,13 @@ class MidiPeer {
 
   // Fills c before the client runs: its process callback reads c.port.
   void Open(Client& c, const char* client, const char* port, unsigned long direction, JackProcessCallback process) {
+    // The server refuses an open when a client it must tell of it does not
+    // answer in 2 s, which a loaded machine can make happen: tried again.
     jack_status_t status{};
-    c.handle = jack_client_open(client, JackNoStartServer, &status);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((c.handle = jack_client_open(client, JackNoStartServer, &status)) == nullptr &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (c.handle == nullptr) {
       failure_ += std::string("the peer's JACK client ") + client + " did not open (status " +
                   std::to_string(static_cast<int>(status)) + "); ";

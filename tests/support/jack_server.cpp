@@ -56,13 +56,16 @@ int LockServers(std::string& error) {
   return fd;
 }
 
+// Ready for the test once a client can open and be activated: activation
+// waits for the server's cycle to run, which the first opens do not.
 bool Answers(const std::string& name) {
   jack_status_t status{};
   jack_client_t* c = jack_client_open("pelikor-test-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
                                       &status, name.c_str());
   if (c == nullptr) return false;
+  const bool active = jack_activate(c) == 0;
   jack_client_close(c);
-  return true;
+  return active;
 }
 
 // True once pid has exited (and been reaped).
@@ -86,6 +89,10 @@ pid_t Spawn(const std::string& name, const std::string& log) {
     dup2(fd, 1);
     dup2(fd, 2);
   }
+  // No realtime scheduling: on a loaded machine its threads would starve
+  // the test's. The client timeout (-t) stays at its default of two periods:
+  // it is how long a graph change waits for a late client, and a longer one
+  // only holds a new connection back longer.
   execl(PELIKOR_JACKD, PELIKOR_JACKD, "--no-realtime", "--name", name.c_str(), "--port-max", "64", "-d", "dummy",
         static_cast<char*>(nullptr));
   _exit(127);

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "device/commands.h"
-#include "flows/connect_flow.h"
+#include "device/device_link.h"
 #include "device/tblock_serial.h"
 #include "tests/support/device_link_access.h"
 #include "sim/simulated_device.h"
@@ -51,20 +55,6 @@ class SimTest : public ::testing::Test {
   TBlockSerial& serial = DeviceLinkTestAccess::Serial(link);
 };
 
-// A connected device: the probe answered, the record and the boxes' log cleared.
-template <typename Ui>
-class ConnectedSimTest : public SimTest {
- protected:
-  void SetUp() override {
-    SimTest::SetUp();
-    ui.boxes[Box::kPort] = device->Path();
-    ASSERT_EQ(ConnectDevice(link, ui), ConnectResult::kConnected);
-    device->ClearRecord();
-    ui.events.clear();
-  }
-  Ui ui;
-};
-
 inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -86,10 +76,23 @@ inline ::testing::AssertionResult WaitedAtLeast(const sim::ReceivedLine& before,
          << before.line << "\" and \"" << after.line << "\", expected " << wait.count() << " ms";
 }
 
-// Waits until the simulator has received count command lines (or a second passed).
+// Waits until the simulator has received count command lines (or 5 s passed:
+// a loaded machine may take seconds, a passing test never waits it out).
 inline void AwaitLines(const sim::SimulatedDevice& d, std::size_t count) {
-  for (int i = 0; i < 1000 && d.Lines().size() < count; ++i)
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds{5};
+  while (d.Lines().size() < count && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds{1});
+}
+
+// Absence without a fixed wait: sends a fence command on serial and checks it
+// is the first thing the simulator got, so nothing was sent before it.
+inline ::testing::AssertionResult NothingBeforeAFence(TBlockSerial& serial, const sim::SimulatedDevice& d) {
+  const std::string fence = CommandLine::BankSelect(1).bytes();
+  if (!serial.SendString(fence).ok()) return ::testing::AssertionFailure() << "the fence could not be sent";
+  AwaitLines(d, 1);
+  const std::string got = d.ReceivedBytes();
+  if (got == fence) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the simulator got \"" << got << "\", not the fence alone";
 }
 
 }  // namespace pelikor::testing

@@ -67,6 +67,25 @@ class WindowTest : public QObject {
   }
 };
 
+// A fence for the event queue: true once everything posted before it has
+// been handled, so what it did not do by then it does not do.
+bool EventQueueFence() {
+  bool reached = false;
+  QMetaObject::invokeMethod(qApp, [&] { reached = true; }, Qt::QueuedConnection);
+  return QTest::qWaitFor([&] { return reached; }, 5000);
+}
+
+// Absence on the line without a fixed wait: on a port the window does not
+// hold, a fence command is the first thing the simulator gets.
+bool NothingSentBeforeAFence(const pelikor::sim::SimulatedDevice& device) {
+  pelikor::TBlockSerial serial;
+  if (!serial.Connect(device.Path()).ok() || !serial.Config(pelikor::kDeviceLineSettings).ok()) return false;
+  const std::string fence = pelikor::CommandLine::BankSelect(1).bytes();
+  if (!serial.SendString(fence).ok()) return false;
+  (void)QTest::qWaitFor([&] { return !device.Lines().empty(); }, 5000);
+  return device.ReceivedBytes() == fence;
+}
+
 void WindowTest::startUpState() {
   TForm1 form;
   form.show();
@@ -143,7 +162,7 @@ void WindowTest::tabOrderAndEnter() {
   // With the focus in a box, Enter presses nothing.
   c.Edit3->setFocus();
   QTest::keyClick(c.Edit3, Qt::Key_Return);
-  QTest::qWait(30);
+  QVERIFY(EventQueueFence());
   QCOMPARE(boxes.seen.size(), std::size_t{2});
 }
 
@@ -261,10 +280,10 @@ void WindowTest::notConnectedButtons() {
   QTest::mouseClick(c.Button2, Qt::LeftButton);
   QTest::mouseClick(c.Button4, Qt::LeftButton);
   QTest::mouseClick(c.Button3, Qt::LeftButton);  // disconnect while not connected: nothing at all
-  QTest::qWait(30);
+  QVERIFY(EventQueueFence());
   QCOMPARE(boxes.seen.size(), std::size_t{2});
   for (const auto& s : boxes.seen) QCOMPARE(s.text, QString("Zařízení není připojeno!"));
-  QVERIFY(device->Lines().empty());
+  QVERIFY(NothingSentBeforeAFence(*device));
 }
 
 void WindowTest::connectAndDisconnectByClicks() {
@@ -284,7 +303,7 @@ void WindowTest::connectAndDisconnectByClicks() {
   QCOMPARE(flag_while_open, 1);
 
   QTest::mouseClick(c.Button1, Qt::LeftButton);  // connected: nothing
-  QTest::qWait(30);
+  QVERIFY(EventQueueFence());
   QCOMPARE(boxes.seen.size(), std::size_t{1});
 
   QTest::mouseClick(c.Button3, Qt::LeftButton);
@@ -351,11 +370,12 @@ void WindowTest::conversionErrorReachesTheErrorReport() {
   QCOMPARE(boxes.seen.back().text, QString("'$G1' is not a valid integer value."));
   QCOMPARE(boxes.seen.back().icon, QMessageBox::Critical);
   QCOMPARE(boxes.seen.back().title, ApplicationTitle());
-  QTest::qWait(30);
-  QVERIFY(device->Lines().empty());
   QCOMPARE(form.connectedFlag(), 1);
   QVERIFY(!form.busy());
   QCOMPARE(QApplication::overrideCursor(), nullptr);
+  // The disconnect's end command as a fence: it is the first line since.
+  QTest::mouseClick(c.Button3, Qt::LeftButton);
+  QTRY_COMPARE_WITH_TIMEOUT(device->Lines(), std::vector<std::string>{"E"}, 5000);
 }
 
 void WindowTest::closeDuringAHandlerIsHeld() {
@@ -388,11 +408,15 @@ void WindowTest::closingWhileConnectedSendsNothing() {
     QCOMPARE(form.connectedFlag(), 1);
     QVERIFY(form.close());
   }
-  QTest::qWait(30);
-  QCOMPARE(device->Lines(), std::vector<std::string>{""});
-  // The port was closed with the window: another program can take it now.
+  // The port was closed with the window: another program can take it now,
+  // and its fence is the first line after the probe, so no end command came.
   pelikor::TBlockSerial next;
   QVERIFY(next.Connect(device->Path()).ok());
+  QVERIFY(next.Config(pelikor::kDeviceLineSettings).ok());
+  const std::string fence = pelikor::CommandLine::BankSelect(1).bytes();
+  QVERIFY(next.SendString(fence).ok());
+  QTRY_COMPARE_WITH_TIMEOUT(device->Lines().size(), std::size_t{2}, 5000);
+  QCOMPARE(device->ReceivedBytes(), "\r" + fence);
 }
 
 void WindowTest::readShowsTheWholeData() {
