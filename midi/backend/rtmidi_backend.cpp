@@ -45,12 +45,20 @@ std::string JackServer() {
 
 bool JackRunning(const std::string& server) {
   QuietLibraries();
-  jack_status_t status{};
-  jack_client_t* client = jack_client_open(kClientName, static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                                           &status, server.c_str());
-  if (client == nullptr) return false;
-  jack_client_close(client);
-  return true;
+  // A running server refuses a new client while one of its clients is slow
+  // to answer (about 2 s under load); only "no server to talk to" is final.
+  constexpr int kAttempts = 3;
+  for (int attempt = 1;; ++attempt) {
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open(
+        kClientName, static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status, server.c_str());
+    if (client != nullptr) {
+      jack_client_close(client);
+      return true;
+    }
+    if ((status & JackServerFailed) != 0 || attempt == kAttempts) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250) * attempt);
+  }
 }
 
 namespace {

@@ -29,7 +29,9 @@ void QuietLibraries();
 // The JACK server a client that opens now connects to: the one
 // JACK_DEFAULT_SERVER names, or the default one.
 [[nodiscard]] std::string JackServer();
-// True when that server runs; never starts one.
+// True when that server runs; never starts one. A running server that
+// refuses the client (busy with a slow client) is asked twice more, within
+// 1.5 s.
 [[nodiscard]] bool JackRunning(const std::string& server = JackServer());
 
 // RtMidi's error callback for one RtMidi object: remembers the first error
