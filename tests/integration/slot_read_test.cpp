@@ -46,6 +46,8 @@ class ReadingASlot : public ConnectedSimTest<FakeUi> {
 
 TEST_F(ReadingASlot, WorkedExamplePosition9) {
   pacer.real_time = true;
+  SendClock clock;
+  link.SetTrace(&clock);
   std::string data_while_ok = "<not shown>";
   std::string description_while_ok;
   ui.while_box_open = [&](const std::string& e) {
@@ -62,8 +64,11 @@ TEST_F(ReadingASlot, WorkedExamplePosition9) {
   for (const auto& l : lines) sent.push_back(l.line);
   EXPECT_EQ(sent, std::vector<std::string>{" I1"} + Addressed(" A", 32, 16) + Addressed(" R", 48, 6));
   ASSERT_EQ(lines.size(), 23u);
-  EXPECT_TRUE(WaitedAtLeast(lines[0], lines[1], 20ms));
-  for (std::size_t k = 1; k <= 16; ++k) EXPECT_TRUE(WaitedAtLeast(lines[k], lines[k + 1], 10ms));
+  // One write for each command line.
+  ASSERT_EQ(clock.sent.size(), lines.size());
+  const auto& stamps = clock.sent;
+  EXPECT_TRUE(WaitedAtLeast(stamps[0], stamps[1], 20ms));
+  for (std::size_t k = 1; k <= 16; ++k) EXPECT_TRUE(WaitedAtLeast(stamps[k], stamps[k + 1], 10ms));
   EXPECT_EQ(device->ReceivedBytes().substr(0, 9), "\x20\x49\x31\x0D\x20\x41\x33\x32\x0D");
 
   EXPECT_EQ(ui.events, (std::vector<std::string>{kSetDescription + "Popis           ", kOkBox,

@@ -50,6 +50,8 @@ class WritingASlot : public ConnectedSimTest<FakeUi> {
 
 TEST_F(WritingASlot, WorkedExamplePosition9) {
   pacer.real_time = true;
+  SendClock clock;
+  link.SetTrace(&clock);
   const auto before = device->MemorySnapshot();
   ASSERT_EQ(Write(9, "Popis", "F0F7"), TransferResult::kDone);
   EXPECT_EQ(ui.events, std::vector<std::string>{kOkBox});
@@ -61,8 +63,11 @@ TEST_F(WritingASlot, WorkedExamplePosition9) {
                                             std::vector<std::string>{" W48 240", " W49 247"};
   EXPECT_EQ(sent, expected);
   ASSERT_EQ(lines.size(), 19u);
-  EXPECT_TRUE(WaitedAtLeast(lines[0], lines[1], 20ms));
-  for (std::size_t i = 1; i + 1 < lines.size(); ++i) EXPECT_TRUE(WaitedAtLeast(lines[i], lines[i + 1], 100ms));
+  // One write for each command line.
+  ASSERT_EQ(clock.sent.size(), lines.size());
+  const auto& stamps = clock.sent;
+  EXPECT_TRUE(WaitedAtLeast(stamps[0], stamps[1], 20ms));
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i) EXPECT_TRUE(WaitedAtLeast(stamps[i], stamps[i + 1], 100ms));
   const std::string bytes = device->ReceivedBytes();
   EXPECT_NE(bytes.find("\x20\x50\x33\x37\x20\x20\x0D"), std::string::npos);
   EXPECT_NE(bytes.find("\x20\x57\x34\x38\x20\x32\x34\x30\x0D"), std::string::npos);

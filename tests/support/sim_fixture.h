@@ -6,11 +6,13 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "device/commands.h"
 #include "device/device_link.h"
+#include "device/link_trace.h"
 #include "device/tblock_serial.h"
 #include "tests/support/device_link_access.h"
 #include "sim/simulated_device.h"
@@ -60,20 +62,27 @@ inline std::vector<std::string> operator+(std::vector<std::string> a, const std:
   return a;
 }
 
-// The simulator stamps a line when its thread reads it, which under load can
-// be a few milliseconds after it arrived; a wait measured between two stamps
-// may look that much shorter. Every wait is at least 10 ms, so a missing one
-// still shows as a gap near zero.
-inline constexpr std::chrono::milliseconds kStampJitter{8};
+// When each command left: stamped as the link hands its bytes to the port.
+// Load can only lengthen the gap between two such stamps; a stamp taken where
+// the simulator reads the line can come late and shorten the next gap.
+struct SendClock : LinkTrace {
+  struct Stamp {
+    std::string bytes;
+    std::chrono::steady_clock::time_point at;
+  };
+  std::vector<Stamp> sent;
+  void Sent(std::string_view bytes) override { sent.push_back({std::string(bytes), std::chrono::steady_clock::now()}); }
+  void Received(std::string_view) override {}
+};
 
-// At least wait between two received lines, allowing for kStampJitter.
-inline ::testing::AssertionResult WaitedAtLeast(const sim::ReceivedLine& before, const sim::ReceivedLine& after,
+// At least wait between the sending of two commands.
+inline ::testing::AssertionResult WaitedAtLeast(const SendClock::Stamp& before, const SendClock::Stamp& after,
                                                 std::chrono::milliseconds wait) {
   const auto gap = after.at - before.at;
-  if (gap + kStampJitter >= wait) return ::testing::AssertionSuccess();
+  if (gap >= wait) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "only " << std::chrono::duration_cast<std::chrono::microseconds>(gap).count() << " us between \""
-         << before.line << "\" and \"" << after.line << "\", expected " << wait.count() << " ms";
+         << before.bytes << "\" and \"" << after.bytes << "\", expected " << wait.count() << " ms";
 }
 
 // Waits until the simulator has received count command lines (or 5 s passed:
