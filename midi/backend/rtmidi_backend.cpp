@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
+#include <sstream>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -98,25 +100,63 @@ void ErrorTrap::Catch(RtMidiError::Type type, const std::string& text, void* sel
 
 namespace {
 
+// RtMidi says that its JACK server refused the client on std::cerr while the
+// object is being made, before a trap can be installed; this takes it from
+// there. One at a time: std::cerr is the process's.
+class CerrCatch {
+ public:
+  CerrCatch() : lock_(Mutex()), old_(std::cerr.rdbuf(text_.rdbuf())) {}
+  ~CerrCatch() { std::cerr.rdbuf(old_); }
+  CerrCatch(const CerrCatch&) = delete;
+  CerrCatch& operator=(const CerrCatch&) = delete;
+  [[nodiscard]] std::string Text() const { return text_.str(); }
+
+ private:
+  static std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
+  }
+  std::lock_guard<std::mutex> lock_;
+  std::ostringstream text_;
+  std::streambuf* old_;
+};
+
 template <typename T>
 std::unique_ptr<T> Make(MidiApi api, ErrorTrap& trap, std::string& detail) {
   QuietLibraries();
-  // RtMidi's JACK output connects while it is being made, before a trap can
-  // be installed, and would print its complaint to stderr.
-  if (api == MidiApi::kJack && !JackRunning()) {
-    detail = "no JACK server runs";
-    return nullptr;
+  // A JACK server that took the probe's client may refuse this one a moment
+  // later, while another of its clients is slow to answer: ask again, a few
+  // times, before saying that there is no MIDI (never that a port is missing).
+  constexpr int kAttempts = 3;
+  for (int attempt = 1;; ++attempt) {
+    if (api == MidiApi::kJack && !JackRunning()) {
+      detail = "no JACK server runs";
+      return nullptr;
+    }
+    std::unique_ptr<T> m;
+    std::string complaint;
+    try {
+      CerrCatch caught;
+      m = std::make_unique<T>(ToRtMidi(api), kClientName);
+      complaint = caught.Text();
+    } catch (const RtMidiError& e) {
+      detail = e.getMessage();
+      return nullptr;
+    } catch (const std::exception& e) {
+      detail = e.what();
+      return nullptr;
+    }
+    if (complaint.find_first_not_of(" \n") == std::string::npos) {
+      trap.Install(*m);
+      return m;
+    }
+    if (attempt == kAttempts) {
+      const auto from = complaint.find_first_not_of(" \n");
+      detail = complaint.substr(from, complaint.find_last_not_of(" \n") + 1 - from);
+      return nullptr;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(250) * attempt);
   }
-  try {
-    auto m = std::make_unique<T>(ToRtMidi(api), kClientName);
-    trap.Install(*m);
-    return m;
-  } catch (const RtMidiError& e) {
-    detail = e.getMessage();
-  } catch (const std::exception& e) {
-    detail = e.what();
-  }
-  return nullptr;
 }
 
 }  // namespace

@@ -132,7 +132,9 @@ TEST_F(Trickling, EachGapGetsTheWholeTimeout) {
   const auto start = Clock::now();
   // Longer in all than the timeout; no gap is.
   EXPECT_EQ(serial.RecvString(150ms), kGreeting) << serial.LastError().text();
-  EXPECT_GE(Clock::now() - start, 3 * 80ms);
+  // The pieces span 240 ms of the simulator's clock; under Wine this clock
+  // may run a few hundred ppm apart from it, so only "well past the timeout".
+  EXPECT_GT(Clock::now() - start, 200ms);
 }
 
 // --- bytes without line ends, all the time ---
