@@ -55,7 +55,7 @@ class TransferWorker::Reporter final : public TransferObserver {
 
 TransferWorker::TransferWorker(LinkOptions options) : link_(options.channel, options.pacer) {}
 
-TransferWorker::~TransferWorker() { link_.Disconnect(); }
+TransferWorker::~TransferWorker() { link_.Release(); }
 
 void TransferWorker::Connect(const QString& port) {
   auto greeting = link_.Connect(port.toStdString());
@@ -67,7 +67,8 @@ void TransferWorker::Connect(const QString& port) {
 }
 
 void TransferWorker::Disconnect() {
-  link_.Disconnect();
+  // Asked for by the user: the port is left free for other programs.
+  link_.Release();
   emit Disconnected({});
 }
 

@@ -42,10 +42,12 @@ class TransferWorker : public QObject {
   Q_ENUM(End)
 
   explicit TransferWorker(LinkOptions options = {});
-  ~TransferWorker() override;  // sends the end command if connected
+  ~TransferWorker() override;  // sends the end command if connected, closes the port
 
   // Each runs on the worker's thread and reports by signals.
   void Connect(const QString& port);
+  // Sends the end command and closes the port (its settings put back), so
+  // that another program can open it.
   void Disconnect();
   // Reads the slots at positions, in order.
   void Read(const std::vector<int>& positions, std::stop_token stop);

@@ -17,6 +17,7 @@
 #include "backup/syx_backup.h"
 #include "box_answerer.h"
 #include "core/cp1250.h"
+#include "device/tblock_serial.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/slot_edits.h"
@@ -136,6 +137,7 @@ class LibraryWindowTest : public QObject {
 
  private slots:
   void connectAndReadAll();
+  void disconnectReleasesThePort();
   void typingIsHeldToTheWriteRules();
   void editUndoRedoCopyPasteClearMove();
   void writeSendsOnlyTheDifferingCells();
@@ -156,6 +158,27 @@ class LibraryWindowTest : public QObject {
   void marksReadOnTheirPalette_data();
   void marksReadOnTheirPalette();
 };
+
+void LibraryWindowTest::disconnectReleasesThePort() {
+  WindowOnSim s;
+  const std::string path = s.device->Path();
+  QVERIFY(s.ConnectByKey());
+  {
+    TBlockSerial other;
+    QCOMPARE(other.Connect(path).code, SerialErrc::kPortBusy);
+  }
+  s.Key(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+  QVERIFY(s.AwaitIdle());
+  QVERIFY(!s.window->connected());
+  {
+    // Another program gets the port, and can connect to the device.
+    DeviceLink other;
+    const auto greeting = other.Connect(path);
+    QVERIFY2(static_cast<bool>(greeting), "the port is still held");
+    other.Release();
+  }
+  QVERIFY(s.ConnectByKey());
+}
 
 void LibraryWindowTest::connectAndReadAll() {
   WindowOnSim s;
