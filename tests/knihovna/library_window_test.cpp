@@ -10,6 +10,8 @@
 #include <QProgressBar>
 #include <QtTest>
 
+#include <signal.h>
+
 #include <cmath>
 
 #include "backup/backup_file.h"
@@ -25,6 +27,7 @@
 #include "knihovna/slot_text.h"
 #include "knihovna_fixture.h"
 #include "slots/transfer_estimate.h"
+#include "start/quit_signals.h"
 #include "ui_library_window.h"
 #include "wording/messages.h"
 
@@ -138,6 +141,7 @@ class LibraryWindowTest : public QObject {
  private slots:
   void connectAndReadAll();
   void disconnectReleasesThePort();
+  void aSignalKeepsTheEditsForTheNextStart();
   void typingIsHeldToTheWriteRules();
   void editUndoRedoCopyPasteClearMove();
   void writeSendsOnlyTheDifferingCells();
@@ -178,6 +182,76 @@ void LibraryWindowTest::disconnectReleasesThePort() {
     other.Release();
   }
   QVERIFY(s.ConnectByKey());
+}
+
+void LibraryWindowTest::aSignalKeepsTheEditsForTheNextStart() {
+  WindowOnSim s;
+  const std::string port = s.device->Path();
+  const QString recovery = s.folder.filePath("state/pelikor/obnova.json");
+  s.window->SetRecoveryFile(recovery);
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  TypeInto(s, 4, SlotTableModel::kDescription, "Obnova ř");
+  const SlotCells edited = Shown(s.window->model().row(4));
+  {
+    // As the program's start sets it up, but for leaving the event loop.
+    bool quit = false;
+    QuitSignals quit_signals([&] {
+      s.window->QuitBySignal();
+      quit = true;
+    });
+    ::raise(SIGTERM);
+    QTRY_VERIFY(quit);
+  }
+  s.window.reset();  // what follows the event loop
+  TBlockSerial other;
+  QVERIFY2(other.Connect(port).ok(), "the port is still held");
+  other.Close();
+
+  // Only the changed slot is kept, as a JSON backup.
+  auto bytes = backup::ReadBackupFile(recovery.toStdString());
+  QVERIFY(bytes);
+  auto doc = backup::DecodeJson(*bytes);
+  QVERIFY(doc);
+  QCOMPARE(doc->entries.size(), 1u);
+  QCOMPARE(doc->entries[0].position, 4);
+  QCOMPARE(doc->entries[0].image.description, *edited.description);
+  QCOMPARE(doc->entries[0].image.message, *edited.message);
+  const std::string kept = *bytes;
+
+  // The next start asks; Ano takes the edits back, undoably, and the file goes.
+  struct Answer {
+    Qt::Key key;
+    bool taken;
+  };
+  for (const Answer answer : {Answer{Qt::Key_Return, true}, Answer{Qt::Key_Escape, false}}) {
+    QVERIFY(!backup::WriteBackupFile(recovery.toStdString(), kept));
+    LibraryWindow next(QString::fromStdString(port), LinkOptions{{}, &s.pacer});
+    next.SetRecoveryFile(recovery);
+    next.show();
+    BoxAnswerer boxes;
+    boxes.Expect({}, answer.key);
+    next.OfferRecovery();
+    QCOMPARE(boxes.seen.size(), 1u);
+    QCOMPARE(boxes.seen[0].text, Tr(text::kRecoveryQuestion));
+    QVERIFY(!QFileInfo::exists(recovery));
+    QCOMPARE(Changed(next.model().row(4)), answer.taken);
+    if (answer.taken) {
+      QVERIFY(Shown(next.model().row(4)) == edited);
+      QVERIFY(next.undoStack().canUndo());
+    }
+    // Without edits nothing is kept, and nothing is asked at the next start.
+    next.QuitBySignal();
+    if (answer.taken) {
+      QVERIFY(QFileInfo::exists(recovery));
+      QVERIFY(QFile::remove(recovery));
+    } else {
+      QVERIFY(!QFileInfo::exists(recovery));
+      next.OfferRecovery();
+      QCOMPARE(boxes.seen.size(), 1u);
+    }
+  }
 }
 
 void LibraryWindowTest::connectAndReadAll() {
