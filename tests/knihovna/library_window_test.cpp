@@ -142,6 +142,7 @@ class LibraryWindowTest : public QObject {
   void connectAndReadAll();
   void disconnectReleasesThePort();
   void aSignalKeepsTheEditsForTheNextStart();
+  void aSignalMidReadEndsAfterTheSlotAndFreesThePort();
   void typingIsHeldToTheWriteRules();
   void editUndoRedoCopyPasteClearMove();
   void writeSendsOnlyTheDifferingCells();
@@ -252,6 +253,31 @@ void LibraryWindowTest::aSignalKeepsTheEditsForTheNextStart() {
       QCOMPARE(boxes.seen.size(), 1u);
     }
   }
+}
+
+void LibraryWindowTest::aSignalMidReadEndsAfterTheSlotAndFreesThePort() {
+  WindowOnSim s;
+  const std::string port = s.device->Path();
+  s.window->SetRecoveryFile(s.folder.filePath("obnova.json"));
+  QVERIFY(s.ConnectByKey());
+  s.device->ClearRecord();
+  s.pacer.HoldAt(2);  // inside the first slot
+  s.Key(Qt::Key_F5);
+  QVERIFY(QTest::qWaitFor([&] { return s.pacer.held(); }));
+  s.window->QuitBySignal();
+  s.pacer.Release();
+  s.window.reset();  // what follows the event loop: waits for the worker
+  const auto lines = s.device->Lines();
+  QVERIFY(!lines.empty());
+  QCOMPARE(lines.back(), std::string("E"));
+  // The slot begun was finished, and no other was begun.
+  const auto first = ReadLines(0, 0);
+  QVERIFY(lines.size() > first.size() + 1);
+  QVERIFY(std::equal(first.begin(), first.end(), lines.begin()));
+  QVERIFY(std::find(lines.begin(), lines.end(), Line(CommandLine::CharRead(At(1).description(0)))) == lines.end());
+  TBlockSerial other;
+  QVERIFY2(other.Connect(port).ok(), "the port is still held");
+  QVERIFY(!QFileInfo::exists(s.folder.filePath("obnova.json")));  // nothing was edited
 }
 
 void LibraryWindowTest::connectAndReadAll() {
