@@ -84,8 +84,9 @@ void TransferWorker::Finish(const TransferSummary& summary) {
       return;
     case TransferEnd::kLost: {
       // Ended politely all the same: a device that only missed a reply closes
-      // its session, and a gone one costs one reply timeout at most.
-      link_.Disconnect();
+      // its session, and a gone one costs one reply timeout at most. The port
+      // is let go, as after a disconnect: Ctrl+P opens it anew.
+      link_.Release();
       const QString why = LostText(*summary.last_error);
       emit Disconnected(why);
       emit Finished(End::kLost, summary.done, summary.total, why);

@@ -37,7 +37,7 @@ class TransferWorker : public QObject {
   enum class End {
     kDone,     // every slot was tried
     kStopped,  // stopped between slots; the end command was sent
-    kLost,     // the device stopped answering; the link is disconnected
+    kLost,     // the device stopped answering; the link is disconnected and the port closed
   };
   Q_ENUM(End)
 

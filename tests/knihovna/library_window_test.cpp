@@ -881,6 +881,11 @@ void LibraryWindowTest::losingTheDeviceMidReadSaysHow() {
   QVERIFY(s.window->model().row(2).device);
   QVERIFY(!s.window->model().row(3).device);
   QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded, 4, kSlotCount));
+  if (!hangs_up) {
+    // Disconnected, the window holds the port no more than after Ctrl+Shift+P.
+    TBlockSerial other;
+    QVERIFY2(other.Connect(s.device->Path()).ok(), "the port is still held");
+  }
 }
 
 void LibraryWindowTest::marksReadOnTheirPalette_data() {
