@@ -30,7 +30,8 @@ class MidiCapture;
 class MidiSender;
 class WorkerThread;
 
-// $XDG_STATE_HOME/pelikor/obnova.json, ~/.local/state/… without it.
+// The recovery file's place: $XDG_STATE_HOME/pelikor/obnova.json, or
+// ~/.local/state/pelikor/obnova.json without it (or with a relative one).
 [[nodiscard]] QString DefaultRecoveryFile();
 
 class LibraryWindow : public QMainWindow {
@@ -64,8 +65,7 @@ class LibraryWindow : public QMainWindow {
   bool CompareWithFile(const QString& path);
 
   // Where unwritten edits are kept when the program is ended by a signal:
-  // $XDG_STATE_HOME/pelikor/obnova.json, ~/.local/state/pelikor/obnova.json
-  // without it; tests set another.
+  // DefaultRecoveryFile() unless set.
   void SetRecoveryFile(const QString& path) { recovery_file_ = path; }
   [[nodiscard]] const QString& recoveryFile() const { return recovery_file_; }
   // SIGTERM or SIGHUP, before the program leaves its event loop, asking
