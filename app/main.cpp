@@ -1,13 +1,20 @@
 #include <QApplication>
 
+#include <optional>
+
 #include "app/tform1.h"
+#include "start/quit_signals.h"
 #include "start/window_start.h"
 
 int main(int argc, char** argv) {
   const auto app = StartWindowProgram({"pelikor", "xvfb-run -a ./run", ":/icons/pelikor.png"}, argc, argv);
   if (!app) return 1;
-  TForm1 Form1(PortArgument());
-  Form1.show();
+  std::optional<TForm1> Form1(std::in_place, PortArgument());
+  // Ends as a close does: the form goes, and with it the port, its settings put back.
+  QuitSignals quit([] { QApplication::exit(0); });
+  Form1->show();
   QApplication::exec();
+  // While the watcher still takes the signals, so that a second one cannot cut it short.
+  Form1.reset();
   return 0;
 }

@@ -11,7 +11,14 @@
 
 namespace pelikor::cli {
 
-enum class Exit { kDone = 0, kDevice = 1, kUsage = 2 };
+// The exit codes, as --help lists them (kHelpFooter).
+enum class Exit {
+  kDone = 0,
+  kDevice = 1,     // the device, the port or MIDI failed
+  kUsage = 2,      // the arguments or the file given are not right
+  kNotSaved = 3,   // the backup file cannot be written where it was to go
+  kStopped = 4,    // stopped by a signal (Ctrl+C, SIGTERM, SIGHUP) before the work was done
+};
 
 enum class CommandKind { kProbe, kRead, kWrite, kBackup, kRestore, kMidiPorts, kSend, kCapture };
 

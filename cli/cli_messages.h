@@ -18,8 +18,10 @@ inline constexpr std::string_view kHelpFooter =
     "\n"
     "Návratové kódy:\n"
     "  0  hotovo\n"
-    "  1  selhalo zařízení, port nebo MIDI, nebo byla práce přerušena\n"
-    "  2  chybné zadání (argumenty, soubor zálohy)";
+    "  1  selhalo zařízení, port nebo MIDI\n"
+    "  2  chybné zadání (argumenty, soubor zálohy)\n"
+    "  3  soubor zálohy nelze zapsat (zjistí se před prvním příkazem, nebo selže zápis po čtení)\n"
+    "  4  práce byla přerušena (Ctrl+C, SIGTERM, SIGHUP)";
 inline constexpr std::string_view kHelpFlag = "vypíše tuto nápovědu a skončí";
 inline constexpr std::string_view kVersionFlag = "vypíše verzi a skončí";
 inline constexpr std::string_view kOptionsGroup = "Volby";

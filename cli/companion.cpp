@@ -122,7 +122,7 @@ Outcome Backup(DeviceLink& link, const Plan& plan, const std::string& greeting, 
   if (static_cast<int>(read.size()) < total) {
     console.Err(Format(msg::kBackupStopped, Count(static_cast<long long>(read.size()), kSlots), total));
     console.Err(Format(msg::kBackupNotSaved, plan.file));
-    return Failed();
+    return {Exit::kStopped, {}, {}};
   }
   const auto saved = backup::SaveBackupFile(plan.file, read, greeting);
   if (!saved) {
@@ -130,7 +130,7 @@ Outcome Backup(DeviceLink& link, const Plan& plan, const std::string& greeting, 
     console.Err(BackupErrorText(e, plan.file));
     // The file could not be replaced: its folder is at fault, not the slots.
     if (e.code == backup::BackupErrc::kCannotWrite || e.code == backup::BackupErrc::kIsADirectory)
-      return {Exit::kUsage, {}, {}};
+      return {Exit::kNotSaved, {}, {}};
     console.Err(Format(msg::kBackupNotSaved, plan.file));
     return Failed();
   }
@@ -158,7 +158,7 @@ Outcome Restore(DeviceLink& link, const Plan& plan, Console& console, std::stop_
   }
   if (done < total) {
     console.Err(Format(msg::kRestoreStopped, Count(done, kSlots), total));
-    return Failed();
+    return {Exit::kStopped, {}, {}};
   }
   return {Exit::kDone, {Format(msg::kRestoreDone, Count(done, kSlots), summary.changed, done - summary.changed)},
           so_far()};
@@ -190,7 +190,7 @@ Outcome Capture(DeviceLink& link, const Plan& plan, midi::MidiInput& input, Cons
   if (!got.ok()) {
     console.Err(wording::CaptureText(got));
     console.Err(Format(wording::msg::kSlotUntouched, plan.position));
-    return Failed();
+    return got.status == midi::CaptureStatus::kStopped ? Outcome{Exit::kStopped, {}, {}} : Failed();
   }
   // Once a message is in hand the write goes ahead: one slot, never torn.
   const WriteItem w{plan.position, {std::nullopt, got.bytes}, std::nullopt};
@@ -203,6 +203,15 @@ Outcome Capture(DeviceLink& link, const Plan& plan, midi::MidiInput& input, Cons
 }
 
 }  // namespace
+
+std::optional<Exit> CheckTarget(const Plan& plan, Console& console) {
+  if (plan.command != CommandKind::kBackup) return std::nullopt;
+  // Found now, not after the slots were read.
+  const auto e = backup::CheckBackupTarget(plan.file);
+  if (!e) return std::nullopt;
+  console.Err(BackupErrorText(*e, plan.file));
+  return Exit::kNotSaved;
+}
 
 Result<std::string, Exit> ConnectTo(DeviceLink& link, const std::string& port, Console& console) {
   auto greeting = link.Connect(port);

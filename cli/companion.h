@@ -4,6 +4,7 @@
 // did. Results are printed only once the device has answered the end
 // command; errors are said as they happen.
 
+#include <optional>
 #include <stop_token>
 #include <string>
 
@@ -16,6 +17,11 @@
 
 namespace pelikor::cli {
 
+// backup: whether its file can be written, found before the port is touched
+// (a temporary file is made in the target's folder and removed); kNotSaved
+// with the reason said when not. Nothing for the other commands.
+[[nodiscard]] std::optional<Exit> CheckTarget(const Plan& plan, Console& console);
+
 // Opens the port and probes: the greeting, or kDevice with the reason said.
 [[nodiscard]] Result<std::string, Exit> ConnectTo(DeviceLink& link, const std::string& port, Console& console);
 
@@ -23,6 +29,8 @@ namespace pelikor::cli {
 // of midi that OpenMidiPorts opened. A stop is honoured between slots (the
 // slot begun is finished) and ends a capture's wait; then the end command is
 // sent as always. A device that does not answer the end command fails the run.
+// kStopped: a stop came before all was done; kNotSaved: the slots were read
+// but the backup file could not be written.
 [[nodiscard]] Exit Carry(const Plan& plan, DeviceLink& link, const std::string& greeting, Console& console,
                          std::stop_token stop = {}, const MidiPorts& midi = {});
 

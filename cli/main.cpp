@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     return static_cast<int>(Exit::kUsage);
   }
   if (plan->command == CommandKind::kMidiPorts) return static_cast<int>(ListMidiPorts(plan->midi_system, console));
+  if (const auto refused = CheckTarget(*plan, console)) return static_cast<int>(*refused);
   say_stopping = plan->command != CommandKind::kCapture;
   // MIDI first: a missing MIDI system or port fails before the device is touched.
   const auto midi = OpenMidiPorts(*plan, console);

@@ -100,10 +100,6 @@ Result<Plan, std::string> MakePlan(const Request& r) {
     plan.format = backup::FormatOf(r.file);
     if (plan.format == backup::BackupFormat::kUnknown) return Fail(Format(wording::msg::kBadFileName, r.file));
   }
-  if (r.command == CommandKind::kBackup) {
-    // Found now, not after the slots were read.
-    if (const auto e = backup::CheckBackupTarget(r.file)) return Fail(BackupErrorText(*e, r.file));
-  }
   if (r.command == CommandKind::kRestore) {
     const auto bytes = backup::ReadBackupFile(r.file);
     if (!bytes) return Fail(BackupErrorText(bytes.error(), r.file));

@@ -1,6 +1,6 @@
 #pragma once
 // Everything the user asked for, checked before the port is touched: the
-// position, what to write, the backup's target folder, the restore file and
+// position, what to write, the backup file's name, the restore file and
 // which of its slots to write, the MIDI system and how long a capture waits.
 
 #include <chrono>

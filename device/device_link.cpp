@@ -45,6 +45,11 @@ void DeviceLink::Disconnect() {
   if (SendEnd()) Forget();
 }
 
+void DeviceLink::Release() {
+  Disconnect();
+  serial_.Close();
+}
+
 Exchange DeviceLink::Run(const CommandLine& line) {
   const CommandInfo& s = line.info();
   Exchange x{serial_.SendString(line.bytes()), {}, {}};

@@ -55,6 +55,9 @@ class DeviceLink {
   void Forget() { connected_ = false; }
   // SendEnd() and Forget(), when connected.
   void Disconnect();
+  // Disconnect(), then closes the port, putting back its former settings
+  // and giving up exclusivity, so that another program can open it.
+  void Release();
 
   // Sends the line, reads its reply line if its command has one, then waits
   // the command's pacing wait. A failed send skips the wait: nothing to pace.

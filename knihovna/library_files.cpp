@@ -1,9 +1,14 @@
 // The window's file actions over the backup files the companion writes and
 // reads: open into the table as edits, save the table, compare with a file.
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStringList>
+
+#include <cstdio>
 
 #include "backup/backup_file.h"
 #include "backup/json_backup.h"
@@ -70,6 +75,55 @@ QString AskForFile(QWidget* owner, std::string_view title, QFileDialog::AcceptMo
 }
 
 }  // namespace
+
+QString DefaultRecoveryFile() {
+  QString state = qEnvironmentVariable("XDG_STATE_HOME");
+  // The base directory spec: a relative value is to be ignored.
+  if (state.isEmpty() || QDir::isRelativePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
+  return state + QStringLiteral("/pelikor/obnova.json");
+}
+
+bool LibraryWindow::SaveRecovery() {
+  std::vector<backup::BackupEntry> entries;
+  for (int p = 0; p < kSlotCount; ++p) {
+    const SlotRow& r = model_.row(p);
+    // A JSON entry holds both fields: a change to a slot never read that left the other field unknown cannot go there.
+    if (const SlotCells shown = Shown(r); Changed(r) && Known(shown))
+      entries.push_back({p, {*shown.description, *shown.message}});
+  }
+  if (entries.empty()) return true;
+  const std::string name = recovery_file_.toStdString();
+  (void)QDir().mkpath(QFileInfo(recovery_file_).absolutePath());
+  const auto saved = backup::SaveBackupFile(name, entries, greeting_.toStdString());
+  if (!saved) {
+    // The window is going away: standard error is the one place left to say it.
+    std::fprintf(stderr, "pelikor-knihovna: %s\n", wording::BackupErrorText(saved.error(), name).c_str());
+    return false;
+  }
+  return true;
+}
+
+void LibraryWindow::QuitBySignal() {
+  if (!recovery_file_.isEmpty()) (void)SaveRecovery();
+  stop_.request_stop();
+}
+
+void LibraryWindow::OfferRecovery() {
+  if (recovery_file_.isEmpty() || !QFileInfo::exists(recovery_file_)) return;
+  const bool take = QMessageBox::question(this, windowTitle(), UiText(text::kRecoveryQuestion),
+                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+  if (take) {
+    auto loaded = LoadFile(recovery_file_);
+    if (!loaded) {
+      ShowError(loaded.error());  // kept: it may be read another time
+      return;
+    }
+    auto changes = LoadSlots(model_.rows(), loaded->entries);
+    model_.Push(UiText(text::kRecoveryEdit), std::move(changes));
+    ShowInfo(UiText(text::kRecovered, loaded->entries.size()));
+  }
+  (void)QFile::remove(recovery_file_);
+}
 
 bool LibraryWindow::OpenFile(const QString& path) {
   if (transferring()) return false;

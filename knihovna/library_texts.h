@@ -107,4 +107,9 @@ inline constexpr std::string_view kMidiCaptureEdit = "zachycení zprávy do slot
 inline constexpr std::string_view kCloseDuringTransfer = "Probíhá přenos. Zastavit ho po dokončení slotu a zavřít okno?";
 inline constexpr std::string_view kCloseWithChanges = "Některé změny nejsou zapsané do zařízení. Zahodit je a zavřít okno?";
 
+// The edits kept when the program was ended by a signal.
+inline constexpr std::string_view kRecoveryQuestion = "Při minulém ukončení zůstaly neuložené změny. Obnovit je?";
+inline constexpr std::string_view kRecoveryEdit = "obnovení neuložených změn";
+inline constexpr std::string_view kRecovered = "Obnoveny neuložené změny z minulého ukončení: slotů {}.";
+
 }  // namespace pelikor::knihovna::text

@@ -32,7 +32,8 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::LibraryWindow>()),
       model_(&undo_),
-      link_(std::make_unique<WorkerThread>(link)) {
+      link_(std::make_unique<WorkerThread>(link)),
+      recovery_file_(DefaultRecoveryFile()) {
   ui_->setupUi(this);
   if (!port.isEmpty()) ui_->portEdit->setText(port);
 

@@ -30,6 +30,10 @@ class MidiCapture;
 class MidiSender;
 class WorkerThread;
 
+// The recovery file's place: $XDG_STATE_HOME/pelikor/obnova.json, or
+// ~/.local/state/pelikor/obnova.json without it (or with a relative one).
+[[nodiscard]] QString DefaultRecoveryFile();
+
 class LibraryWindow : public QMainWindow {
   Q_OBJECT
 
@@ -59,6 +63,21 @@ class LibraryWindow : public QMainWindow {
   bool OpenFile(const QString& path);
   bool SaveFile(const QString& path);
   bool CompareWithFile(const QString& path);
+
+  // Where unwritten edits are kept when the program is ended by a signal:
+  // DefaultRecoveryFile() unless set.
+  void SetRecoveryFile(const QString& path) { recovery_file_ = path; }
+  [[nodiscard]] const QString& recoveryFile() const { return recovery_file_; }
+  // SIGTERM or SIGHUP, before the program leaves its event loop, asking
+  // nothing: the changed slots whose contents are known go to the recovery
+  // file (a JSON backup, replaced whole), and a transfer is asked to stop
+  // after its slot. The window's end then waits for the worker, which ends
+  // the session and releases the port, as after a close.
+  void QuitBySignal();
+  // At start: when a recovery file is there, asks whether to take it back;
+  // Ano puts its slots into the table as edits (undoable), Ne drops it. The
+  // file is removed once answered, unless it could not be read.
+  void OfferRecovery();
 
  signals:
   // Each time the worker has finished a job and the window is idle again.
@@ -121,6 +140,8 @@ class LibraryWindow : public QMainWindow {
   [[nodiscard]] bool MidiPortChosen(const std::string& port, std::string_view not_chosen);
 
   [[nodiscard]] bool HasUnwrittenChanges() const;
+  // Writes the recovery file; false (and said on standard error) when it could not be.
+  bool SaveRecovery();
 
   std::unique_ptr<Ui::LibraryWindow> ui_;
   QUndoStack undo_;
@@ -134,6 +155,7 @@ class LibraryWindow : public QMainWindow {
   std::stop_source stop_;
   QByteArray greeting_;
   QString file_;           // the file last opened or saved, for Save
+  QString recovery_file_;
   QString after_connect_;  // said once the connection is back after a stop
 
   // Progress of the running transfer.

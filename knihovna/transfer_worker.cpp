@@ -55,7 +55,7 @@ class TransferWorker::Reporter final : public TransferObserver {
 
 TransferWorker::TransferWorker(LinkOptions options) : link_(options.channel, options.pacer) {}
 
-TransferWorker::~TransferWorker() { link_.Disconnect(); }
+TransferWorker::~TransferWorker() { link_.Release(); }
 
 void TransferWorker::Connect(const QString& port) {
   auto greeting = link_.Connect(port.toStdString());
@@ -67,7 +67,8 @@ void TransferWorker::Connect(const QString& port) {
 }
 
 void TransferWorker::Disconnect() {
-  link_.Disconnect();
+  // Asked for by the user: the port is left free for other programs.
+  link_.Release();
   emit Disconnected({});
 }
 
@@ -83,8 +84,9 @@ void TransferWorker::Finish(const TransferSummary& summary) {
       return;
     case TransferEnd::kLost: {
       // Ended politely all the same: a device that only missed a reply closes
-      // its session, and a gone one costs one reply timeout at most.
-      link_.Disconnect();
+      // its session, and a gone one costs one reply timeout at most. The port
+      // is let go, as after a disconnect: Ctrl+P opens it anew.
+      link_.Release();
       const QString why = LostText(*summary.last_error);
       emit Disconnected(why);
       emit Finished(End::kLost, summary.done, summary.total, why);

@@ -37,15 +37,17 @@ class TransferWorker : public QObject {
   enum class End {
     kDone,     // every slot was tried
     kStopped,  // stopped between slots; the end command was sent
-    kLost,     // the device stopped answering; the link is disconnected
+    kLost,     // the device stopped answering; the link is disconnected and the port closed
   };
   Q_ENUM(End)
 
   explicit TransferWorker(LinkOptions options = {});
-  ~TransferWorker() override;  // sends the end command if connected
+  ~TransferWorker() override;  // sends the end command if connected, closes the port
 
   // Each runs on the worker's thread and reports by signals.
   void Connect(const QString& port);
+  // Sends the end command and closes the port (its settings put back), so
+  // that another program can open it.
   void Disconnect();
   // Reads the slots at positions, in order.
   void Read(const std::vector<int>& positions, std::stop_token stop);

@@ -209,7 +209,7 @@ TEST_F(CliMidi, AStopOrATimeoutEndsTheWaitAndTheConnection) {
                          [sig, done = false](const std::string& err, pid_t pid) mutable {
                            if (!done && err.find(kWaiting) != std::string::npos) done = kill(pid, sig) == 0;
                          });
-    EXPECT_EQ(r.code, 1) << sig;
+    EXPECT_EQ(r.code, 4) << sig;  // a stop, not a failure
     EXPECT_NE(r.err.find("pelikor-cli: Čekání na zprávu SysEx bylo přerušeno.\npelikor-cli: Slot 9 zůstal beze změny.\n"),
               std::string::npos)
         << r.err;

@@ -211,7 +211,7 @@ TEST_F(Cli, InterruptStopsBetweenSlotsAndEndsTheConnection) {
     AwaitLineStarting(*device, " R");  // inside the first slot's reads
     kill(pid, SIGINT);
   });
-  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.code, 4);  // a stop, told apart from a device that failed
   EXPECT_NE(r.err.find("Přerušeno: přečteno "), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(file));
   const auto lines = device->Lines();
@@ -234,7 +234,7 @@ TEST_F(Cli, TermAndHangUpStopARestoreBetweenSlots) {
       AwaitLineStarting(*device, " P");  // inside slot 0's character writes
       kill(pid, sig);
     });
-    EXPECT_EQ(r.code, 1) << sig;
+    EXPECT_EQ(r.code, 4) << sig;
     EXPECT_NE(r.err.find("Přerušeno: dokončeno 1 slot z 3; žádný slot nezůstal zapsán zčásti."), std::string::npos)
         << r.err;
     EXPECT_EQ(r.out, "");
@@ -246,6 +246,49 @@ TEST_F(Cli, TermAndHangUpStopARestoreBetweenSlots) {
     }
     EXPECT_EQ(device->Lines().back(), "E");
   }
+}
+
+TEST_F(Cli, ABackupTargetThatCannotTakeAFileIsRefusedBeforeThePort) {
+  fs::create_directories(dir / "ro");
+  fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  std::ofstream(dir / "plain") << "a file, not a folder";
+  fs::create_directories(dir / "folder.json");
+  struct Case {
+    fs::path file;
+    std::string said;
+  };
+  std::vector<Case> cases = {
+      {dir / "none" / "b.json", "Soubor " + (dir / "none" / "b.json").string() + " nelze zapsat: "},
+      {dir / "plain" / "b.json", "Soubor " + (dir / "plain" / "b.json").string() + " nelze zapsat: "},
+      // A folder of the kernel's, where even root makes no file.
+      {"/proc/pelikor-b.json", "Soubor /proc/pelikor-b.json nelze zapsat: "},
+      {dir / "folder.json", (dir / "folder.json").string() + " je složka, ne soubor."},
+  };
+  // Root may write into a read-only folder; anyone else may not.
+  if (geteuid() != 0) cases.push_back({dir / "ro" / "b.json", "Soubor " + (dir / "ro" / "b.json").string() + " nelze zapsat: "});
+  for (const Case& c : cases) {
+    device->ClearRecord();
+    const CliRun r = Cmd({"backup", c.file});
+    EXPECT_EQ(r.code, 3) << c.file;
+    EXPECT_NE(r.err.find("pelikor-cli: " + c.said), std::string::npos) << r.err;
+    EXPECT_TRUE(device->Lines().empty()) << c.file << ": the port was opened";
+  }
+  EXPECT_TRUE(fs::is_empty(dir / "ro"));  // nothing left behind by the check
+  fs::permissions(dir / "ro", fs::perms::owner_all);
+}
+
+TEST_F(Cli, ABackupThatCannotBeWrittenAfterReadingHasItsOwnCode) {
+  // The folder goes while the slots are read: the check found it, the write does not.
+  fs::create_directories(dir / "sub");
+  const auto file = dir / "sub" / "b.json";
+  const CliRun r = RunCli({"--port", device->Path(), "backup", file, "--slots", "0-1"}, [&](pid_t) {
+    AwaitLineStarting(*device, " R");
+    fs::remove_all(dir / "sub");
+  });
+  EXPECT_EQ(r.code, 3) << r.err;
+  EXPECT_NE(r.err.find("pelikor-cli: Soubor " + file.string() + " nelze zapsat: "), std::string::npos) << r.err;
+  EXPECT_EQ(device->Lines().back(), "E");
+  EXPECT_FALSE(fs::exists(dir / "sub"));
 }
 
 TEST_F(Cli, PositionsAreDecimalAndTheVersionIsTheProjects) {

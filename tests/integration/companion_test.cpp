@@ -71,6 +71,7 @@ class Companion : public ::testing::Test {
       console.Err(plan.error());
       return Exit::kUsage;
     }
+    if (const auto refused = cli::CheckTarget(*plan, console)) return *refused;
     const auto greeting = cli::ConnectTo(link, r.port, console);
     if (!greeting) return greeting.error();
     return cli::Carry(*plan, link, *greeting, console, stop.get_token());
@@ -375,7 +376,7 @@ TEST_F(Companion, AStopMidRestoreFinishesTheSlotBegunAndEnds) {
   // Slot 0 takes 1 + 16 (read), 1 + 16 + 1 (write), 1 + 16 (read back)
   // waits: the stop comes during slot 1's character writes.
   pacer.at = 52 + 17 + 5;
-  EXPECT_EQ(Run(Command(CommandKind::kRestore, file)), Exit::kDevice);
+  EXPECT_EQ(Run(Command(CommandKind::kRestore, file)), Exit::kStopped);
   EXPECT_EQ(console.err, "Přerušeno: dokončeno 2 sloty z 4; žádný slot nezůstal zapsán zčásti.\n");
   const auto m = device->MemorySnapshot();
   const auto example = sim::ExampleMemory();
@@ -405,7 +406,7 @@ TEST_F(Companion, AStopAfterTheLastSlotWasReadKeepsTheWholeBackup) {
   pacer.waits.clear();
   pacer.at = 3;
   console = {};
-  EXPECT_EQ(Run(Command(CommandKind::kBackup, file, "0-1")), Exit::kDevice);
+  EXPECT_EQ(Run(Command(CommandKind::kBackup, file, "0-1")), Exit::kStopped);
   EXPECT_TRUE(Said("Přerušeno: přečteno 1 slot z 2.\n")) << console.err;
   EXPECT_FALSE(fs::exists(file));
   EXPECT_EQ(device->Lines().back(), "E");
@@ -461,10 +462,6 @@ TEST_F(Companion, BadInputIsRefusedBeforeAnythingIsSent) {
       {Command(CommandKind::kRestore, empty), "neobsahuje žádnou zprávu."},
       {Command(CommandKind::kRestore, (dir / "none.json").string()), "nelze přečíst: soubor nebo složka neexistuje."},
       {Command(CommandKind::kRestore, (dir / "folder.json").string()), "folder.json je složka, ne soubor."},
-      {Command(CommandKind::kBackup, (dir / "missing" / "b.json").string()),
-       "nelze zapsat: soubor nebo složka neexistuje."},
-      {Command(CommandKind::kBackup, (fs::path(json) / "b.json").string()), "nelze zapsat: část cesty není složka."},
-      {Command(CommandKind::kBackup, (dir / "folder.json").string()), "folder.json je složka, ne soubor."},
       {Command(CommandKind::kBackup, (dir / "b.txt").string()), "musí končit .json nebo .syx"},
       {Command(CommandKind::kBackup, (dir / "b.json").string(), "5-2"), "Neplatný seznam slotů: 5-2"},
       {long_description, "Popis má víc než 16 znaků."},
@@ -475,6 +472,18 @@ TEST_F(Companion, BadInputIsRefusedBeforeAnythingIsSent) {
   for (const auto& [request, said] : cases) {
     console = {};
     EXPECT_EQ(Run(request), Exit::kUsage) << said;
+    EXPECT_TRUE(Said(said)) << console.err;
+  }
+  // A backup's file that cannot be written: a code of its own, found as early.
+  const std::pair<cli::Request, std::string> unwritable[] = {
+      {Command(CommandKind::kBackup, (dir / "missing" / "b.json").string()),
+       "nelze zapsat: soubor nebo složka neexistuje."},
+      {Command(CommandKind::kBackup, (fs::path(json) / "b.json").string()), "nelze zapsat: část cesty není složka."},
+      {Command(CommandKind::kBackup, (dir / "folder.json").string()), "folder.json je složka, ne soubor."},
+  };
+  for (const auto& [request, said] : unwritable) {
+    console = {};
+    EXPECT_EQ(Run(request), Exit::kNotSaved) << said;
     EXPECT_TRUE(Said(said)) << console.err;
   }
   EXPECT_TRUE(device->Lines().empty());  // not even a probe

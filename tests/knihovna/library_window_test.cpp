@@ -10,6 +10,8 @@
 #include <QProgressBar>
 #include <QtTest>
 
+#include <signal.h>
+
 #include <cmath>
 
 #include "backup/backup_file.h"
@@ -17,6 +19,7 @@
 #include "backup/syx_backup.h"
 #include "box_answerer.h"
 #include "core/cp1250.h"
+#include "device/tblock_serial.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/slot_edits.h"
@@ -24,6 +27,7 @@
 #include "knihovna/slot_text.h"
 #include "knihovna_fixture.h"
 #include "slots/transfer_estimate.h"
+#include "start/quit_signals.h"
 #include "ui_library_window.h"
 #include "wording/messages.h"
 
@@ -136,6 +140,9 @@ class LibraryWindowTest : public QObject {
 
  private slots:
   void connectAndReadAll();
+  void disconnectReleasesThePort();
+  void aSignalKeepsTheEditsForTheNextStart();
+  void aSignalMidReadEndsAfterTheSlotAndFreesThePort();
   void typingIsHeldToTheWriteRules();
   void editUndoRedoCopyPasteClearMove();
   void writeSendsOnlyTheDifferingCells();
@@ -156,6 +163,122 @@ class LibraryWindowTest : public QObject {
   void marksReadOnTheirPalette_data();
   void marksReadOnTheirPalette();
 };
+
+void LibraryWindowTest::disconnectReleasesThePort() {
+  WindowOnSim s;
+  const std::string path = s.device->Path();
+  QVERIFY(s.ConnectByKey());
+  {
+    TBlockSerial other;
+    QCOMPARE(other.Connect(path).code, SerialErrc::kPortBusy);
+  }
+  s.Key(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+  QVERIFY(s.AwaitIdle());
+  QVERIFY(!s.window->connected());
+  {
+    // Another program gets the port, and can connect to the device.
+    DeviceLink other;
+    const auto greeting = other.Connect(path);
+    QVERIFY2(static_cast<bool>(greeting), "the port is still held");
+    other.Release();
+  }
+  QVERIFY(s.ConnectByKey());
+}
+
+void LibraryWindowTest::aSignalKeepsTheEditsForTheNextStart() {
+  WindowOnSim s;
+  const std::string port = s.device->Path();
+  const QString recovery = s.folder.filePath("state/pelikor/obnova.json");
+  s.window->SetRecoveryFile(recovery);
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  TypeInto(s, 4, SlotTableModel::kDescription, "Obnova ř");
+  const SlotCells edited = Shown(s.window->model().row(4));
+  {
+    // As the program's start sets it up, but for leaving the event loop.
+    bool quit = false;
+    QuitSignals quit_signals([&] {
+      s.window->QuitBySignal();
+      quit = true;
+    });
+    ::raise(SIGTERM);
+    QTRY_VERIFY(quit);
+  }
+  s.window.reset();  // what follows the event loop
+  TBlockSerial other;
+  QVERIFY2(other.Connect(port).ok(), "the port is still held");
+  other.Close();
+
+  // Only the changed slot is kept, as a JSON backup.
+  auto bytes = backup::ReadBackupFile(recovery.toStdString());
+  QVERIFY(bytes);
+  auto doc = backup::DecodeJson(*bytes);
+  QVERIFY(doc);
+  QCOMPARE(doc->entries.size(), 1u);
+  QCOMPARE(doc->entries[0].position, 4);
+  QCOMPARE(doc->entries[0].image.description, *edited.description);
+  QCOMPARE(doc->entries[0].image.message, *edited.message);
+  const std::string kept = *bytes;
+
+  // The next start asks; Ano takes the edits back, undoably, and the file goes.
+  struct Answer {
+    Qt::Key key;
+    bool taken;
+  };
+  for (const Answer answer : {Answer{Qt::Key_Return, true}, Answer{Qt::Key_Escape, false}}) {
+    QVERIFY(!backup::WriteBackupFile(recovery.toStdString(), kept));
+    LibraryWindow next(QString::fromStdString(port), LinkOptions{{}, &s.pacer});
+    next.SetRecoveryFile(recovery);
+    next.show();
+    BoxAnswerer boxes;
+    boxes.Expect({}, answer.key);
+    next.OfferRecovery();
+    QCOMPARE(boxes.seen.size(), 1u);
+    QCOMPARE(boxes.seen[0].text, Tr(text::kRecoveryQuestion));
+    QVERIFY(!QFileInfo::exists(recovery));
+    QCOMPARE(Changed(next.model().row(4)), answer.taken);
+    if (answer.taken) {
+      QVERIFY(Shown(next.model().row(4)) == edited);
+      QVERIFY(next.undoStack().canUndo());
+    }
+    // Without edits nothing is kept, and nothing is asked at the next start.
+    next.QuitBySignal();
+    if (answer.taken) {
+      QVERIFY(QFileInfo::exists(recovery));
+      QVERIFY(QFile::remove(recovery));
+    } else {
+      QVERIFY(!QFileInfo::exists(recovery));
+      next.OfferRecovery();
+      QCOMPARE(boxes.seen.size(), 1u);
+    }
+  }
+}
+
+void LibraryWindowTest::aSignalMidReadEndsAfterTheSlotAndFreesThePort() {
+  WindowOnSim s;
+  const std::string port = s.device->Path();
+  s.window->SetRecoveryFile(s.folder.filePath("obnova.json"));
+  QVERIFY(s.ConnectByKey());
+  s.device->ClearRecord();
+  s.pacer.HoldAt(2);  // inside the first slot
+  s.Key(Qt::Key_F5);
+  QVERIFY(QTest::qWaitFor([&] { return s.pacer.held(); }));
+  s.window->QuitBySignal();
+  s.pacer.Release();
+  s.window.reset();  // what follows the event loop: waits for the worker
+  const auto lines = s.device->Lines();
+  QVERIFY(!lines.empty());
+  QCOMPARE(lines.back(), std::string("E"));
+  // The slot begun was finished, and no other was begun.
+  const auto first = ReadLines(0, 0);
+  QVERIFY(lines.size() > first.size() + 1);
+  QVERIFY(std::equal(first.begin(), first.end(), lines.begin()));
+  QVERIFY(std::find(lines.begin(), lines.end(), Line(CommandLine::CharRead(At(1).description(0)))) == lines.end());
+  TBlockSerial other;
+  QVERIFY2(other.Connect(port).ok(), "the port is still held");
+  QVERIFY(!QFileInfo::exists(s.folder.filePath("obnova.json")));  // nothing was edited
+}
 
 void LibraryWindowTest::connectAndReadAll() {
   WindowOnSim s;
@@ -758,6 +881,11 @@ void LibraryWindowTest::losingTheDeviceMidReadSaysHow() {
   QVERIFY(s.window->model().row(2).device);
   QVERIFY(!s.window->model().row(3).device);
   QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded, 4, kSlotCount));
+  if (!hangs_up) {
+    // Disconnected, the window holds the port no more than after Ctrl+Shift+P.
+    TBlockSerial other;
+    QVERIFY2(other.Connect(s.device->Path()).ok(), "the port is still held");
+  }
 }
 
 void LibraryWindowTest::marksReadOnTheirPalette_data() {

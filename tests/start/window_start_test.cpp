@@ -2,13 +2,19 @@
 // window icon the start sets.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QIcon>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "start/window_start.h"
 #include "tests/support/program_path.h"
@@ -65,6 +71,54 @@ TEST(WindowStart, WithoutDisplayEachProgramNamesItselfAndHowToStartIt) {
     EXPECT_EQ(s.code, 1);
     EXPECT_EQ(s.err, c.said);
   }
+}
+
+// Whether the process has a handler of its own for sig (its SigCgt mask).
+bool Catches(pid_t pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+  return false;
+}
+
+// Each window program, sent SIGTERM or SIGHUP, ends as a closed one does:
+// with exit code 0, not killed by the signal.
+TEST(WindowStart, TermAndHangUpEndEachProgramAsAClose) {
+  const auto state = std::filesystem::temp_directory_path() / ("pelikor-quit-test-" + std::to_string(getpid()));
+  std::filesystem::create_directories(state);
+  for (const char* program : {pelikor::testing::ProgramPath("PELIKOR", PELIKOR),
+                              pelikor::testing::ProgramPath("PELIKOR_KNIHOVNA", PELIKOR_KNIHOVNA)}) {
+    for (const int sig : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(program) + " " + std::to_string(sig));
+      const pid_t pid = fork();
+      if (pid == 0) {
+        // No recovery file of the user's is offered to this run.
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+        execl(program, program, "/dev/null", static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      ASSERT_GT(pid, 0);
+      using Clock = std::chrono::steady_clock;
+      auto until = Clock::now() + std::chrono::seconds(20);
+      while (!Catches(pid, sig) && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      EXPECT_TRUE(Catches(pid, sig)) << "no handler for the signal";
+      kill(pid, sig);
+      int status = 0;
+      until = Clock::now() + std::chrono::seconds(10);
+      pid_t ended = 0;
+      while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "still running 10 s after the signal";
+        continue;
+      }
+      ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+  }
+  std::filesystem::remove_all(state);
 }
 
 // The icons are linked in from a static library, where an unreferenced

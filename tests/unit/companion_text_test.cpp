@@ -60,7 +60,8 @@ TEST(Arguments, HelpVersionAndTheFlags) {
   ASSERT_FALSE(h.ok());
   EXPECT_EQ(h.error(), Exit::kDone);
   for (const char* part : {"Použití: pelikor-cli [VOLBY] PŘÍKAZ", "Příkazy:", "Volby:", "Návratové kódy:",
-                           "  2  chybné zadání", "restore"})
+                           "  2  chybné zadání", "  3  soubor zálohy nelze zapsat", "  4  práce byla přerušena",
+                           "restore"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   EXPECT_EQ(help.out.find("OPTIONS"), std::string::npos);
   EXPECT_EQ(help.out.find("SUBCOMMAND"), std::string::npos);

@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QtTest>
 
+#include <signal.h>
+
 #include "app/message_boxes.h"
 #include "app/tform1.h"
 #include "app/tupdown.h"
@@ -20,6 +22,7 @@
 #include "sim/simulated_device.h"
 #include "start/fallback_font.h"
 #include "start/qt_czech_texts.h"
+#include "start/quit_signals.h"
 #include "ui_form1.h"
 
 // Types text key by key, as a keyboard with those letters would.
@@ -53,6 +56,7 @@ class WindowTest : public QObject {
   void conversionErrorReachesTheErrorReport();
   void closeDuringAHandlerIsHeld();
   void closingWhileConnectedSendsNothing();
+  void aSignalWhileConnectedEndsAsAClose();
   void readShowsTheWholeData();
   void longTextTakesNoTypingButCanBeShortened();
   void qtOwnTextsAreCzech();
@@ -417,6 +421,30 @@ void WindowTest::closingWhileConnectedSendsNothing() {
   QVERIFY(next.SendString(fence).ok());
   QTRY_COMPARE_WITH_TIMEOUT(device->Lines().size(), std::size_t{2}, 5000);
   QCOMPARE(device->ReceivedBytes(), "\r" + fence);
+}
+
+void WindowTest::aSignalWhileConnectedEndsAsAClose() {
+  auto device = StartSim();
+  for (const int sig : {SIGTERM, SIGHUP}) {
+    device->ClearRecord();
+    {
+      TForm1 form(QString::fromStdString(device->Path()));
+      form.show();
+      BoxAnswerer boxes;
+      QTest::mouseClick(form.controls().Button1, Qt::LeftButton);
+      QCOMPARE(form.connectedFlag(), 1);
+      // As the program sets it up, but for leaving the event loop.
+      bool quit = false;
+      QuitSignals quit_signals([&] { quit = true; });
+      ::raise(sig);
+      QTRY_VERIFY(quit);
+      QCOMPARE(boxes.seen.size(), 1u);  // the connect's own box; the signal asks nothing
+    }
+    // The port went with the form, as on a close, and no end command was sent.
+    pelikor::TBlockSerial next;
+    QVERIFY2(next.Connect(device->Path()).ok(), "the port is still held");
+    QCOMPARE(device->Lines(), std::vector<std::string>{""});
+  }
 }
 
 void WindowTest::readShowsTheWholeData() {

@@ -398,7 +398,7 @@ TEST(WindowsCompanionStop, CtrlCStopsBetweenSlots) {
     std::this_thread::sleep_for(20ms);
   ASSERT_EQ(::kill(running.pid, SIGINT), 0);
   const ProgramRun r = Wine().Wait(running, 120s);
-  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_EQ(r.code, 4) << r.err;  // a stop, not a device failure
   EXPECT_NE(r.err.find(wording::msg::kStopping), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(dir / "stopped.json"));
   const auto lines = device->Lines();
