@@ -166,18 +166,15 @@ Result<std::string, FileError> ReadWholeFile(const std::string& path, std::size_
   Handle h(::CreateFileW(p->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) return Fail(Failed(FileErrc::kCannotOpen));
+  if (::GetFileType(h.get()) != FILE_TYPE_DISK) return Fail(FileError{FileErrc::kNotRegular, 0});
   LARGE_INTEGER size{};
-  if (::GetFileType(h.get()) == FILE_TYPE_DISK && ::GetFileSizeEx(h.get(), &size) &&
-      static_cast<unsigned long long>(size.QuadPart) > limit)
+  if (::GetFileSizeEx(h.get(), &size) && static_cast<unsigned long long>(size.QuadPart) > limit)
     return Fail(FileError{FileErrc::kTooLarge, 0});
   std::string bytes;
   char buf[65536];
   for (;;) {
     DWORD n = 0;
-    if (!::ReadFile(h.get(), buf, sizeof buf, &n, nullptr)) {
-      if (::GetLastError() == ERROR_BROKEN_PIPE) break;  // a pipe's writer is done
-      return Fail(Failed(FileErrc::kCannotRead));
-    }
+    if (!::ReadFile(h.get(), buf, sizeof buf, &n, nullptr)) return Fail(Failed(FileErrc::kCannotRead));
     if (n == 0) break;
     bytes.append(buf, n);
     if (bytes.size() > limit) return Fail(FileError{FileErrc::kTooLarge, 0});
