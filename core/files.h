@@ -47,7 +47,8 @@ struct FileError {
 //   else it is the writer's;
 // - stale temporary files of an earlier replacement of the same target,
 //   left by a writer that was killed (the exact name pattern above, regular,
-//   the writer's own, older than this process and no longer held), are
+//   the writer's own, older than this process by a few seconds and no
+//   longer held), are
 //   removed; nothing else is.
 [[nodiscard]] FileError ReplaceFile(const std::string& path, std::string_view bytes);
 

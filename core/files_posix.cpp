@@ -27,12 +27,17 @@ constexpr int kCreateTries = 100;
 constexpr std::size_t kSuffixLength = 12;
 constexpr std::string_view kTempEnding = ".tmp";
 
+// A file's times come from a coarser clock, a few milliseconds behind.
+constexpr time_t kClockSlack = 2;
+
 timespec Now() {
   timespec t{};
   (void)::clock_gettime(CLOCK_REALTIME, &t);
+  t.tv_sec -= kClockSlack;
   return t;
 }
-// A temporary file from before this moment cannot be one this process is writing.
+// A temporary file from before this moment cannot be one this process, or
+// one started with it, is writing.
 const timespec kStarted = Now();
 
 class Fd {

@@ -149,12 +149,22 @@ FileError CreateTemp(const Place& place, TempFile& out) {
   return Failed(FileErrc::kCannotCreate, ERROR_FILE_EXISTS);
 }
 
+// A file's times may lag the clock a little; two seconds, in 100 ns ticks.
+constexpr unsigned long long kClockSlack = 2ULL * 10'000'000ULL;
+
 FILETIME Now() {
   FILETIME t{};
   ::GetSystemTimeAsFileTime(&t);
+  ULARGE_INTEGER u{};
+  u.LowPart = t.dwLowDateTime;
+  u.HighPart = t.dwHighDateTime;
+  u.QuadPart -= kClockSlack;
+  t.dwLowDateTime = u.LowPart;
+  t.dwHighDateTime = u.HighPart;
   return t;
 }
-// A temporary file from before this moment cannot be one this process is writing.
+// A temporary file from before this moment cannot be one this process, or
+// one started with it, is writing.
 const FILETIME kStarted = Now();
 
 // Exactly the names CreateTemp gives for this target.
