@@ -152,7 +152,9 @@ bool IsTempName(std::string_view name, const std::string& stem) {
   return true;
 }
 
-bool Before(const timespec& a, const timespec& b) { return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec); }
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
 
 // Removes what a killed replacement of this target left; see files.h for
 // what counts as left. Nothing here may fail the replacement.
