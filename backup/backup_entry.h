@@ -24,7 +24,9 @@ enum class BackupErrc {
   kCannotWrite,      // sys_errno says why
   kIsADirectory,
   kTooLarge,         // over kMaxFileSize; not parsed
-  kNotJson,          // offset: where the JSON parser gave up
+  kNotJson,          // offset: where the JSON parser gave up (a NUL included); -1: not known
+  kJsonNumberTooLarge,  // offset: where; text: the number as written (1e400, or a message without quotes)
+  kNotRegularFile,   // a pipe, a device, a socket: refused unopened or unread
   kNoSlotList,       // not an object with a "slots" list (and "device", if any, a text)
   // One JSON entry (entry; position once known; text: the value as given).
   kBadEntry,             // not an object with "position" (integer), "description" and "message" (texts)

@@ -24,6 +24,7 @@ std::optional<BackupError> FromFile(const FileError& f, BackupErrc otherwise) {
   BackupError e = MakeBackupError(BackupErrc::kCannotRead);
   e.code = f.code == FileErrc::kTooLarge ? BackupErrc::kTooLarge
            : f.code == FileErrc::kIsADirectory ? BackupErrc::kIsADirectory
+           : f.code == FileErrc::kNotRegular   ? BackupErrc::kNotRegularFile
                                                : otherwise;
   e.sys_errno = f.sys_errno;
   return e;

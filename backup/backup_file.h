@@ -17,7 +17,8 @@ enum class BackupFormat { kJson, kSyx, kUnknown };
 // By the name's ending: ".json" or ".syx" (either case).
 [[nodiscard]] BackupFormat FormatOf(std::string_view path);
 
-// The file's bytes. kCannotRead (sys_errno), kIsADirectory or kTooLarge.
+// The file's bytes. kCannotRead (sys_errno), kIsADirectory, kNotRegularFile
+// (a pipe or a device: not waited for, not read) or kTooLarge.
 [[nodiscard]] Result<std::string, BackupError> ReadBackupFile(const std::string& path);
 
 // Replaces the file with bytes as core/files.h ReplaceFile does: whole or

@@ -42,45 +42,47 @@ std::optional<int> PositionOf(const Json& v) {
   return i >= 0 && i < kSlotCount ? std::optional<int>(static_cast<int>(i)) : std::nullopt;
 }
 
-}  // namespace
-
-Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entries, std::string_view greeting) {
-  Json doc;
-  doc["device"] = Cp1250ToUtf8ForDisplay(greeting);
-  doc["slots"] = Json::array();
-  std::set<int> seen;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const BackupEntry& e = entries[i];
-    const int index = static_cast<int>(i);
-    if (e.position < 0 || e.position >= kSlotCount)
-      return Fail(EntryError(BackupErrc::kBadPosition, index, -1, std::to_string(e.position)));
-    if (!seen.insert(e.position).second) return Fail(EntryError(BackupErrc::kRepeatedPosition, index, e.position));
-    const std::string& description = e.image.description;
-    const auto utf8 = Cp1250ToUtf8(description);
-    if (!utf8)
-      return Fail(EntryError(BackupErrc::kDescriptionNotCp1250, index, e.position,
-                             Cp1250ToUtf8ForDisplay(description)));
-    if (const auto field = DescriptionField(description); !field)
-      return Fail(EntryError(FaultOf(field.error().code), index, e.position, *utf8));
-    if (e.image.message.size() > static_cast<std::size_t>(kMessageLength))
-      return Fail(EntryError(BackupErrc::kMessageTooLong, index, e.position, MessageHex(e.image.message)));
-    doc["slots"].push_back(
-        {{"position", e.position}, {"description", *utf8}, {"message", MessageHex(e.image.message)}});
+// Where and why the parser stopped, found by a second pass that builds
+// nothing: a number out of range (1e400, or a message without its quotes)
+// is named as such, anything else as not JSON.
+class ParseFaultFinder final : public nlohmann::json_sax<Json> {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string& token, const Json::exception& e) override {
+    if (dynamic_cast<const Json::out_of_range*>(&e)) {
+      // position is just past the number: named by where it begins.
+      error = MakeBackupError(BackupErrc::kJsonNumberTooLarge);
+      error.offset = static_cast<long long>(position >= token.size() ? position - token.size() : 0);
+      error.text = token;
+    } else {
+      // The parser counts from 1.
+      error.offset = position > 0 ? static_cast<long long>(position) - 1 : 0;
+    }
+    return false;
   }
-  return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  BackupError error = MakeBackupError(BackupErrc::kNotJson);
+};
+
+BackupError ParseFault(std::string_view text) {
+  ParseFaultFinder finder;
+  (void)Json::sax_parse(text, &finder);
+  return finder.error;
 }
 
-Result<JsonBackup, BackupError> DecodeJson(std::string_view text) {
-  if (text.size() > kMaxFileSize) return Fail(MakeBackupError(BackupErrc::kTooLarge));
-  Json doc;
-  try {
-    doc = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    BackupError error = MakeBackupError(BackupErrc::kNotJson);
-    // The parser counts from 1.
-    error.offset = e.byte > 0 ? static_cast<long long>(e.byte) - 1 : 0;
-    return Fail(error);
-  }
+Result<JsonBackup, BackupError> Decode(std::string_view text) {
+  Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) return Fail(ParseFault(text));
   const auto slots = doc.is_object() ? doc.find("slots") : doc.end();
   if (!doc.is_object() || slots == doc.end() || !slots->is_array() ||
       (doc.contains("device") && !doc["device"].is_string()))
@@ -117,6 +119,51 @@ Result<JsonBackup, BackupError> DecodeJson(std::string_view text) {
     ++index;
   }
   return backup;
+}
+
+}  // namespace
+
+Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entries, std::string_view greeting) {
+  Json doc;
+  doc["device"] = Cp1250ToUtf8ForDisplay(greeting);
+  doc["slots"] = Json::array();
+  std::set<int> seen;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const BackupEntry& e = entries[i];
+    const int index = static_cast<int>(i);
+    if (e.position < 0 || e.position >= kSlotCount)
+      return Fail(EntryError(BackupErrc::kBadPosition, index, -1, std::to_string(e.position)));
+    if (!seen.insert(e.position).second) return Fail(EntryError(BackupErrc::kRepeatedPosition, index, e.position));
+    const std::string& description = e.image.description;
+    const auto utf8 = Cp1250ToUtf8(description);
+    if (!utf8)
+      return Fail(EntryError(BackupErrc::kDescriptionNotCp1250, index, e.position,
+                             Cp1250ToUtf8ForDisplay(description)));
+    if (const auto field = DescriptionField(description); !field)
+      return Fail(EntryError(FaultOf(field.error().code), index, e.position, *utf8));
+    if (e.image.message.size() > static_cast<std::size_t>(kMessageLength))
+      return Fail(EntryError(BackupErrc::kMessageTooLong, index, e.position, MessageHex(e.image.message)));
+    doc["slots"].push_back(
+        {{"position", e.position}, {"description", *utf8}, {"message", MessageHex(e.image.message)}});
+  }
+  return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+Result<JsonBackup, BackupError> DecodeJson(std::string_view text) {
+  if (text.size() > kMaxFileSize) return Fail(MakeBackupError(BackupErrc::kTooLarge));
+  // The parser takes a NUL for the end of the text and would read no further.
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+    BackupError error = MakeBackupError(BackupErrc::kNotJson);
+    error.offset = static_cast<long long>(nul);
+    return Fail(error);
+  }
+  try {
+    return Decode(text);
+  } catch (const Json::exception&) {
+    // Decode checks every type before it reads a value; this only keeps a
+    // fault of its own from ending the program.
+    return Fail(MakeBackupError(BackupErrc::kNotJson));
+  }
 }
 
 }  // namespace pelikor::backup

@@ -33,7 +33,9 @@ struct JsonBackup {
 // of at most 16 Windows-1250 characters without control characters (held
 // padded with spaces to 16 bytes), messages of at most 16 bytes. The first
 // fault found is the error, naming its entry; no entries are returned then.
-// A text over kMaxFileSize is kTooLarge, unparsed.
+// A text over kMaxFileSize is kTooLarge, unparsed; one holding a NUL is
+// kNotJson at the NUL (the document must be the whole text); a number beyond
+// a double's range is kJsonNumberTooLarge. No exception leaves it.
 [[nodiscard]] Result<JsonBackup, BackupError> DecodeJson(std::string_view text);
 
 }  // namespace pelikor::backup

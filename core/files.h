@@ -16,6 +16,7 @@ enum class FileErrc {
   kCannotRead,     // reading failed part way
   kTooLarge,       // over the limit; nothing past the limit was read
   kIsADirectory,   // the name is a folder
+  kNotRegular,     // read: not a regular file (a pipe, a device, a socket); nothing was read
   kCannotCreate,   // no temporary file could be created beside the target
   kCannotWrite,    // writing, setting the permissions or syncing the temporary file failed
   kCannotReplace,  // the rename over the target failed
@@ -27,9 +28,9 @@ struct FileError {
   [[nodiscard]] bool ok() const { return code == FileErrc::kNone; }
 };
 
-// The file's bytes, when it holds at most limit bytes. A regular file over
-// the limit is refused on its size alone, anything else (a pipe) once the
-// limit is passed.
+// The file's bytes, when it is a regular file of at most limit bytes; one
+// over the limit is refused on its size alone. Anything else (a pipe, a
+// device) is kNotRegular: opened without waiting for a writer, never read.
 [[nodiscard]] Result<std::string, FileError> ReadWholeFile(const std::string& path, std::size_t limit);
 
 // Replaces the file at path with bytes, whole or not at all:
@@ -41,7 +42,14 @@ struct FileError {
 //   over path, and the folder is synced;
 // - a symbolic link at path is itself replaced, never written through;
 // - on failure the temporary file is removed and the old file is untouched.
-// The owner of the new file is the writer.
+// - the new file keeps the old one's owner and group where the writer may
+//   give them (root may; another user keeps the group if a member of it),
+//   else it is the writer's;
+// - stale temporary files of an earlier replacement of the same target,
+//   left by a writer that was killed (the exact name pattern above, regular,
+//   the writer's own, older than this process by a few seconds and no
+//   longer held), are
+//   removed; nothing else is.
 [[nodiscard]] FileError ReplaceFile(const std::string& path, std::string_view bytes);
 
 // Whether ReplaceFile(path, ...) can be expected to work: the folder exists

@@ -2,9 +2,12 @@
 // replacement relative to one open folder, so the folder cannot be swapped
 // between the steps.
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +24,21 @@ namespace {
 
 constexpr std::size_t kNameMax = 255;
 constexpr int kCreateTries = 100;
+constexpr std::size_t kSuffixLength = 12;
+constexpr std::string_view kTempEnding = ".tmp";
+
+// A file's times come from a coarser clock, a few milliseconds behind.
+constexpr time_t kClockSlack = 2;
+
+timespec Now() {
+  timespec t{};
+  (void)::clock_gettime(CLOCK_REALTIME, &t);
+  t.tv_sec -= kClockSlack;
+  return t;
+}
+// A temporary file from before this moment cannot be one this process, or
+// one started with it, is writing.
+const timespec kStarted = Now();
 
 class Fd {
  public:
@@ -78,7 +96,7 @@ mode_t CreatedFileMode() {
 
 std::string RandomSuffix() {
   static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  unsigned char bytes[12] = {};
+  unsigned char bytes[kSuffixLength] = {};
   // getentropy, not Linux's getrandom: the same kernel randomness on every
   // POSIX system. Should it fail, the name is still tried exclusively.
   (void)::getentropy(bytes, sizeof bytes);
@@ -94,13 +112,17 @@ struct TempFile {
   std::string name;
 };
 
+// Hidden, and short enough for any name the target may have.
+std::string TempStem(const std::string& target_name) { return "." + target_name.substr(0, kNameMax - 32) + "."; }
+
 FileError CreateTemp(int folder, const std::string& target_name, TempFile& out) {
-  // Hidden, and short enough for any name the target may have.
-  const std::string stem = "." + target_name.substr(0, kNameMax - 32) + ".";
+  const std::string stem = TempStem(target_name);
   for (int i = 0; i < kCreateTries; ++i) {
-    std::string name = stem + RandomSuffix() + ".tmp";
+    std::string name = stem + RandomSuffix() + std::string(kTempEnding);
     const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
+      // Held while it exists, so that no other replacement takes it for stale.
+      (void)::flock(fd, LOCK_EX);
       out.fd.reset(fd);
       out.name = std::move(name);
       return {};
@@ -117,6 +139,61 @@ bool WriteAll(int fd, std::string_view bytes) {
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return true;
+}
+
+// Exactly the names CreateTemp gives for this target.
+bool IsTempName(std::string_view name, const std::string& stem) {
+  if (name.size() != stem.size() + kSuffixLength + kTempEnding.size() || name.substr(0, stem.size()) != stem ||
+      name.substr(name.size() - kTempEnding.size()) != kTempEnding)
+    return false;
+  for (const char c : name.substr(stem.size(), kSuffixLength))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Removes what a killed replacement of this target left; see files.h for
+// what counts as left. Nothing here may fail the replacement.
+void RemoveStaleTemps(int folder, const std::string& target_name) {
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* dir = ::fdopendir(listing);
+  if (!dir) {
+    ::close(listing);
+    return;
+  }
+  const std::string stem = TempStem(target_name);
+  while (const dirent* entry = ::readdir(dir)) {
+    const char* name = entry->d_name;
+    if (!IsTempName(name, stem)) continue;
+    Fd fd(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {}, now {};
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        st.st_nlink != 1 || !Before(st.st_mtim, kStarted) || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+      continue;
+    // Still the file checked, not one put in its place since.
+    if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+      (void)::unlinkat(folder, name, 0);
+  }
+  ::closedir(dir);
+}
+
+// The old file's owner and group for the temporary file, as far as the writer
+// may give them; false only for a failure other than not being allowed.
+bool KeepOwner(int fd, const struct stat& old) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return false;
+  if (st.st_uid == old.st_uid && st.st_gid == old.st_gid) return true;
+  if (::fchown(fd, old.st_uid, old.st_gid) == 0) return true;
+  if (errno != EPERM && errno != EINVAL) return false;
+  // Not root: the group still, where the writer belongs to it.
+  if (st.st_gid != old.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM &&
+      errno != EINVAL)
+    return false;
   return true;
 }
 
@@ -147,12 +224,14 @@ FileError OpenPlace(const std::string& path, Place& place) {
 }  // namespace
 
 Result<std::string, FileError> ReadWholeFile(const std::string& path, std::size_t limit) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  // Without waiting: a FIFO would block the opening until a writer came.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd.valid()) return Fail(Failed(FileErrc::kCannotOpen));
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return Fail(Failed(FileErrc::kCannotRead));
   if (S_ISDIR(st.st_mode)) return Fail(Failed(FileErrc::kIsADirectory, EISDIR));
-  if (S_ISREG(st.st_mode) && static_cast<unsigned long long>(st.st_size) > limit)
+  if (!S_ISREG(st.st_mode)) return Fail(FileError{FileErrc::kNotRegular, 0});
+  if (static_cast<unsigned long long>(st.st_size) > limit)
     return Fail(FileError{FileErrc::kTooLarge, 0});
   std::string bytes;
   char buf[65536];
@@ -181,11 +260,14 @@ FileError ReplaceFile(const std::string& path, std::string_view bytes) {
     (void)::unlinkat(folder, temp.name.c_str(), 0);
     return FileError{code, saved};
   };
-  if (!WriteAll(temp.fd.get(), bytes) || ::fchmod(temp.fd.get(), mode) != 0 || ::fsync(temp.fd.get()) != 0 ||
-      !temp.fd.Close())
+  // The owner before the permissions: a change of owner clears set-id bits.
+  const bool owner_kept = !place.exists || !S_ISREG(place.st.st_mode) || KeepOwner(temp.fd.get(), place.st);
+  if (!WriteAll(temp.fd.get(), bytes) || !owner_kept || ::fchmod(temp.fd.get(), mode) != 0 ||
+      ::fsync(temp.fd.get()) != 0 || !temp.fd.Close())
     return discard(FileErrc::kCannotWrite);
   if (::renameat(folder, temp.name.c_str(), folder, place.target.name.c_str()) != 0)
     return discard(FileErrc::kCannotReplace);
+  RemoveStaleTemps(folder, place.target.name);
   // The rename itself lasts only once the folder is synced; the new file is in
   // place already, so a failure here is not one of the replacement.
   (void)::fsync(folder);

@@ -131,8 +131,10 @@ struct TempFile {
   std::filesystem::path path;
 };
 
+std::wstring TempStem(const Place& place) { return L"." + place.target.filename().wstring().substr(0, 200) + L"."; }
+
 FileError CreateTemp(const Place& place, TempFile& out) {
-  const std::wstring stem = L"." + place.target.filename().wstring().substr(0, 200) + L".";
+  const std::wstring stem = TempStem(place);
   for (int i = 0; i < kCreateTries; ++i) {
     const std::filesystem::path p = place.folder / (stem + RandomSuffix() + L".tmp");
     const HANDLE h = ::CreateFileW(p.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -145,6 +147,53 @@ FileError CreateTemp(const Place& place, TempFile& out) {
     if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) return Failed(FileErrc::kCannotCreate, e);
   }
   return Failed(FileErrc::kCannotCreate, ERROR_FILE_EXISTS);
+}
+
+// A file's times may lag the clock a little; two seconds, in 100 ns ticks.
+constexpr unsigned long long kClockSlack = 2ULL * 10'000'000ULL;
+
+FILETIME Now() {
+  FILETIME t{};
+  ::GetSystemTimeAsFileTime(&t);
+  ULARGE_INTEGER u{};
+  u.LowPart = t.dwLowDateTime;
+  u.HighPart = t.dwHighDateTime;
+  u.QuadPart -= kClockSlack;
+  t.dwLowDateTime = u.LowPart;
+  t.dwHighDateTime = u.HighPart;
+  return t;
+}
+// A temporary file from before this moment cannot be one this process, or
+// one started with it, is writing.
+const FILETIME kStarted = Now();
+
+// Exactly the names CreateTemp gives for this target.
+bool IsTempName(const std::wstring& name, const std::wstring& stem) {
+  constexpr std::size_t kSuffix = 12;
+  if (name.size() != stem.size() + kSuffix + 4 || name.compare(0, stem.size(), stem) != 0 ||
+      name.compare(name.size() - 4, 4, L".tmp") != 0)
+    return false;
+  for (std::size_t i = stem.size(); i < stem.size() + kSuffix; ++i) {
+    const wchar_t c = name[i];
+    if (!((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9'))) return false;
+  }
+  return true;
+}
+
+// Removes what a killed replacement of this target left (see files.h). A
+// file still being written is open without sharing, so it cannot be deleted.
+void RemoveStaleTemps(const Place& place) {
+  const std::wstring stem = TempStem(place);
+  WIN32_FIND_DATAW found{};
+  const HANDLE find = ::FindFirstFileW((place.folder / (stem + L"*.tmp")).c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+        !IsTempName(found.cFileName, stem) || ::CompareFileTime(&found.ftLastWriteTime, &kStarted) >= 0)
+      continue;
+    (void)::DeleteFileW((place.folder / found.cFileName).c_str());
+  } while (::FindNextFileW(find, &found));
+  ::FindClose(find);
 }
 
 bool WriteAll(HANDLE h, std::string_view bytes) {
@@ -166,18 +215,15 @@ Result<std::string, FileError> ReadWholeFile(const std::string& path, std::size_
   Handle h(::CreateFileW(p->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) return Fail(Failed(FileErrc::kCannotOpen));
+  if (::GetFileType(h.get()) != FILE_TYPE_DISK) return Fail(FileError{FileErrc::kNotRegular, 0});
   LARGE_INTEGER size{};
-  if (::GetFileType(h.get()) == FILE_TYPE_DISK && ::GetFileSizeEx(h.get(), &size) &&
-      static_cast<unsigned long long>(size.QuadPart) > limit)
+  if (::GetFileSizeEx(h.get(), &size) && static_cast<unsigned long long>(size.QuadPart) > limit)
     return Fail(FileError{FileErrc::kTooLarge, 0});
   std::string bytes;
   char buf[65536];
   for (;;) {
     DWORD n = 0;
-    if (!::ReadFile(h.get(), buf, sizeof buf, &n, nullptr)) {
-      if (::GetLastError() == ERROR_BROKEN_PIPE) break;  // a pipe's writer is done
-      return Fail(Failed(FileErrc::kCannotRead));
-    }
+    if (!::ReadFile(h.get(), buf, sizeof buf, &n, nullptr)) return Fail(Failed(FileErrc::kCannotRead));
     if (n == 0) break;
     bytes.append(buf, n);
     if (bytes.size() > limit) return Fail(FileError{FileErrc::kTooLarge, 0});
@@ -202,6 +248,7 @@ FileError ReplaceFile(const std::string& path, std::string_view bytes) {
   // returns only once the move is on the disk.
   if (!::MoveFileExW(temp.path.c_str(), place.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return discard(FileErrc::kCannotReplace);
+  RemoveStaleTemps(place);
   return {};
 }
 

@@ -54,16 +54,16 @@ std::string EntryText(const backup::BackupError& e) {
   using backup::BackupErrc;
   switch (e.code) {
     case BackupErrc::kBadEntry: return std::string(msg::kEntryShape);
-    case BackupErrc::kBadPosition: return Format(msg::kEntryPosition, e.text);
+    case BackupErrc::kBadPosition: return Format(msg::kEntryPosition, EscapedText(e.text));
     case BackupErrc::kRepeatedPosition: return std::string(msg::kEntryRepeated);
     case BackupErrc::kDescriptionNotCp1250: return std::string(msg::kDescriptionNotCp1250);
     case BackupErrc::kDescriptionTooLong: return std::string(msg::kDescriptionTooLong);
     case BackupErrc::kDescriptionControl: return std::string(msg::kDescriptionControl);
     case BackupErrc::kBadMessageText: return std::string(msg::kMessageNotHex);
     case BackupErrc::kMessageTooLong: return std::string(msg::kMessageTooLong);
-    case BackupErrc::kSyxNoStart: return Format(msg::kSyxNoStart, e.text);
+    case BackupErrc::kSyxNoStart: return Format(msg::kSyxNoStart, EscapedText(e.text));
     case BackupErrc::kSyxUnterminated: return std::string(msg::kSyxUnterminated);
-    case BackupErrc::kSyxDataByte: return Format(msg::kSyxDataByte, e.text);
+    case BackupErrc::kSyxDataByte: return Format(msg::kSyxDataByte, EscapedText(e.text));
     case BackupErrc::kSyxTooLong: return std::string(msg::kSyxTooLong);
     default: return {};
   }
@@ -104,14 +104,19 @@ std::string SlotStateText(const SlotError& e, int position) {
   return Format(msg::kSlotUntouched, position);
 }
 
-std::string BackupErrorText(const backup::BackupError& e, const std::string& path) {
+std::string BackupErrorText(const backup::BackupError& e, const std::string& file) {
   using backup::BackupErrc;
+  // A name picked by a pattern can be as hostile as the file's contents.
+  const std::string path = EscapedText(file);
   switch (e.code) {
     case BackupErrc::kCannotRead: return Format(msg::kCannotRead, path, ErrnoText(e.sys_errno));
     case BackupErrc::kCannotWrite: return Format(msg::kCannotWrite, path, ErrnoText(e.sys_errno));
     case BackupErrc::kIsADirectory: return Format(msg::kIsFolder, path);
     case BackupErrc::kTooLarge: return Format(msg::kTooLarge, path);
-    case BackupErrc::kNotJson: return Format(msg::kNotJson, path, e.offset);
+    case BackupErrc::kNotRegularFile: return Format(msg::kNotRegularFile, path);
+    case BackupErrc::kNotJson:
+      return e.offset >= 0 ? Format(msg::kNotJson, path, e.offset) : Format(msg::kNotJsonAnywhere, path);
+    case BackupErrc::kJsonNumberTooLarge: return Format(msg::kJsonNumberTooLarge, path, e.offset, EscapedText(e.text));
     case BackupErrc::kNoSlotList: return Format(msg::kNoSlotList, path);
     default: break;
   }

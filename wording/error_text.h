@@ -27,7 +27,8 @@ enum class SlotTask { kRead, kWrite };
 [[nodiscard]] std::string SlotStateText(const SlotError& e, int position);
 
 // "Soubor b.json, slot 2: popis "…" má víc než 16 znaků"; file errors with
-// the system's reason in Czech.
+// the system's reason in Czech. The name and every text taken from the file
+// are shown through EscapedText (wording/escaped.h).
 [[nodiscard]] std::string BackupErrorText(const backup::BackupError& e, const std::string& path);
 
 // A description's fault as a clause: "popis má víc než 16 znaků" (Sentence

@@ -58,6 +58,11 @@ inline constexpr std::string_view kCannotWrite = "Soubor {} nelze zapsat: {}.";
 inline constexpr std::string_view kIsFolder = "{} je složka, ne soubor.";
 inline constexpr std::string_view kTooLarge = "Soubor {} je větší než 1 MiB; taková záloha být nemůže.";
 inline constexpr std::string_view kNotJson = "Soubor {} není platný JSON (chyba u bajtu {}).";
+inline constexpr std::string_view kNotJsonAnywhere = "Soubor {} není platný JSON.";
+inline constexpr std::string_view kJsonNumberTooLarge =
+    "Soubor {}, bajt {}: číslo {} je mimo rozsah (text, např. zpráva, patří do uvozovek).";
+inline constexpr std::string_view kNotRegularFile =
+    "{} není obyčejný soubor (je to roura, zařízení nebo jiný zvláštní soubor); čte se jen ze souboru.";
 inline constexpr std::string_view kNoSlotList = "Soubor {} není záloha: chybí seznam \"slots\".";
 inline constexpr std::string_view kAtSlot = "Soubor {}, slot {}: {}";
 inline constexpr std::string_view kAtEntry = "Soubor {}, {}. položka: {}";

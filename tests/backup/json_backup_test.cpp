@@ -111,6 +111,42 @@ TEST(JsonBackup, ShapeOfTheWholeFile) {
   EXPECT_EQ(DecodeJson(std::string(kMaxFileSize + 1, ' ')).error().code, BackupErrc::kTooLarge);
 }
 
+// Texts the JSON library itself refuses by throwing, or reads only in part:
+// each is an error value naming the place, never an exception or a shorter file.
+TEST(JsonBackup, WhatTheParserCannotTakeIsAnErrorNotAnException) {
+  const std::string one = R"({"slots": [{"position": 0, "description": "a", "message": ""}]})";
+  const struct {
+    std::string text;
+    BackupErrc code;
+    long long offset;
+    std::string number;
+  } cases[] = {
+      {R"({"slots": [], "x": 1e400})", BackupErrc::kJsonNumberTooLarge, 19, "1e400"},
+      {R"({"slots": [], "x": -1e400})", BackupErrc::kJsonNumberTooLarge, 19, "-1e400"},
+      // A message that lost its quotes reads as a number with a huge exponent.
+      {R"({"slots": [{"position": 1, "description": "x", "message": 7E010901}]})", BackupErrc::kJsonNumberTooLarge,
+       58, "7E010901"},
+      {R"({"slots": [{"position": 1e999, "description": "x", "message": ""}]})", BackupErrc::kJsonNumberTooLarge, 24,
+       "1e999"},
+      // The parser would stop at the NUL and take the first document alone.
+      {one + std::string(1, '\0') + one, BackupErrc::kNotJson, static_cast<long long>(one.size()), ""},
+      {std::string("{\"slots\": [\0]}", 13), BackupErrc::kNotJson, 11, ""},
+      {one + " {}", BackupErrc::kNotJson, static_cast<long long>(one.size()) + 1, ""},
+      {std::string(100000, '[') + std::string(100000, ']'), BackupErrc::kNoSlotList, -1, ""},
+      {"{\"slots\": [" + std::string(100000, '[') , BackupErrc::kNotJson, 100011, ""},
+  };
+  for (const auto& c : cases) {
+    const auto r = DecodeJson(c.text);
+    ASSERT_FALSE(r.ok()) << c.text.substr(0, 80);
+    EXPECT_EQ(r.error().code, c.code) << c.text.substr(0, 80);
+    EXPECT_EQ(r.error().offset, c.offset) << c.text.substr(0, 80);
+    EXPECT_EQ(r.error().text, c.number) << c.text.substr(0, 80);
+  }
+  // A large exponent within a double's range is still a number (and here a bad position).
+  EXPECT_EQ(DecodeJson(R"({"slots": [{"position": 1e300, "description": "x", "message": ""}]})").error().code,
+            BackupErrc::kBadEntry);
+}
+
 TEST(JsonBackup, EncodeRefusesWhatCouldNotBeReadBack) {
   const std::pair<BackupEntry, BackupErrc> cases[] = {
       {{3, {"a\x81" + std::string(14, ' '), {}}}, BackupErrc::kDescriptionNotCp1250},  // undefined in Windows-1250

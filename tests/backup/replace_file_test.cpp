@@ -1,8 +1,13 @@
 #include "core/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <set>
 
 #include <cerrno>
 #include <filesystem>
@@ -113,10 +118,51 @@ TEST_F(Files, ReadingStopsAtTheLimit) {
   std::ofstream(file) << std::string(100, 'x');
   EXPECT_EQ(ReadWholeFile(file, 100)->size(), 100u);
   EXPECT_EQ(ReadWholeFile(file, 99).error().code, FileErrc::kTooLarge);
-  // A file with no size of its own is read only up to the limit.
-  EXPECT_EQ(ReadWholeFile("/dev/zero", 1000).error().code, FileErrc::kTooLarge);
+  // What is not a regular file is not read at all (a FIFO: tests/integration/cli_test.cpp).
+  EXPECT_EQ(ReadWholeFile("/dev/zero", 1000).error().code, FileErrc::kNotRegular);
+  EXPECT_EQ(ReadWholeFile("/dev/null", 1000).error().code, FileErrc::kNotRegular);
   EXPECT_EQ(ReadWholeFile(dir / "none", 100).error().sys_errno, ENOENT);
   EXPECT_EQ(ReadWholeFile(dir, 100).error().code, FileErrc::kIsADirectory);
+}
+
+// A replacement killed before its rename leaves its temporary file; the next
+// replacement of the same target removes it, and nothing that only looks like one.
+TEST_F(Files, TheNextReplacementRemovesAKilledOnesTemporaryFile) {
+  const auto plant = [&](const std::string& name) {
+    std::ofstream(dir / name) << "half a backup";
+    // From before this process started, as a killed writer's would be.
+    fs::last_write_time(dir / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  const std::string stale = ".b.json.Ab3dEf6hIj9K.tmp";
+  plant(stale);
+  const std::string kept[] = {
+      ".b.json.Ab3dEf6hIj9.tmp",     // a character short
+      ".b.json.Ab3dEf6hIj9KL.tmp",   // one too many
+      ".b.json.Ab3dEf6h-j9K.tmp",    // not a character the names use
+      ".b.json.Ab3dEf6hIj9K.tmp~",   // something else's copy
+      "b.json.Ab3dEf6hIj9K.tmp",     // not hidden
+      ".c.json.Ab3dEf6hIj9K.tmp",    // another target's
+      ".b.json.Ab3dEf6hIj9K.TMP",
+  };
+  for (const auto& name : kept) plant(name);
+  // Of the pattern, but new, a folder, a link, or still held by its writer.
+  std::ofstream(dir / ".b.json.NewNewNewNew.tmp") << "being written";
+  fs::create_directory(dir / ".b.json.FolderFolder.tmp");
+  fs::create_symlink(dir / "target-of-link", dir / ".b.json.LinkLinkLink.tmp");
+  plant("target-of-link");
+  plant(".b.json.HeldHeldHeld.tmp");
+  const int held = ::open((dir / ".b.json.HeldHeldHeld.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  std::set<std::string> others(std::begin(kept), std::end(kept));
+  others.insert({".b.json.NewNewNewNew.tmp", ".b.json.FolderFolder.tmp", ".b.json.LinkLinkLink.tmp",
+                 "target-of-link", ".b.json.HeldHeldHeld.tmp"});
+
+  ASSERT_TRUE(ReplaceFile(dir / "b.json", "whole").ok());
+  ::close(held);
+  EXPECT_EQ(Slurp(dir / "b.json"), "whole");
+  others.insert("b.json");
+  ExpectOnly(others);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "backup/backup_file.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -64,6 +66,33 @@ TEST_F(SaveBackup, WhatCannotBeEncodedOrNamedWritesNothing) {
   const auto nowhere = SaveBackupFile(dir / "missing" / "a.json", entries, "");
   ASSERT_FALSE(nowhere.ok());
   EXPECT_EQ(nowhere.error().code, BackupErrc::kCannotWrite);
+}
+
+// Root replacing a user's backup (sudo pelikor-cli backup own.json) leaves it theirs.
+TEST_F(SaveBackup, AReplacedBackupKeepsItsOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a file to another user";
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  for (const char* name : {"own.json", "own.syx"}) {
+    const auto file = dir / name;
+    std::ofstream(file) << "the user's";
+    ASSERT_EQ(::chown(file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+
+    ASSERT_TRUE(SaveBackupFile(file, entries, "Pelikor").ok()) << name;
+    struct stat st {};
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, nobody->pw_uid) << name;
+    EXPECT_EQ(st.st_gid, nobody->pw_gid) << name;
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
+    EXPECT_NE(Slurp(file), "the user's") << name;
+  }
+  // A new one is the writer's.
+  ASSERT_TRUE(SaveBackupFile(dir / "new.json", entries, "Pelikor").ok());
+  struct stat st {};
+  ASSERT_EQ(::lstat((dir / "new.json").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, ::geteuid());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // pelikor-cli as a program against the simulator.
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <thread>
 #include <tuple>
@@ -133,6 +135,45 @@ TEST_F(Cli, RestoreOfAFileWithOneBadEntrySendsNothing) {
   ASSERT_TRUE(serial.Connect(device->Path()).ok());
   ASSERT_TRUE(serial.Config(kDeviceLineSettings).ok());
   EXPECT_TRUE(NothingBeforeAFence(serial, *device));  // not even a probe
+}
+
+// Files the JSON library throws on, one it would read only up to a NUL, and
+// a FIFO whose opening would wait for a writer: each is bad input, said in
+// Czech with the file's name, before the port is touched.
+TEST_F(Cli, RestoreRefusesFilesItCannotTakeWhole) {
+  const std::string one = R"({"slots": [{"position": 0, "description": "a", "message": ""}]})";
+  std::string all = R"({"slots": [)";
+  for (int p = 0; p < 64; ++p)
+    all += std::string(p ? ", " : "") + R"({"position": )" + std::to_string(p) + R"(, "description": "x", "message": ""})";
+  all += "]}";
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"slots": [], "x": 1e400})", "o.json, bajt 19: číslo 1e400 je mimo rozsah"},
+      {R"({"slots": [{"position": 1, "description": "x", "message": 7E010901}]})", "číslo 7E010901 je mimo rozsah"},
+      {one + std::string(1, '\0') + all, "o.json není platný JSON (chyba u bajtu " + std::to_string(one.size()) + ")"},
+  };
+  for (const auto& [bytes, said] : cases) {
+    std::ofstream(dir / "o.json", std::ios::binary) << bytes;
+    const CliRun r = Cmd({"restore", dir / "o.json"});
+    EXPECT_EQ(r.code, 2) << r.err;
+    EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+  }
+
+  const auto fifo = dir / "roura.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::promise<void> ended;
+  pid_t child = -1;
+  // Only a hung run is killed, so that the test ends either way.
+  std::thread watchdog([&, done = ended.get_future()] {
+    if (done.wait_for(10s) == std::future_status::timeout && child > 0) ::kill(child, SIGKILL);
+  });
+  const auto started = std::chrono::steady_clock::now();
+  const CliRun r = RunCli({"--port", device->Path(), "restore", fifo}, [&](pid_t pid) { child = pid; });
+  ended.set_value();
+  watchdog.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+  EXPECT_EQ(r.code, 2) << r.err;
+  EXPECT_NE(r.err.find("roura.json není obyčejný soubor"), std::string::npos) << r.err;
+  EXPECT_TRUE(device->Lines().empty());
 }
 
 TEST_F(Cli, VerifyCatchesADeviceThatStoresAByteWrongly) {

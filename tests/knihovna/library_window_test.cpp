@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -153,6 +154,7 @@ class LibraryWindowTest : public QObject {
   void closingAsksAndStopsFirst();
   void jsonSaveOpenCompare();
   void syxSaveAndOpenIntoUnreadSlots();
+  void filesItCannotTakeWholeLeaveTheEdits();
   void mainFlowsInEveryReplyStyle_data() { AddStyleRows(); }
   void mainFlowsInEveryReplyStyle();
   void aStrayByteBeforeEveryReplyFailsTheSlots_data() { AddStyleRows(); }
@@ -710,6 +712,51 @@ void LibraryWindowTest::jsonSaveOpenCompare() {
   QVERIFY(s.window->statusMessage().contains("70"));
   QVERIFY(!s.window->OpenFile(s.folder.filePath("chybi.json")));
   QVERIFY(!s.window->OpenFile(s.folder.filePath("banka.txt")));
+}
+
+// Files the JSON library throws on, one it would read only up to a NUL, and
+// a FIFO that would block the opening: each is refused in Czech, naming the
+// file, and the window keeps its edits.
+void LibraryWindowTest::filesItCannotTakeWholeLeaveTheEdits() {
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  TypeInto(s, 3, SlotTableModel::kDescription, "Moje úprava");
+  QVERIFY(Changed(s.window->model().row(3)));
+  const int steps = s.window->undoStack().count();
+
+  const std::string one = R"({"slots": [{"position": 0, "description": "a", "message": ""}]})";
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* said;
+  } cases[] = {
+      {"cislo.json", R"({"slots": [], "x": 1e400})", "číslo 1e400 je mimo rozsah"},
+      {"uvozovky.json", R"({"slots": [{"position": 1, "description": "x", "message": 7E010901}]})",
+       "číslo 7E010901 je mimo rozsah"},
+      {"nula.json", one + std::string(1, '\0') + one, "není platný JSON"},
+  };
+  for (const auto& c : cases) {
+    const QString path = s.folder.filePath(c.name);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(c.bytes.data(), static_cast<qint64>(c.bytes.size()));
+    f.close();
+    QVERIFY(!s.window->OpenFile(path));
+    QVERIFY2(s.window->statusMessage().contains(c.name) && s.window->statusMessage().contains(c.said),
+             qPrintable(s.window->statusMessage()));
+    QVERIFY(!s.window->CompareWithFile(path));
+  }
+  const QString fifo = s.folder.filePath("roura.json");
+  QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  QVERIFY(!s.window->OpenFile(fifo));
+  QVERIFY2(s.window->statusMessage().contains("roura.json není obyčejný soubor"), qPrintable(s.window->statusMessage()));
+  QVERIFY(!s.window->CompareWithFile(fifo));
+
+  QCOMPARE(s.window->undoStack().count(), steps);
+  QVERIFY(Changed(s.window->model().row(3)));
+  QCOMPARE(Cell(*s.window, 3, SlotTableModel::kDescription).trimmed(), QString("Moje úprava"));
 }
 
 void LibraryWindowTest::syxSaveAndOpenIntoUnreadSlots() {

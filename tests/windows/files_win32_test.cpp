@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -107,6 +108,34 @@ TEST_F(Files, AFileHeldOpenElsewhereIsLeftAsItWas) {
   EXPECT_EQ(e.code, FileErrc::kCannotReplace);
   EXPECT_EQ(Slurp(target), "old");
   ExpectOnly({L"held.json"});
+}
+
+TEST_F(Files, ADeviceIsNotReadAsAFile) {
+  EXPECT_EQ(ReadWholeFile("NUL", 100).error().code, FileErrc::kNotRegular);
+}
+
+// A replacement killed before its move leaves its temporary file; the next
+// replacement of the same target removes it, and nothing that only looks like one.
+TEST_F(Files, TheNextReplacementRemovesAKilledOnesTemporaryFile) {
+  const auto plant = [&](const std::wstring& name) {
+    std::ofstream(dir / name) << "half a backup";
+    fs::last_write_time(dir / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  plant(L".b.json.Ab3dEf6hIj9K.tmp");
+  const std::set<std::wstring> kept = {L".b.json.Ab3dEf6hIj9.tmp", L".b.json.Ab3dEf6h-j9K.tmp",
+                                       L".c.json.Ab3dEf6hIj9K.tmp", L"b.json.Ab3dEf6hIj9K.tmp",
+                                       L".b.json.HeldHeldHeld.tmp"};
+  for (const auto& name : kept) plant(name);
+  std::ofstream(dir / L".b.json.NewNewNewNew.tmp") << "being written";
+  // Held as a writer holds its temporary file: without sharing.
+  const HANDLE h = ::CreateFileW((dir / L".b.json.HeldHeldHeld.tmp").c_str(), GENERIC_WRITE, 0, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(ReplaceFile(Utf8(dir / "b.json"), "whole").ok());
+  ::CloseHandle(h);
+  std::set<std::wstring> left = kept;
+  left.insert({L"b.json", L".b.json.NewNewNewNew.tmp"});
+  ExpectOnly(left);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "wording/errno_text.h"
 #include "wording/error_text.h"
+#include "wording/escaped.h"
 #include "wording/format.h"
 #include "wording/plural.h"
 
@@ -68,11 +69,61 @@ TEST(BackupErrorText, NamesWhereTheFaultIs) {
       {error(BackupErrc::kSyxDataByte, -1, -1, 5, "90"),
        "Soubor b.json, bajt 5: uvnitř zprávy je bajt 90; datové bajty musí být menší než 80"},
       {error(BackupErrc::kNotJson, -1, -1, 12), "Soubor b.json není platný JSON (chyba u bajtu 12)."},
+      {error(BackupErrc::kNotJson, -1, -1, -1), "Soubor b.json není platný JSON."},
+      {error(BackupErrc::kJsonNumberTooLarge, -1, -1, 19, "1e400"),
+       "Soubor b.json, bajt 19: číslo 1e400 je mimo rozsah (text, např. zpráva, patří do uvozovek)."},
+      {error(BackupErrc::kNotRegularFile, -1, -1, -1),
+       "b.json není obyčejný soubor (je to roura, zařízení nebo jiný zvláštní soubor); čte se jen ze souboru."},
   };
   for (const auto& [e, said] : cases) EXPECT_EQ(BackupErrorText(e, "b.json"), said);
   backup::BackupError unreadable = backup::MakeBackupError(BackupErrc::kCannotRead);
   unreadable.sys_errno = ENOENT;
   EXPECT_EQ(BackupErrorText(unreadable, "b.json"), "Soubor b.json nelze přečíst: soubor nebo složka neexistuje.");
+}
+
+// What a file holds, or how it is named, reaches a terminal or a dialog only
+// escaped: no control character, no NUL to cut the text, no direction
+// override; the letters of a Czech text stay as they are.
+TEST(EscapedText, FileTextCannotSteerTheTerminal) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\x1b]0;PWNED\x07\x1b[2J", "\\x1B]0;PWNED\\x07\\x1B[2J"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\r\n\t\\", "\\r\\n\\t\\\\"},
+      {"\x7f", "\\x7F"},
+      {"\xC2\x9B" "2J", "\\u{009B}2J"},                 // C1 CSI, as UTF-8
+      {"\x9B" "2J", "\\x9B2J"},                          // C1 CSI, a bare byte
+      {"abc\xE2\x80\xAE" "nosj.exe", "abc\\u{202E}nosj.exe"},  // right-to-left override
+      {"\xC0\xAF\xED\xA0\x80\xE2\x82", "\\xC0\\xAF\\xED\\xA0\\x80\\xE2\\x82"},  // overlong, surrogate, cut short
+      {"Žluťoučký kůň 64×32 😀", "Žluťoučký kůň 64×32 😀"},
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(EscapedText(text), shown) << shown;
+}
+
+TEST(BackupErrorText, ShowsNeitherTheFilesTextNorItsNameRaw) {
+  using backup::BackupErrc;
+  const std::string hostile = std::string("\x1b]0;PWNED\x07\x1b[2J\0tail\xC2\x9B", 21);
+  const auto raw = [](const std::string& s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (c < 0x20 || c == 0x7F || (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xA0))
+        return true;
+    }
+    return false;
+  };
+  for (const BackupErrc code : {BackupErrc::kBadPosition, BackupErrc::kJsonNumberTooLarge, BackupErrc::kSyxNoStart,
+                                BackupErrc::kSyxDataByte, BackupErrc::kNotJson, BackupErrc::kNotRegularFile,
+                                BackupErrc::kBadMessageText}) {
+    backup::BackupError e = backup::MakeBackupError(code);
+    e.offset = code == BackupErrc::kBadPosition || code == BackupErrc::kBadMessageText ? -1 : 3;
+    e.position = code == BackupErrc::kBadMessageText ? 2 : -1;
+    e.text = hostile;
+    const std::string said = BackupErrorText(e, "zá\x1b[2Jloha\n.json");
+    EXPECT_FALSE(raw(said)) << EscapedText(said);
+    EXPECT_NE(said.find("zá\\x1B[2Jloha\\n.json"), std::string::npos) << said;
+    if (said.find("PWNED") != std::string::npos) {
+      EXPECT_NE(said.find("\\x00tail\\u{009B}"), std::string::npos) << said;
+    }
+  }
 }
 
 }  // namespace
