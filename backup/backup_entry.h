@@ -27,7 +27,9 @@ enum class BackupErrc {
   kNotJson,          // offset: where the JSON parser gave up
   kNoSlotList,       // not an object with a "slots" list (and "device", if any, a text)
   // One JSON entry (entry; position once known; text: the value as given).
-  kBadEntry,             // not an object with "position" (integer), "description" and "message" (texts)
+  kBadEntry,             // not an object with "position" (integer), "description" (text; may be left out
+                         // when "description_hex" is there) and "message" (text)
+  kBadDescriptionHex,    // "description_hex" not a text of exactly 16 hex byte pairs
   kBadPosition,          // outside 0-63
   kRepeatedPosition,     // an earlier entry has it
   kDescriptionNotCp1250, // a character Windows-1250 does not have (or, when writing, a byte it leaves undefined)
@@ -40,6 +42,8 @@ enum class BackupErrc {
   kSyxUnterminated,   // a message with no F7 before the next F0 or the end
   kSyxDataByte,       // a byte of 80 hex or above inside a message
   kSyxTooLong,        // a message over 16 bytes
+  // Writing a .syx file.
+  kSyxNothingToWrite,  // no entry has a whole SysEx message: the file would be empty
 };
 
 struct BackupError {

@@ -127,6 +127,8 @@ Outcome Backup(DeviceLink& link, const Plan& plan, const std::string& greeting, 
   const auto saved = backup::SaveBackupFile(plan.file, read, greeting);
   if (!saved) {
     const backup::BackupError& e = saved.error();
+    if (e.code == backup::BackupErrc::kSyxNothingToWrite)
+      for (const auto& entry : read) console.Err(Format(msg::kNotInSyx, entry.position, Hex(entry.image.message)));
     console.Err(BackupErrorText(e, plan.file));
     // The file could not be replaced: its folder is at fault, not the slots.
     if (e.code == backup::BackupErrc::kCannotWrite || e.code == backup::BackupErrc::kIsADirectory)

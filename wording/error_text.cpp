@@ -54,6 +54,7 @@ std::string EntryText(const backup::BackupError& e) {
   using backup::BackupErrc;
   switch (e.code) {
     case BackupErrc::kBadEntry: return std::string(msg::kEntryShape);
+    case BackupErrc::kBadDescriptionHex: return std::string(msg::kEntryDescriptionHex);
     case BackupErrc::kBadPosition: return Format(msg::kEntryPosition, e.text);
     case BackupErrc::kRepeatedPosition: return std::string(msg::kEntryRepeated);
     case BackupErrc::kDescriptionNotCp1250: return std::string(msg::kDescriptionNotCp1250);
@@ -98,6 +99,7 @@ std::string SlotErrorText(const SlotError& e, int position, SlotTask task) {
 }
 
 std::string SlotStateText(const SlotError& e, int position) {
+  if (e.verifying && LosesDevice(e)) return Format(msg::kSlotSentThenSilent, position, Count(e.cells_done, kCells));
   if (e.verifying)
     return Format(e.code == SlotErrc::kVerifyFailed ? msg::kSlotWrittenDiffers : msg::kSlotWrittenUnverified, position);
   if (e.cells_done > 0) return Format(msg::kSlotPartlyWritten, position, Count(e.cells_done, kCells));
@@ -113,6 +115,7 @@ std::string BackupErrorText(const backup::BackupError& e, const std::string& pat
     case BackupErrc::kTooLarge: return Format(msg::kTooLarge, path);
     case BackupErrc::kNotJson: return Format(msg::kNotJson, path, e.offset);
     case BackupErrc::kNoSlotList: return Format(msg::kNoSlotList, path);
+    case BackupErrc::kSyxNothingToWrite: return Format(msg::kSyxNothingToWrite, path);
     default: break;
   }
   if (e.offset >= 0) return Format(msg::kAtByte, path, e.offset, EntryText(e));

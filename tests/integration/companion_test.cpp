@@ -336,7 +336,8 @@ TEST_F(Companion, AFailedRestoreSaysWhatItDidAndWhichSlotIsPartlyWritten) {
         "Slot 9 zůstal zapsán jen zčásti (odesláno: 3 buňky)."}},
       {silent_in_read_back,
        {"Ověření slotu 9 se nezdařilo na adrese 32: Zařízení neodpovídá.", "Dokončeno: 1 slot z 3.",
-        "Slot 9 byl zapsán celý, ale nepodařilo se ho ověřit."}},
+        "Slot 9: zápis byl odeslán celý (odesláno: 17 buněk), ale zařízení potom neodpovědělo; co slot teď "
+        "drží, nelze říct — přečtěte ho a případně zápis opakujte."}},
       {corrupt,
        {"Ověření slotu 9 selhalo: bajt 1 zprávy je F6, zapsáno bylo F7", "Dokončeno: 1 slot z 3.",
         "Slot 9 byl zapsán celý, ale přečtený zpět se liší."}},
@@ -365,6 +366,29 @@ TEST_F(Companion, AFailedRestoreSaysWhatItDidAndWhichSlotIsPartlyWritten) {
       ASSERT_TRUE(replugged.ok()) << replugged.what;
     }
   }
+}
+
+TEST_F(Companion, ADeviceGoneMidSlotLeavesItsContentUnknownNotWrittenWhole) {
+  const auto file = Json(R"({"position": 0, "description": "AAAAAAAAAAAAAAAA", "message": "F0F7"},
+                            {"position": 1, "description": "BBBBBBBBBBBBBBBB", "message": "F0F7"},
+                            {"position": 2, "description": "CCCCCCCCCCCCCCCC", "message": "F0F7"},
+                            {"position": 3, "description": "DDDDDDDDDDDDDDDD", "message": "F0F7"})");
+  // Slot 0's read is 24 lines, then bank-select and two character writes:
+  // from the restore's 28th line on the device stores and answers nothing.
+  sim::Faults f;
+  f.gone_after = 1 + 27;  // and the probe
+  Faults(f);
+  EXPECT_EQ(Run(Command(CommandKind::kRestore, file, "0-3")), Exit::kDevice);
+  EXPECT_EQ(console.err,
+            "Ověření slotu 0 se nezdařilo na adrese 0: Zařízení neodpovídá.\n"
+            "Dokončeno: 0 slotů z 4.\n"
+            "Slot 0: zápis byl odeslán celý (odesláno: 17 buněk), ale zařízení potom neodpovědělo; co slot teď "
+            "drží, nelze říct — přečtěte ho a případně zápis opakujte.\n"
+            "Zařízení neodpovědělo na ukončení spojení (příkaz E).\n");
+  EXPECT_TRUE(console.out.empty());
+  auto torn = SlotBytes(sim::ExampleMemory(), 0);
+  torn[0] = torn[1] = 'A';
+  EXPECT_EQ(SlotBytes(device->MemorySnapshot(), 0), torn);
 }
 
 TEST_F(Companion, AStopMidRestoreFinishesTheSlotBegunAndEnds) {

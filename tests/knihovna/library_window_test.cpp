@@ -143,6 +143,7 @@ class LibraryWindowTest : public QObject {
   void stopMidReadEndsAfterTheSlot();
   void stopMidWriteEndsAfterTheSlot();
   void hangUpMidWriteThenReconnect();
+  void aDeviceGoneMidWriteLeavesTheSlotUnknown();
   void closingAsksAndStopsFirst();
   void jsonSaveOpenCompare();
   void syxSaveAndOpenIntoUnreadSlots();
@@ -492,6 +493,30 @@ void LibraryWindowTest::hangUpMidWriteThenReconnect() {
     QCOMPARE(DescriptionOnDevice(*s.device, p), Field("Nahoru"));
     QCOMPARE(State(*s.window, p), Tr(text::kStateWritten));
   }
+}
+
+void LibraryWindowTest::aDeviceGoneMidWriteLeavesTheSlotUnknown() {
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  TypeInto(s, 20, SlotTableModel::kDescription, "Nahoru");
+  // The device stores the slot's read, bank-select and 3 of its 6 cells, then
+  // neither stores nor answers: the write goes out whole, unanswered as writes are.
+  const auto read = ReadLines(20, s.window->model().row(20).device->message.size()).size();
+  sim::Faults gone;
+  gone.gone_after = static_cast<int>(read + 1 + 3);
+  s.device->SetFaults(gone);
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(s.AwaitIdle(20000));
+
+  QCOMPARE(DescriptionOnDevice(*s.device, 20), Field("Nah"));
+  QCOMPARE(State(*s.window, 20), Tr(text::kStateFailed));
+  const QString tip = Tip(*s.window, 20);
+  QVERIFY2(tip.endsWith(Tr(wording::msg::kSlotSentThenSilent, 20, "6 buněk")), qPrintable(tip));
+  QVERIFY2(!tip.contains("zapsán celý"), qPrintable(tip));
+  QVERIFY(!s.window->model().row(20).device);
+  QCOMPARE(s.window->statusMessage(), Tr(wording::msg::kNoAnswer) + ' ' + Tr(text::kLostAfter));
 }
 
 void LibraryWindowTest::closingAsksAndStopsFirst() {
