@@ -13,6 +13,7 @@
 #include "backup/json_backup.h"
 #include "cli/companion.h"
 #include "core/cp1250.h"
+#include "slots/slot_text_codec.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/lost_device_cases.h"
 #include "tests/support/styled_slots.h"
@@ -197,6 +198,66 @@ TEST_P(CompanionInStyle, AStrayByteBeforeEveryReplyFailsTheBackup) {
     EXPECT_TRUE(Said("nemůže být správná.") || Said("odpovědi zařízení jsou posunuté")) << console.err;
     EXPECT_FALSE(fs::exists(file)) << garbage;
   }
+}
+
+// Descriptions no Windows-1250 text can hold: a NUL, control bytes, the
+// bytes Windows-1250 leaves undefined. Messages of 16 bytes, so that a read
+// reaches every byte of the slot.
+TEST_P(CompanionInStyle, ABackupOfOddDescriptionsRestoresByteForByte) {
+  const std::vector<std::uint8_t> message{0xF0, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
+                                          0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0xF7};
+  const std::vector<backup::BackupEntry> odd{
+      {0, {std::string("Nul\0za NUL      ", 16), message}},
+      {1, {"\x01\x07\x1B\x7F\x1F ovl" + std::string(7, '.'), message}},
+      {2, {"\x81\x83\x88\x90\x98 nedef.    ", message}},
+      {3, {Cp("Žluťoučký kůň   "), message}},
+  };
+  device->SetMemory(WithSlots(sim::ExampleMemory(), odd));
+  const auto json = dir / "odd.json";
+  ASSERT_EQ(Run(Command(CommandKind::kBackup, json, "0-3")), Exit::kDone) << console.err;
+  const auto backup = backup::DecodeJson(Slurp(json));
+  ASSERT_TRUE(backup.ok());
+  ASSERT_EQ(backup->entries.size(), odd.size());
+  const auto hex = [](const std::string& s) {
+    return FormatMessageHex(std::vector<std::uint8_t>(s.begin(), s.end()), HexSpacing::kBetweenBytes);
+  };
+  for (std::size_t i = 0; i < odd.size(); ++i)
+    EXPECT_EQ(hex(backup->entries[i].image.description), hex(odd[i].image.description)) << i;
+  EXPECT_EQ(backup->entries, odd);
+
+  const sim::Memory cleared{};
+  device->SetMemory(cleared);
+  console = {};
+  device->ClearRecord();
+  ASSERT_EQ(Run(Command(CommandKind::kRestore, json)), Exit::kDone) << console.err;
+  EXPECT_EQ(device->MemorySnapshot(), WithSlots(cleared, odd));
+  // A control byte goes as a byte write: as a character it could end the line.
+  const auto lines = device->Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), " W32 1"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), " W33 7"), lines.end());
+}
+
+TEST_F(Companion, ASyxBackupOfSlotsWithNoWholeMessageIsNoBackup) {
+  sim::Memory blank;
+  for (auto& bank : blank) bank.fill(0xFF);
+  device->SetMemory(blank);
+  const auto file = dir / "b.syx";
+  EXPECT_EQ(Run(Command(CommandKind::kBackup, file, "0-1")), Exit::kDevice);
+  const std::string ff(32, 'F');
+  EXPECT_EQ(console.err, "Slot 0: zpráva " + ff + " není úplná zpráva F0 … F7, do .syx se nezapíše.\n"
+                         "Slot 1: zpráva " + ff + " není úplná zpráva F0 … F7, do .syx se nezapíše.\n"
+                         "Žádný ze slotů nemá úplnou zprávu F0 … F7; soubor " + file.string() + " by byl prázdný.\n"
+                         "Záloha se do " + file.string() + " neuložila.\n");
+  EXPECT_TRUE(console.out.empty());
+  EXPECT_FALSE(fs::exists(file));
+  // One whole message among them is a backup, and the others are named.
+  auto one = blank;
+  sim::PutSlot(one, 1, "", {0xF0, 0x01, 0xF7});
+  device->SetMemory(one);
+  console = {};
+  EXPECT_EQ(Run(Command(CommandKind::kBackup, file, "0-1")), Exit::kDone) << console.err;
+  EXPECT_EQ(console.err, "Slot 0: zpráva " + ff + " není úplná zpráva F0 … F7, do .syx se nezapíše.\n");
+  EXPECT_EQ(Slurp(file), std::string("\xF0\x01\xF7"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, CompanionInStyle, ::testing::ValuesIn(sim::kReplyStyles), StyleName);
