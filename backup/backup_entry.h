@@ -37,6 +37,7 @@ enum class BackupErrc {
   kDescriptionControl,   // a control character
   kBadMessageText,       // not hex byte pairs (spaces between them allowed)
   kMessageTooLong,       // over 16 bytes
+  kMessageRunsOn,        // under 16 bytes and no F7 as byte 2-15: a read runs on past it into the bytes behind
   // A .syx file (offset: of the byte concerned, or of the message's F0).
   kSyxNoStart,        // a byte between messages that is not F0
   kSyxUnterminated,   // a message with no F7 before the next F0 or the end

@@ -35,6 +35,15 @@ std::string MessageHex(const std::vector<std::uint8_t>& bytes) { return FormatMe
 
 bool IsControl(unsigned char b) { return b < 32 || b == 127; }
 
+// A read stops at an F7 as byte 2-15, or after 16 bytes; a shorter message
+// without one could never be read back as it is.
+bool RunsOn(const std::vector<std::uint8_t>& message) {
+  if (message.size() >= static_cast<std::size_t>(kMessageLength)) return false;
+  for (std::size_t j = 1; j < message.size(); ++j)
+    if (message[j] == 0xF7) return false;
+  return true;
+}
+
 // For people to read: control bytes and bytes Windows-1250 leaves undefined as U+FFFD.
 std::string Shown(const std::string& cp1250) {
   std::string utf8;
@@ -78,6 +87,8 @@ Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entr
     description.resize(kDescriptionLength, ' ');
     if (e.image.message.size() > static_cast<std::size_t>(kMessageLength))
       return Fail(EntryError(BackupErrc::kMessageTooLong, index, e.position, MessageHex(e.image.message)));
+    if (RunsOn(e.image.message))
+      return Fail(EntryError(BackupErrc::kMessageRunsOn, index, e.position, MessageHex(e.image.message)));
     const auto utf8 = Cp1250ToUtf8(description);
     Json entry{{"position", e.position}};
     if (utf8 && DescriptionField(description)) {
@@ -144,6 +155,7 @@ Result<JsonBackup, BackupError> DecodeJson(std::string_view text) {
       return Fail(EntryError(bytes.error().code == HexErrc::kTooManyBytes ? BackupErrc::kMessageTooLong
                                                                           : BackupErrc::kBadMessageText,
                              index, *at, hex));
+    if (RunsOn(*bytes)) return Fail(EntryError(BackupErrc::kMessageRunsOn, index, *at, hex));
 
     backup.entries.push_back({*at, {std::move(padded), std::move(*bytes)}});
     ++index;

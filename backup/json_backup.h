@@ -29,16 +29,18 @@ struct JsonBackup {
 // 1250) goes in as "device". What is written reads back the same: a
 // description that is text goes in as "description", any other as
 // "description_hex" (above). A description over 16 bytes
-// (kDescriptionTooLong), a bad or repeated position, or a message over 16
-// bytes is refused, naming the entry.
+// (kDescriptionTooLong), a bad or repeated position, a message over 16 bytes,
+// or one that no read could give back (kMessageRunsOn: under 16 bytes with no
+// F7 as byte 2-15) is refused, naming the entry.
 [[nodiscard]] Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entries,
                                                           std::string_view greeting);
 
 // Parses and checks the whole text: positions 0-63 and unique, descriptions
 // of at most 16 Windows-1250 characters without control characters (held
 // padded with spaces to 16 bytes) or "description_hex" of exactly 16 bytes
-// (taken as they are, whatever "description" says), messages of at most 16
-// bytes. The first
+// (taken as they are, whatever "description" says), messages of 16 bytes, or
+// fewer ending with an F7 as byte 2-15 (kMessageRunsOn otherwise: a read of
+// the slot would run on into the bytes behind them). The first
 // fault found is the error, naming its entry; no entries are returned then.
 // A text over kMaxFileSize is kTooLarge, unparsed.
 [[nodiscard]] Result<JsonBackup, BackupError> DecodeJson(std::string_view text);

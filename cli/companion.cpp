@@ -162,8 +162,9 @@ Outcome Restore(DeviceLink& link, const Plan& plan, Console& console, std::stop_
     console.Err(Format(msg::kRestoreStopped, Count(done, kSlots), total));
     return Failed();
   }
-  return {Exit::kDone, {Format(msg::kRestoreDone, Count(done, kSlots), summary.changed, done - summary.changed)},
-          so_far()};
+  // Without verification, a device that stored nothing looks the same as one that stored it all.
+  const auto text = plan.options.verify || summary.changed == 0 ? msg::kRestoreDone : msg::kRestoreDoneUnverified;
+  return {Exit::kDone, {Format(text, Count(done, kSlots), summary.changed, done - summary.changed)}, so_far()};
 }
 
 Outcome Send(DeviceLink& link, int position, midi::MidiOutput& output, Console& console) {

@@ -256,7 +256,8 @@ void SimulatedDevice::HandleBytes(const char* data, std::size_t n) {
       lines_.push_back({Clock::now(), partial_});
       ++commands_;
       const bool gone = f.gone_after >= 0 && commands_ > f.gone_after;
-      auto reply = gone ? std::nullopt : model_.Handle(partial_);
+      const bool write = partial_.size() > 1 && partial_[0] == ' ' && (partial_[1] == 'P' || partial_[1] == 'W');
+      auto reply = gone || (f.stores_nothing && write) ? std::nullopt : model_.Handle(partial_);
       if (const auto it = f.replies.find(partial_); it != f.replies.end()) reply = it->second;
       partial_.clear();
       const bool mute = gone || f.silent || (f.silent_after >= 0 && commands_ > f.silent_after);

@@ -62,6 +62,7 @@ std::string EntryText(const backup::BackupError& e) {
     case BackupErrc::kDescriptionControl: return std::string(msg::kDescriptionControl);
     case BackupErrc::kBadMessageText: return std::string(msg::kMessageNotHex);
     case BackupErrc::kMessageTooLong: return std::string(msg::kMessageTooLong);
+    case BackupErrc::kMessageRunsOn: return Format(msg::kMessageRunsOn, e.text.empty() ? "\"\"" : e.text);
     case BackupErrc::kSyxNoStart: return Format(msg::kSyxNoStart, e.text);
     case BackupErrc::kSyxUnterminated: return std::string(msg::kSyxUnterminated);
     case BackupErrc::kSyxDataByte: return Format(msg::kSyxDataByte, e.text);

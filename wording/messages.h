@@ -55,6 +55,9 @@ inline constexpr std::string_view kDescriptionNotCp1250 = "popis obsahuje znak, 
 inline constexpr std::string_view kDescriptionControl = "popis nesmí obsahovat řídicí znaky";
 inline constexpr std::string_view kMessageNotHex = "zpráva musí být šestnáctkové bajty (např. F0 7E 7F 09 01 F7)";
 inline constexpr std::string_view kMessageTooLong = "zpráva má víc než 16 bajtů, slot jich pojme nejvýše 16";
+inline constexpr std::string_view kMessageRunsOn =
+    "zpráva {} má méně než 16 bajtů a nekončí bajtem F7; čtení slotu by pokračovalo do bajtů za ní, takže by ji "
+    "nikdy nevrátilo, jak je";
 
 // Backup files.
 inline constexpr std::string_view kBadFileName = "Soubor zálohy musí končit .json nebo .syx: {}";

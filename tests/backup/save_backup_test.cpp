@@ -31,7 +31,7 @@ class SaveBackup : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
   fs::path dir;
   const std::string blank = std::string(16, ' ');
-  const std::vector<BackupEntry> entries{{4, {blank, {0xF0, 0x7E, 0xF7}}}, {5, {blank, {0xF0, 0x7E}}}};
+  const std::vector<BackupEntry> entries{{4, {blank, {0xF0, 0x7E, 0xF7}}}, {5, {blank, {0xF0, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E}}}};
 };
 
 TEST_F(SaveBackup, TheNameChoosesTheFormat) {

@@ -452,6 +452,59 @@ TEST_F(Companion, ADeviceGoneMidSlotLeavesItsContentUnknownNotWrittenWhole) {
   EXPECT_EQ(SlotBytes(device->MemorySnapshot(), 0), torn);
 }
 
+TEST_F(Companion, ARestoreOfSlotsTheFileLacksWritesNothing) {
+  const auto file = Json(R"({"position": 0, "description": "a", "message": "F0F7"},
+                            {"position": 1, "description": "b", "message": "F0F7"},
+                            {"position": 5, "description": "c", "message": "F0F7"})");
+  const struct {
+    std::string slots, missing;
+  } cases[] = {{"0-7", "2-4, 6-7"}, {"1,3", "3"}, {"0-1,9,11-12", "9, 11-12"}};
+  for (const auto& c : cases) {
+    console = {};
+    EXPECT_EQ(Run(Command(CommandKind::kRestore, file, c.slots)), Exit::kUsage) << c.slots;
+    EXPECT_EQ(console.err, "V souboru " + file + " chybí vybrané sloty: " + c.missing +
+                               "; nic se nezapsalo. Vyberte jen sloty, které soubor má (--slots), nebo jiný soubor.\n");
+    EXPECT_TRUE(device->Lines().empty()) << c.slots;
+  }
+  // Slots the file has, or none named: restored as ever.
+  EXPECT_EQ(Run(Command(CommandKind::kRestore, file, "0-1,5")), Exit::kDone) << console.err;
+}
+
+TEST_F(Companion, AnUnverifiedRestoreSaysNothingWasChecked) {
+  const auto file = Json(R"({"position": 0, "description": "a", "message": "F0F7"},
+                            {"position": 1, "description": "Hlasitost max", "message": "F07F7F0401007FF7"})");
+  sim::Faults f;
+  f.stores_nothing = true;
+  Faults(f);
+  auto r = Command(CommandKind::kRestore, file);
+  r.verify = false;
+  EXPECT_EQ(Run(r), Exit::kDone) << console.err;
+  EXPECT_EQ(console.out,
+            "Obnoveno bez ověření: 2 sloty (zapsáno 1, beze změny 1); zapsané sloty se zpět nečetly, zda je zařízení "
+            "uložilo, nebylo zkontrolováno.\n");
+  EXPECT_EQ(device->MemorySnapshot(), sim::ExampleMemory());
+  // Verified, the same device fails.
+  console = {};
+  EXPECT_EQ(Run(Command(CommandKind::kRestore, file)), Exit::kDevice);
+  EXPECT_TRUE(Said("Slot 0 byl zapsán celý, ale přečtený zpět se liší.\n")) << console.err;
+}
+
+TEST_F(Companion, AMessageNoReadCouldGiveBackIsRefusedBeforeWriting) {
+  const struct {
+    std::string message, shown;
+  } cases[] = {{"F07E7F", "F07E7F"}, {"", "\"\""}, {"F7 F0", "F7 F0"}};
+  for (const auto& c : cases) {
+    console = {};
+    const auto file = Json(R"({"position": 0, "description": "a", "message": "F0F7"},
+                              {"position": 9, "description": "b", "message": ")" + c.message + "\"}");
+    EXPECT_EQ(Run(Command(CommandKind::kRestore, file)), Exit::kUsage) << c.message;
+    EXPECT_EQ(console.err, "Soubor " + file + ", slot 9: zpráva " + c.shown +
+                               " má méně než 16 bajtů a nekončí bajtem F7; čtení slotu by pokračovalo do bajtů za "
+                               "ní, takže by ji nikdy nevrátilo, jak je\n");
+    EXPECT_TRUE(device->Lines().empty()) << c.message;
+  }
+}
+
 TEST_F(Companion, AStopMidRestoreFinishesTheSlotBegunAndEnds) {
   const auto file = Json(R"({"position": 0, "description": "AAAAAAAAAAAAAAAA", "message": "F0F7"},
                             {"position": 1, "description": "BBBBBBBBBBBBBBBB", "message": "F0F7"},
