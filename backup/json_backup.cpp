@@ -81,10 +81,9 @@ Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entr
     if (e.position < 0 || e.position >= kSlotCount)
       return Fail(EntryError(BackupErrc::kBadPosition, index, -1, std::to_string(e.position)));
     if (!seen.insert(e.position).second) return Fail(EntryError(BackupErrc::kRepeatedPosition, index, e.position));
-    std::string description = e.image.description;
+    const std::string& description = e.image.description;
     if (description.size() > static_cast<std::size_t>(kDescriptionLength))
       return Fail(EntryError(BackupErrc::kDescriptionTooLong, index, e.position, Shown(description)));
-    description.resize(kDescriptionLength, ' ');
     if (e.image.message.size() > static_cast<std::size_t>(kMessageLength))
       return Fail(EntryError(BackupErrc::kMessageTooLong, index, e.position, MessageHex(e.image.message)));
     if (RunsOn(e.image.message))
@@ -94,9 +93,11 @@ Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entr
     if (utf8 && DescriptionField(description)) {
       entry["description"] = *utf8;
     } else {
-      entry["description"] = Shown(description);
-      entry["description_hex"] = FormatMessageHex(
-          std::vector<std::uint8_t>(description.begin(), description.end()), HexSpacing::kCompact);
+      std::string field = description;
+      field.resize(kDescriptionLength, ' ');
+      entry["description"] = Shown(field);
+      entry["description_hex"] =
+          FormatMessageHex(std::vector<std::uint8_t>(field.begin(), field.end()), HexSpacing::kCompact);
     }
     entry["message"] = MessageHex(e.image.message);
     doc["slots"].push_back(std::move(entry));

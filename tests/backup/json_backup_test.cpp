@@ -57,6 +57,7 @@ TEST(JsonBackup, ADescriptionThatIsNoTextGoesAsHexAndReadsBackByteForByte) {
       {1, {"\x01\x07\x1B\x7F\x81\x83\x88\x90\x98" + std::string(7, 'z'), {0xF0, 0xF7}}},
       {2, {std::string(16, '\0'), {0xF0, 0xF7}}},
       {3, {Cp("Žluťoučký kůň   "), {0xF0, 0xF7}}},
+      {4, {"\x81\x83\x88\x90\x98 nedef.    ", {0xF0, 0xF7}}},
   };
   const auto text = EncodeJson(entries, "");
   ASSERT_TRUE(text.ok()) << static_cast<int>(text.error().code);
@@ -67,6 +68,7 @@ TEST(JsonBackup, ADescriptionThatIsNoTextGoesAsHexAndReadsBackByteForByte) {
       << *text;
   EXPECT_NE(text->find(R"("description_hex": "01071B7F818388909)"), std::string::npos) << *text;
   EXPECT_NE(text->find(R"("description_hex": "00000000000000000000000000000000")"), std::string::npos) << *text;
+  EXPECT_NE(text->find(R"("description_hex": "8183889098206E656465662E20202020")"), std::string::npos) << *text;
   // A description that is text stays text, with no hex beside it.
   EXPECT_NE(text->find("\"description\": \"\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88   \",\n      \"message\""),
             std::string::npos)
