@@ -29,7 +29,9 @@ enum class BackupErrc {
   kNotRegularFile,   // a pipe, a device, a socket: refused unopened or unread
   kNoSlotList,       // not an object with a "slots" list (and "device", if any, a text)
   // One JSON entry (entry; position once known; text: the value as given).
-  kBadEntry,             // not an object with "position" (integer), "description" and "message" (texts)
+  kBadEntry,             // not an object with "position" (integer), "description" (text; may be left out
+                         // when "description_hex" is there) and "message" (text)
+  kBadDescriptionHex,    // "description_hex" not a text of exactly 16 hex byte pairs
   kBadPosition,          // outside 0-63
   kRepeatedPosition,     // an earlier entry has it
   kDescriptionNotCp1250, // a character Windows-1250 does not have (or, when writing, a byte it leaves undefined)
@@ -37,11 +39,14 @@ enum class BackupErrc {
   kDescriptionControl,   // a control character
   kBadMessageText,       // not hex byte pairs (spaces between them allowed)
   kMessageTooLong,       // over 16 bytes
+  kMessageRunsOn,        // under 16 bytes and no F7 as byte 2-15: a read runs on past it into the bytes behind
   // A .syx file (offset: of the byte concerned, or of the message's F0).
   kSyxNoStart,        // a byte between messages that is not F0
   kSyxUnterminated,   // a message with no F7 before the next F0 or the end
   kSyxDataByte,       // a byte of 80 hex or above inside a message
   kSyxTooLong,        // a message over 16 bytes
+  // Writing a .syx file.
+  kSyxNothingToWrite,  // no entry has a whole SysEx message: the file would be empty
 };
 
 struct BackupError {

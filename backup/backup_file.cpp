@@ -66,6 +66,8 @@ Result<SavedBackup, BackupError> SaveBackupFile(const std::string& path, const s
     }
     case BackupFormat::kSyx: {
       SyxEncoding syx = EncodeSyx(entries);
+      // An empty file is no backup, and a restore refuses it.
+      if (syx.written.empty()) return Fail(MakeBackupError(BackupErrc::kSyxNothingToWrite));
       bytes = std::move(syx.bytes);
       saved.written = std::move(syx.written);
       saved.skipped = std::move(syx.skipped);

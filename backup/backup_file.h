@@ -39,8 +39,9 @@ struct SavedBackup {
 // (EncodeJson) or .syx (EncodeSyx), then replaces the file (WriteBackupFile).
 // Callers refuse other names first, in their own words; such a name writes
 // nothing and is kCannotWrite (EINVAL). An entry JSON refuses is EncodeJson's
-// error and nothing is written; kCannotWrite or kIsADirectory: the file could
-// not be replaced.
+// error and nothing is written; so is kSyxNothingToWrite, a .syx for entries
+// none of which holds a whole SysEx message; kCannotWrite or kIsADirectory:
+// the file could not be replaced.
 [[nodiscard]] Result<SavedBackup, BackupError> SaveBackupFile(const std::string& path,
                                                               const std::vector<BackupEntry>& entries,
                                                               std::string_view greeting);

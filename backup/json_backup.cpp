@@ -33,6 +33,32 @@ BackupErrc FaultOf(DescriptionErrc code) {
 
 std::string MessageHex(const std::vector<std::uint8_t>& bytes) { return FormatMessageHex(bytes, HexSpacing::kCompact); }
 
+bool IsControl(unsigned char b) { return b < 32 || b == 127; }
+
+// A read stops at an F7 as byte 2-15, or after 16 bytes; a shorter message
+// without one could never be read back as it is.
+bool RunsOn(const std::vector<std::uint8_t>& message) {
+  if (message.size() >= static_cast<std::size_t>(kMessageLength)) return false;
+  for (std::size_t j = 1; j < message.size(); ++j)
+    if (message[j] == 0xF7) return false;
+  return true;
+}
+
+// For people to read: control bytes and bytes Windows-1250 leaves undefined as U+FFFD.
+std::string Shown(const std::string& cp1250) {
+  std::string utf8;
+  for (const char c : cp1250)
+    utf8 += IsControl(static_cast<unsigned char>(c)) ? std::string("\xEF\xBF\xBD") : Cp1250ToUtf8ForDisplay({&c, 1});
+  return utf8;
+}
+
+// "description_hex": exactly the 16 bytes of the field.
+std::optional<std::string> HexField(const std::string& hex) {
+  const auto bytes = ParseMessageHex(hex);
+  if (!bytes || bytes->size() != static_cast<std::size_t>(kDescriptionLength)) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
+
 std::optional<int> PositionOf(const Json& v) {
   if (v.is_number_unsigned()) {
     const auto u = v.get<std::uint64_t>();
@@ -96,17 +122,26 @@ Result<JsonBackup, BackupError> Decode(std::string_view text) {
     const auto field = [&](const char* name) { return v.is_object() && v.contains(name) ? &v[name] : nullptr; };
     const Json* position = field("position");
     const Json* description = field("description");
+    const Json* description_hex = field("description_hex");
     const Json* message = field("message");
-    if (!position || !position->is_number_integer() || !description || !description->is_string() || !message ||
-        !message->is_string())
+    if (!position || !position->is_number_integer() || (!description && !description_hex) ||
+        (description && !description->is_string()) || !message || !message->is_string())
       return Fail(EntryError(BackupErrc::kBadEntry, index, -1));
     const auto at = PositionOf(*position);
     if (!at) return Fail(EntryError(BackupErrc::kBadPosition, index, -1, position->dump()));
     if (!seen.insert(*at).second) return Fail(EntryError(BackupErrc::kRepeatedPosition, index, *at));
 
-    const auto& utf8 = description->get_ref<const std::string&>();
-    auto padded = DescriptionFieldFromUtf8(utf8);
-    if (!padded) return Fail(EntryError(FaultOf(padded.error().code), index, *at, utf8));
+    std::string padded;
+    if (description_hex) {
+      const auto bytes = description_hex->is_string() ? HexField(description_hex->get<std::string>()) : std::nullopt;
+      if (!bytes) return Fail(EntryError(BackupErrc::kBadDescriptionHex, index, *at, description_hex->dump()));
+      padded = *bytes;
+    } else {
+      const auto& utf8 = description->get_ref<const std::string&>();
+      auto field_bytes = DescriptionFieldFromUtf8(utf8);
+      if (!field_bytes) return Fail(EntryError(FaultOf(field_bytes.error().code), index, *at, utf8));
+      padded = std::move(*field_bytes);
+    }
 
     const auto& hex = message->get_ref<const std::string&>();
     auto bytes = ParseMessageHex(hex);
@@ -114,8 +149,9 @@ Result<JsonBackup, BackupError> Decode(std::string_view text) {
       return Fail(EntryError(bytes.error().code == HexErrc::kTooManyBytes ? BackupErrc::kMessageTooLong
                                                                           : BackupErrc::kBadMessageText,
                              index, *at, hex));
+    if (RunsOn(*bytes)) return Fail(EntryError(BackupErrc::kMessageRunsOn, index, *at, hex));
 
-    backup.entries.push_back({*at, {std::move(*padded), std::move(*bytes)}});
+    backup.entries.push_back({*at, {std::move(padded), std::move(*bytes)}});
     ++index;
   }
   return backup;
@@ -135,16 +171,25 @@ Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entr
       return Fail(EntryError(BackupErrc::kBadPosition, index, -1, std::to_string(e.position)));
     if (!seen.insert(e.position).second) return Fail(EntryError(BackupErrc::kRepeatedPosition, index, e.position));
     const std::string& description = e.image.description;
-    const auto utf8 = Cp1250ToUtf8(description);
-    if (!utf8)
-      return Fail(EntryError(BackupErrc::kDescriptionNotCp1250, index, e.position,
-                             Cp1250ToUtf8ForDisplay(description)));
-    if (const auto field = DescriptionField(description); !field)
-      return Fail(EntryError(FaultOf(field.error().code), index, e.position, *utf8));
+    if (description.size() > static_cast<std::size_t>(kDescriptionLength))
+      return Fail(EntryError(BackupErrc::kDescriptionTooLong, index, e.position, Shown(description)));
     if (e.image.message.size() > static_cast<std::size_t>(kMessageLength))
       return Fail(EntryError(BackupErrc::kMessageTooLong, index, e.position, MessageHex(e.image.message)));
-    doc["slots"].push_back(
-        {{"position", e.position}, {"description", *utf8}, {"message", MessageHex(e.image.message)}});
+    if (RunsOn(e.image.message))
+      return Fail(EntryError(BackupErrc::kMessageRunsOn, index, e.position, MessageHex(e.image.message)));
+    const auto utf8 = Cp1250ToUtf8(description);
+    Json entry{{"position", e.position}};
+    if (utf8 && DescriptionField(description)) {
+      entry["description"] = *utf8;
+    } else {
+      std::string field = description;
+      field.resize(kDescriptionLength, ' ');
+      entry["description"] = Shown(field);
+      entry["description_hex"] =
+          FormatMessageHex(std::vector<std::uint8_t>(field.begin(), field.end()), HexSpacing::kCompact);
+    }
+    entry["message"] = MessageHex(e.image.message);
+    doc["slots"].push_back(std::move(entry));
   }
   return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

@@ -5,6 +5,11 @@
 // Descriptions are UTF-8 in the file and Windows-1250 bytes in memory;
 // messages are hex byte pairs, read as ParseMessageHex (slots/slot_text_codec.h)
 // reads them and written without blanks.
+// A description that is no Windows-1250 text (a control byte, or a byte
+// Windows-1250 leaves undefined) is kept as its 16 bytes in hex:
+//   {"position": 4, "description": "Ab\uFFFDcd           ", "description_hex": "416200636420...", ...}
+// "description_hex" is then what the slot holds; "description" beside it is
+// only for people to read (each such byte shown as U+FFFD) and is not read back.
 
 #include <string>
 #include <string_view>
@@ -21,17 +26,21 @@ struct JsonBackup {
 };
 
 // The file's text for these entries, in their order; the greeting (Windows-
-// 1250) goes in as "device". Every entry is held to the rules DecodeJson
-// applies, so what is written reads back the same: a description byte that
-// Windows-1250 leaves undefined (kDescriptionNotCp1250) or a control byte
-// (kDescriptionControl), a bad or repeated position, or a message over 16
-// bytes is refused, naming the entry.
+// 1250) goes in as "device". What is written reads back the same: a
+// description that is text goes in as "description", any other as
+// "description_hex" (above). A description over 16 bytes
+// (kDescriptionTooLong), a bad or repeated position, a message over 16 bytes,
+// or one that no read could give back (kMessageRunsOn: under 16 bytes with no
+// F7 as byte 2-15) is refused, naming the entry.
 [[nodiscard]] Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entries,
                                                           std::string_view greeting);
 
 // Parses and checks the whole text: positions 0-63 and unique, descriptions
 // of at most 16 Windows-1250 characters without control characters (held
-// padded with spaces to 16 bytes), messages of at most 16 bytes. The first
+// padded with spaces to 16 bytes) or "description_hex" of exactly 16 bytes
+// (taken as they are, whatever "description" says), messages of 16 bytes, or
+// fewer ending with an F7 as byte 2-15 (kMessageRunsOn otherwise: a read of
+// the slot would run on into the bytes behind them). The first
 // fault found is the error, naming its entry; no entries are returned then.
 // A text over kMaxFileSize is kTooLarge, unparsed; one holding a NUL is
 // kNotJson at the NUL (the document must be the whole text); a number beyond

@@ -83,6 +83,9 @@ inline constexpr std::string_view kBadTimeout =
     "Volba --timeout potřebuje počet sekund větší než 0 a nejvýše 86400 (např. 10 nebo 2,5): {}";
 inline constexpr std::string_view kBadMidiSystem = "Systém MIDI musí být alsa nebo jack: {}";
 inline constexpr std::string_view kNothingSelected = "V souboru {} není žádný z vybraných slotů.";
+inline constexpr std::string_view kSelectedNotInFile =
+    "V souboru {} chybí vybrané sloty: {}; nic se nezapsalo. Vyberte jen sloty, které soubor má (--slots), nebo "
+    "jiný soubor.";
 inline constexpr std::string_view kNoMessages = "Soubor {} neobsahuje žádnou zprávu.";
 inline constexpr std::string_view kTooManyMessages = "Soubor {} obsahuje více zpráv ({}) než vybraných slotů ({}).";
 
@@ -110,6 +113,9 @@ inline constexpr std::string_view kBackupNotSaved = "Záloha se do {} neuložila
 inline constexpr std::string_view kBackupStopped = "Přerušeno: přečteno {} z {}.";
 inline constexpr std::string_view kBackupKeptDespiteEnd = "Přečtená data jsou úplná a záloha je uložena.";
 inline constexpr std::string_view kRestoreDone = "Obnoveno: {} (zapsáno {}, beze změny {}).";
+inline constexpr std::string_view kRestoreDoneUnverified =
+    "Obnoveno bez ověření: {} (zapsáno {}, beze změny {}); zapsané sloty se zpět nečetly, zda je zařízení uložilo, "
+    "nebylo zkontrolováno.";
 inline constexpr std::string_view kRestoreProgress = "Dokončeno: {} z {}.";
 inline constexpr std::string_view kRestoreStopped = "Přerušeno: dokončeno {} z {}; žádný slot nezůstal zapsán zčásti.";
 

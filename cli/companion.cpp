@@ -127,6 +127,8 @@ Outcome Backup(DeviceLink& link, const Plan& plan, const std::string& greeting, 
   const auto saved = backup::SaveBackupFile(plan.file, read, greeting);
   if (!saved) {
     const backup::BackupError& e = saved.error();
+    if (e.code == backup::BackupErrc::kSyxNothingToWrite)
+      for (const auto& entry : read) console.Err(Format(msg::kNotInSyx, entry.position, Hex(entry.image.message)));
     console.Err(BackupErrorText(e, plan.file));
     // The file could not be replaced: its folder is at fault, not the slots.
     if (e.code == backup::BackupErrc::kCannotWrite || e.code == backup::BackupErrc::kIsADirectory)
@@ -160,8 +162,9 @@ Outcome Restore(DeviceLink& link, const Plan& plan, Console& console, std::stop_
     console.Err(Format(msg::kRestoreStopped, Count(done, kSlots), total));
     return {Exit::kStopped, {}, {}};
   }
-  return {Exit::kDone, {Format(msg::kRestoreDone, Count(done, kSlots), summary.changed, done - summary.changed)},
-          so_far()};
+  // Without verification, a device that stored nothing looks the same as one that stored it all.
+  const auto text = plan.options.verify || summary.changed == 0 ? msg::kRestoreDone : msg::kRestoreDoneUnverified;
+  return {Exit::kDone, {Format(text, Count(done, kSlots), summary.changed, done - summary.changed)}, so_far()};
 }
 
 Outcome Send(DeviceLink& link, int position, midi::MidiOutput& output, Console& console) {

@@ -23,6 +23,20 @@ namespace {
 
 using Planned = Result<Plan, std::string>;
 
+// 0, 2, 3, 4, 7 -> "0, 2-4, 7": rising positions, runs as ranges.
+std::string ListText(const std::vector<int>& positions) {
+  std::string out;
+  for (std::size_t i = 0; i < positions.size();) {
+    std::size_t j = i;
+    while (j + 1 < positions.size() && positions[j + 1] == positions[j] + 1) ++j;
+    if (!out.empty()) out += ", ";
+    out += std::to_string(positions[i]);
+    if (j > i) out += "-" + std::to_string(positions[j]);
+    i = j + 1;
+  }
+  return out;
+}
+
 Result<std::vector<WriteItem>, std::string> JsonWrites(const std::string& file, std::string_view bytes,
                                                        const std::string& slots) {
   auto decoded = backup::DecodeJson(bytes);
@@ -30,10 +44,18 @@ Result<std::vector<WriteItem>, std::string> JsonWrites(const std::string& file, 
   std::vector<int> wanted;
   if (!slots.empty()) wanted = *ParseSlotList(slots);
   std::vector<WriteItem> writes;
-  for (auto& e : decoded->entries)
+  std::vector<bool> in_file(kSlotCount, false);
+  for (auto& e : decoded->entries) {
+    in_file[static_cast<std::size_t>(e.position)] = true;
     if (slots.empty() || std::binary_search(wanted.begin(), wanted.end(), e.position))
       writes.push_back({e.position, CellsOf(e.image), std::nullopt});
+  }
   if (writes.empty()) return Fail(Format(msg::kNothingSelected, file));
+  // Named slots the file lacks would be passed over without a word.
+  std::vector<int> missing;
+  for (const int p : wanted)
+    if (!in_file[static_cast<std::size_t>(p)]) missing.push_back(p);
+  if (!missing.empty()) return Fail(Format(msg::kSelectedNotInFile, file, ListText(missing)));
   return writes;
 }
 

@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
   app.add_option("--memory", o.memory_file, "load memory from FILE at start (if it exists), save it after every write");
   app.add_flag("--silent", f.silent, "never answer");
   app.add_option("--silent-after", f.silent_after, "answer only the first N commands");
+  app.add_option("--gone-after", f.gone_after, "after the first N commands, neither store nor answer any");
+  app.add_flag("--stores-nothing", f.stores_nothing, "answer as ever, but keep no write");
   app.add_option("--slow", slow_ms, "wait MS before each reply")->check(CLI::Range(0, 60000));
   app.add_option("--pieces", f.pieces, "send each reply in N pieces")->check(CLI::Range(1, 64));
   app.add_option("--gap", gap_ms, "MS between the pieces of a reply")->check(CLI::Range(0, 60000));

@@ -255,10 +255,12 @@ void SimulatedDevice::HandleBytes(const char* data, std::size_t n) {
       }
       lines_.push_back({Clock::now(), partial_});
       ++commands_;
-      auto reply = model_.Handle(partial_);
+      const bool gone = f.gone_after >= 0 && commands_ > f.gone_after;
+      const bool write = partial_.size() > 1 && partial_[0] == ' ' && (partial_[1] == 'P' || partial_[1] == 'W');
+      auto reply = gone || (f.stores_nothing && write) ? std::nullopt : model_.Handle(partial_);
       if (const auto it = f.replies.find(partial_); it != f.replies.end()) reply = it->second;
       partial_.clear();
-      const bool mute = f.silent || (f.silent_after >= 0 && commands_ > f.silent_after);
+      const bool mute = gone || f.silent || (f.silent_after >= 0 && commands_ > f.silent_after);
       if (reply && !mute) replies.push_back(*std::move(reply));
       if (f.hangup_after >= 0 && commands_ >= f.hangup_after) hang_up = true;
     }

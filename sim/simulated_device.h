@@ -24,6 +24,8 @@ using std::chrono::milliseconds;
 struct Faults {
   bool silent = false;             // never answers
   int silent_after = -1;           // answers only the first N commands
+  int gone_after = -1;             // after the first N commands neither stores nor answers any
+  bool stores_nothing = false;     // answers as ever, but no write changes the memory
   milliseconds reply_delay{0};     // waits this long before each reply
   int pieces = 1;                  // sends each reply in this many pieces...
   milliseconds piece_gap{0};       // ...with this gap between them

@@ -46,16 +46,31 @@ std::optional<SlotError> BankSelectFailed(DeviceLink& link, const SlotAddress& a
   return LinkFailure(SlotErrc::kSendFailed, x.sent, -1, 0);
 }
 
+// Leading spaces or zeros, then decimal digits: the conversion would also
+// take "$15", "0x7" or "+07", and a single bit error makes a pad space a "$".
+std::optional<std::int32_t> StrictDecimal(std::string_view text) {
+  if (text.size() < kByteValueLength) return std::nullopt;
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i == text.size()) return std::nullopt;
+  std::int32_t v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    v = v * 10 + (text[i] - '0');
+  }
+  if (v > 255) return std::nullopt;
+  return v;
+}
+
 std::optional<std::int32_t> ByteValue(std::string_view reply, ReplyRules rules) {
   const std::string_view text = ByteReplyValueText(reply);
-  if (rules == ReplyRules::kStrict && text.size() < kByteValueLength) return std::nullopt;
+  if (rules == ReplyRules::kStrict) return StrictDecimal(text);
   std::int32_t v = 0;
   try {
     v = StrToInt(text);
   } catch (const ConversionError&) {
     return std::nullopt;
   }
-  if (rules == ReplyRules::kStrict && (v < 0 || v > 255)) return std::nullopt;
   return v;
 }
 
@@ -113,7 +128,7 @@ Result<std::vector<std::int32_t>, SlotError> ReadMessage(DeviceLink& link, const
 }
 
 Result<int, SlotError> WriteFields(DeviceLink& link, const SlotAddress& at, const SlotImage& fields,
-                                   const CellMask& mask) {
+                                   const CellMask& mask, ControlBytes control) {
   if (!link.connected()) return Fail(NotConnected());
   CellMask send = mask;
   for (std::size_t j = fields.message.size(); j < send.message.size(); ++j) send.message.reset(j);
@@ -126,7 +141,10 @@ Result<int, SlotError> WriteFields(DeviceLink& link, const SlotAddress& at, cons
   for (int k = 0; k < kDescriptionLength; ++k) {
     if (!send.description.test(static_cast<std::size_t>(k))) continue;
     const char c = static_cast<std::size_t>(k) < fields.description.size() ? fields.description[k] : ' ';
-    const Exchange x = link.Run(CommandLine::CharWrite(at.description(k), c));
+    const auto b = static_cast<unsigned char>(c);
+    const bool as_byte = control == ControlBytes::kAsByteWrites && (b < 32 || b == 127);
+    const Exchange x = link.Run(as_byte ? CommandLine::ByteWrite(at.description(k), b)
+                                        : CommandLine::CharWrite(at.description(k), c));
     if (!x.sent.ok()) return failed(x, at.description(k));
     ++sent;
   }

@@ -24,8 +24,10 @@ enum class ReplyRules {
   // All that the protocol allows, and nothing it rules out: the first
   // character of a character reply, whatever follows it; the 4th to 6th
   // characters of a byte reply, whatever stands before or after them, as a
-  // value of 0-255. A byte reply too short to hold them, or whose value does
-  // not convert or is out of range, is kUnreadableReply.
+  // decimal value of 0-255: leading spaces or zeros, then decimal digits
+  // ("  9", "009", " 07"). A byte reply too short to hold them, or whose value
+  // is anything else ("$15", "0x7", "+07", "-00", "1 2", "   ") or out of
+  // range, is kUnreadableReply.
   kStrict,
 };
 
@@ -68,11 +70,18 @@ struct SlotImage {
   friend bool operator==(const SlotImage&, const SlotImage&) = default;
 };
 
-// Sends the bank-select, the character writes of the masked description
-// cells, then the byte writes of the masked message bytes (those the message
-// has), in address order; nothing at all when the mask selects nothing.
+// How a description byte below 32, or 127, goes out.
+enum class ControlBytes {
+  kAsCharacters,  // a character write, as any other (the one-slot window)
+  kAsByteWrites,  // a byte write of its value: as a character it could end the command line early
+};
+
+// Sends the bank-select, the writes of the masked description cells, then
+// the byte writes of the masked message bytes (those the message has), in
+// address order; nothing at all when the mask selects nothing.
 // Success: the number of cells sent. A failed send stops at once.
 [[nodiscard]] Result<int, SlotError> WriteFields(DeviceLink& link, const SlotAddress& at, const SlotImage& fields,
-                                                 const CellMask& mask);
+                                                 const CellMask& mask,
+                                                 ControlBytes control = ControlBytes::kAsCharacters);
 
 }  // namespace pelikor

@@ -111,7 +111,7 @@ Result<WriteReport, SlotError> WriteSlotImage(DeviceLink& link, const SlotAddres
   if (target.message.size() > static_cast<std::size_t>(kMessageLength)) target.message.resize(kMessageLength);
 
   const CellMask mask = options.diff_only ? DifferingCells(*current, target) : CellMask::All();
-  auto sent = WriteFields(link, at, target, mask);
+  auto sent = WriteFields(link, at, target, mask, ControlBytes::kAsByteWrites);
   if (!sent) return Fail(sent.error());
   // Nothing sent after a read that found no difference: that read was the check.
   if (options.diff_only && *sent == 0) return WriteReport{0, -1, std::move(current)};

@@ -51,8 +51,8 @@ struct WriteReport {
   std::optional<SlotImage> now;
 };
 
-// Writes wanted into the slot (a description padded with spaces to 16; at
-// most 16 message bytes). The slot is read first, once, when diff_only is
+// Writes wanted into the slot (a description padded with spaces to 16, its
+// control bytes as byte writes; at most 16 message bytes). The slot is read first, once, when diff_only is
 // set or a field keeps what the slot holds. With diff_only only the
 // differing cells are sent, nothing when none differ (and then nothing is
 // read back: the first read was the check); bytes that the read could not

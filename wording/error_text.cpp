@@ -54,6 +54,7 @@ std::string EntryText(const backup::BackupError& e) {
   using backup::BackupErrc;
   switch (e.code) {
     case BackupErrc::kBadEntry: return std::string(msg::kEntryShape);
+    case BackupErrc::kBadDescriptionHex: return std::string(msg::kEntryDescriptionHex);
     case BackupErrc::kBadPosition: return Format(msg::kEntryPosition, EscapedText(e.text));
     case BackupErrc::kRepeatedPosition: return std::string(msg::kEntryRepeated);
     case BackupErrc::kDescriptionNotCp1250: return std::string(msg::kDescriptionNotCp1250);
@@ -61,6 +62,7 @@ std::string EntryText(const backup::BackupError& e) {
     case BackupErrc::kDescriptionControl: return std::string(msg::kDescriptionControl);
     case BackupErrc::kBadMessageText: return std::string(msg::kMessageNotHex);
     case BackupErrc::kMessageTooLong: return std::string(msg::kMessageTooLong);
+    case BackupErrc::kMessageRunsOn: return Format(msg::kMessageRunsOn, e.text.empty() ? "\"\"" : EscapedText(e.text));
     case BackupErrc::kSyxNoStart: return Format(msg::kSyxNoStart, EscapedText(e.text));
     case BackupErrc::kSyxUnterminated: return std::string(msg::kSyxUnterminated);
     case BackupErrc::kSyxDataByte: return Format(msg::kSyxDataByte, EscapedText(e.text));
@@ -98,6 +100,7 @@ std::string SlotErrorText(const SlotError& e, int position, SlotTask task) {
 }
 
 std::string SlotStateText(const SlotError& e, int position) {
+  if (e.verifying && LosesDevice(e)) return Format(msg::kSlotSentThenSilent, position, Count(e.cells_done, kCells));
   if (e.verifying)
     return Format(e.code == SlotErrc::kVerifyFailed ? msg::kSlotWrittenDiffers : msg::kSlotWrittenUnverified, position);
   if (e.cells_done > 0) return Format(msg::kSlotPartlyWritten, position, Count(e.cells_done, kCells));
@@ -118,6 +121,7 @@ std::string BackupErrorText(const backup::BackupError& e, const std::string& fil
       return e.offset >= 0 ? Format(msg::kNotJson, path, e.offset) : Format(msg::kNotJsonAnywhere, path);
     case BackupErrc::kJsonNumberTooLarge: return Format(msg::kJsonNumberTooLarge, path, e.offset, EscapedText(e.text));
     case BackupErrc::kNoSlotList: return Format(msg::kNoSlotList, path);
+    case BackupErrc::kSyxNothingToWrite: return Format(msg::kSyxNothingToWrite, path);
     default: break;
   }
   if (e.offset >= 0) return Format(msg::kAtByte, path, e.offset, EntryText(e));

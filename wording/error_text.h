@@ -23,7 +23,8 @@ enum class SlotTask { kRead, kWrite };
 [[nodiscard]] std::string SlotErrorText(const SlotError& e, int position, SlotTask task);
 
 // What became of the slot whose write failed: untouched, partly written,
-// written but not verified, or written and differing.
+// sent whole to a device that then fell silent (so its content is not
+// known), written but not verified, or written and differing.
 [[nodiscard]] std::string SlotStateText(const SlotError& e, int position);
 
 // "Soubor b.json, slot 2: popis "…" má víc než 16 znaků"; file errors with

@@ -40,6 +40,11 @@ inline constexpr std::string_view kVerifyChar = "znak {} popisu je \"{}\", zaps�
 inline constexpr std::string_view kSlotUntouched = "Slot {} zůstal beze změny.";
 inline constexpr std::string_view kSlotPartlyWritten = "Slot {} zůstal zapsán jen zčásti (odesláno: {}).";
 inline constexpr std::string_view kSlotWrittenUnverified = "Slot {} byl zapsán celý, ale nepodařilo se ho ověřit.";
+// Writes have no reply: a device that fell silent afterwards may have stopped
+// taking them at any cell.
+inline constexpr std::string_view kSlotSentThenSilent =
+    "Slot {}: zápis byl odeslán celý (odesláno: {}), ale zařízení potom neodpovědělo; co slot teď drží, nelze "
+    "říct — přečtěte ho a případně zápis opakujte.";
 inline constexpr std::string_view kSlotWrittenDiffers = "Slot {} byl zapsán celý, ale přečtený zpět se liší.";
 inline constexpr std::string_view kStopping = "Zastavuji po dokončení rozpracovaného slotu…";
 
@@ -50,6 +55,9 @@ inline constexpr std::string_view kDescriptionNotCp1250 = "popis obsahuje znak, 
 inline constexpr std::string_view kDescriptionControl = "popis nesmí obsahovat řídicí znaky";
 inline constexpr std::string_view kMessageNotHex = "zpráva musí být šestnáctkové bajty (např. F0 7E 7F 09 01 F7)";
 inline constexpr std::string_view kMessageTooLong = "zpráva má víc než 16 bajtů, slot jich pojme nejvýše 16";
+inline constexpr std::string_view kMessageRunsOn =
+    "zpráva {} má méně než 16 bajtů a nekončí bajtem F7; čtení slotu by pokračovalo do bajtů za ní, takže by ji "
+    "nikdy nevrátilo, jak je";
 
 // Backup files.
 inline constexpr std::string_view kBadFileName = "Soubor zálohy musí končit .json nebo .syx: {}";
@@ -69,12 +77,16 @@ inline constexpr std::string_view kAtEntry = "Soubor {}, {}. položka: {}";
 inline constexpr std::string_view kAtByte = "Soubor {}, bajt {}: {}";
 inline constexpr std::string_view kEntryShape =
     "položka potřebuje \"position\" (celé číslo), \"description\" a \"message\" (text)";
+inline constexpr std::string_view kEntryDescriptionHex =
+    "\"description_hex\" musí být přesně 16 bajtů popisu šestnáctkově (32 číslic)";
 inline constexpr std::string_view kEntryPosition = "pozice {} není od 0 do 63";
 inline constexpr std::string_view kEntryRepeated = "pozice se opakuje";
 inline constexpr std::string_view kSyxNoStart = "zpráva má začínat bajtem F0, je tam {}";
 inline constexpr std::string_view kSyxUnterminated = "zpráva, která tu začíná, nekončí bajtem F7";
 inline constexpr std::string_view kSyxDataByte = "uvnitř zprávy je bajt {}; datové bajty musí být menší než 80";
 inline constexpr std::string_view kSyxTooLong = "zpráva, která tu začíná, má víc než 16 bajtů";
+inline constexpr std::string_view kSyxNothingToWrite =
+    "Žádný ze slotů nemá úplnou zprávu F0 … F7; soubor {} by byl prázdný.";
 
 // MIDI.
 inline constexpr std::string_view kMidiNoSystem = "MIDI není k dispozici (neběží ALSA ani JACK).";

@@ -21,7 +21,7 @@ TEST(JsonBackup, ReadsTheCompanionsFiles) {
   "slots": [
     {"position": 2, "description": "Žluťoučký kůň   ", "message": "F04110421240007F0041F7"},
     {"position": 0, "description": "GM", "message": "f0 7e 7F 09 01 f7"},
-    {"position": 63, "description": "", "message": ""}
+    {"position": 63, "description": "", "message": "F0F7"}
   ]
 })");
   ASSERT_TRUE(backup.ok()) << static_cast<int>(backup.error().code);
@@ -29,7 +29,7 @@ TEST(JsonBackup, ReadsTheCompanionsFiles) {
   const std::vector<BackupEntry> want{
       {2, {Cp("Žluťoučký kůň   "), {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7}}},
       {0, {Padded("GM"), {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}}},
-      {63, {Padded(""), {}}},
+      {63, {Padded(""), {0xF0, 0xF7}}},
   };
   EXPECT_EQ(backup->entries, want);
 }
@@ -47,6 +47,48 @@ TEST(JsonBackup, EncodedEntriesReadBackTheSame) {
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(back->device, "Pelikor paměť");
   EXPECT_EQ(back->entries, entries);
+}
+
+// What a device can hold and Windows-1250 text cannot: NUL, control bytes,
+// the bytes Windows-1250 leaves undefined.
+TEST(JsonBackup, ADescriptionThatIsNoTextGoesAsHexAndReadsBackByteForByte) {
+  const std::vector<BackupEntry> entries{
+      {0, {std::string("Ab\0cd", 5) + std::string(11, ' '), {0xF0, 0xF7}}},
+      {1, {"\x01\x07\x1B\x7F\x81\x83\x88\x90\x98" + std::string(7, 'z'), {0xF0, 0xF7}}},
+      {2, {std::string(16, '\0'), {0xF0, 0xF7}}},
+      {3, {Cp("Žluťoučký kůň   "), {0xF0, 0xF7}}},
+      {4, {"\x81\x83\x88\x90\x98 nedef.    ", {0xF0, 0xF7}}},
+  };
+  const auto text = EncodeJson(entries, "");
+  ASSERT_TRUE(text.ok()) << static_cast<int>(text.error().code);
+  // The text beside the hex is for reading only: each byte that is no text shown as U+FFFD.
+  EXPECT_NE(text->find("\"description\": \"Ab\xEF\xBF\xBD" "cd           \",\n      \"description_hex\": "
+                       "\"41620063642020202020202020202020\""),
+            std::string::npos)
+      << *text;
+  EXPECT_NE(text->find(R"("description_hex": "01071B7F818388909)"), std::string::npos) << *text;
+  EXPECT_NE(text->find(R"("description_hex": "00000000000000000000000000000000")"), std::string::npos) << *text;
+  EXPECT_NE(text->find(R"("description_hex": "8183889098206E656465662E20202020")"), std::string::npos) << *text;
+  // A description that is text stays text, with no hex beside it.
+  EXPECT_NE(text->find("\"description\": \"\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88   \",\n      \"message\""),
+            std::string::npos)
+      << *text;
+  const auto back = DecodeJson(*text);
+  ASSERT_TRUE(back.ok()) << static_cast<int>(back.error().code);
+  EXPECT_EQ(back->entries, entries);
+}
+
+TEST(JsonBackup, DescriptionHexIsWhatTheSlotHoldsWhateverTheDescriptionSays) {
+  const auto backup = DecodeJson(R"({"slots": [
+    {"position": 4, "description": "nic takového", "description_hex": "00 01 4142434445464748494a4b4c4d4e", "message": "F0F7"},
+    {"position": 5, "description_hex": "20202020202020202020202020202020", "message": "F0F7"}
+  ]})");
+  ASSERT_TRUE(backup.ok()) << static_cast<int>(backup.error().code);
+  const std::vector<BackupEntry> want{
+      {4, {std::string("\0\x01" "ABCDEFGHIJKLMN", 16), {0xF0, 0xF7}}},
+      {5, {Padded(""), {0xF0, 0xF7}}},
+  };
+  EXPECT_EQ(backup->entries, want);
 }
 
 struct BadEntry {
@@ -75,7 +117,21 @@ TEST(JsonBackup, EveryFaultOfAnEntryIsNamedWithItsEntryAndPosition) {
       {R"({"position": 2, "description": "x", "message": "F0F"})", BackupErrc::kBadMessageText, 2, "F0F"},
       {R"({"position": 2, "description": "x", "message": "F00102030405060708090A0B0C0D0E0FF7"})",
        BackupErrc::kMessageTooLong, 2, "F00102030405060708090A0B0C0D0E0FF7"},
+      // No read gives these back: it runs on past them into the bytes behind.
+      {R"({"position": 2, "description": "x", "message": "F07E"})", BackupErrc::kMessageRunsOn, 2, "F07E"},
+      {R"({"position": 2, "description": "x", "message": "F7F0"})", BackupErrc::kMessageRunsOn, 2, "F7F0"},
+      {R"({"position": 2, "description": "x", "message": ""})", BackupErrc::kMessageRunsOn, 2, ""},
+      {R"({"position": 2, "description": "x", "message": "F0 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E"})",
+       BackupErrc::kMessageRunsOn, 2, "F0 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E"},
+      {R"({"position": 2, "description_hex": "41", "message": "F0F7"})", BackupErrc::kBadDescriptionHex, 2, "\"41\""},
+      {R"({"position": 2, "description_hex": "4142434445464748494A4B4C4D4E4F5051", "message": "F0F7"})",
+       BackupErrc::kBadDescriptionHex, 2, "\"4142434445464748494A4B4C4D4E4F5051\""},
+      {R"({"position": 2, "description": "x", "description_hex": "4G42434445464748494A4B4C4D4E4F50", "message": "F0F7"})",
+       BackupErrc::kBadDescriptionHex, 2, "\"4G42434445464748494A4B4C4D4E4F50\""},
+      {R"({"position": 2, "description_hex": 65, "message": "F0F7"})", BackupErrc::kBadDescriptionHex, 2, "65"},
       {R"({"position": 2, "message": "F0F7"})", BackupErrc::kBadEntry, -1, ""},
+      {R"({"position": 2, "description": 1, "description_hex": "41424344454647484A4B4C4D4E4F5051", "message": ""})",
+       BackupErrc::kBadEntry, -1, ""},
       {R"({"position": 2.0, "description": "x", "message": "F0F7"})", BackupErrc::kBadEntry, -1, ""},
       {R"({"position": "2", "description": "x", "message": "F0F7"})", BackupErrc::kBadEntry, -1, ""},
       {R"({"position": 2, "description": "x", "message": 240})", BackupErrc::kBadEntry, -1, ""},
@@ -149,18 +205,19 @@ TEST(JsonBackup, WhatTheParserCannotTakeIsAnErrorNotAnException) {
 
 TEST(JsonBackup, EncodeRefusesWhatCouldNotBeReadBack) {
   const std::pair<BackupEntry, BackupErrc> cases[] = {
-      {{3, {"a\x81" + std::string(14, ' '), {}}}, BackupErrc::kDescriptionNotCp1250},  // undefined in Windows-1250
-      {{3, {std::string(16, '\0'), {}}}, BackupErrc::kDescriptionControl},
+      {{3, {std::string(17, 'x'), {0xF0, 0xF7}}}, BackupErrc::kDescriptionTooLong},
+      {{3, {Padded("x"), {0xF0, 0x7E}}}, BackupErrc::kMessageRunsOn},
+      {{3, {Padded("x"), {}}}, BackupErrc::kMessageRunsOn},
       {{3, {Padded("x"), std::vector<std::uint8_t>(17, 0)}}, BackupErrc::kMessageTooLong},
-      {{64, {Padded("x"), {}}}, BackupErrc::kBadPosition},
+      {{64, {Padded("x"), {0xF0, 0xF7}}}, BackupErrc::kBadPosition},
   };
   for (const auto& [entry, code] : cases) {
-    const auto r = EncodeJson({{0, {Padded(""), {}}}, entry}, "");
+    const auto r = EncodeJson({{0, {Padded(""), {0xF0, 0xF7}}}, entry}, "");
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().code, code);
     EXPECT_EQ(r.error().entry, 1);
   }
-  EXPECT_EQ(EncodeJson({{5, {Padded(""), {}}}, {5, {Padded(""), {}}}}, "").error().code,
+  EXPECT_EQ(EncodeJson({{5, {Padded(""), {0xF0, 0xF7}}}, {5, {Padded(""), {0xF0, 0xF7}}}}, "").error().code,
             BackupErrc::kRepeatedPosition);
 }
 

@@ -33,7 +33,7 @@ class SaveBackup : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir); }
   fs::path dir;
   const std::string blank = std::string(16, ' ');
-  const std::vector<BackupEntry> entries{{4, {blank, {0xF0, 0x7E, 0xF7}}}, {5, {blank, {0xF0, 0x7E}}}};
+  const std::vector<BackupEntry> entries{{4, {blank, {0xF0, 0x7E, 0xF7}}}, {5, {blank, {0xF0, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E, 0x7E}}}};
 };
 
 TEST_F(SaveBackup, TheNameChoosesTheFormat) {
@@ -52,11 +52,22 @@ TEST_F(SaveBackup, TheNameChoosesTheFormat) {
 
 TEST_F(SaveBackup, WhatCannotBeEncodedOrNamedWritesNothing) {
   std::ofstream(dir / "old.json") << "old";
-  const std::vector<BackupEntry> control{{1, {std::string(16, '\t'), {}}}};
-  const auto refused = SaveBackupFile(dir / "old.json", control, "");
+  const std::vector<BackupEntry> too_long{{1, {std::string(17, 'x'), {}}}};
+  const auto refused = SaveBackupFile(dir / "old.json", too_long, "");
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().code, BackupErrc::kDescriptionControl);
+  EXPECT_EQ(refused.error().code, BackupErrc::kDescriptionTooLong);
   EXPECT_EQ(Slurp(dir / "old.json"), "old");
+
+  // No whole message: an empty .syx would be no backup, and the old one stays.
+  std::ofstream(dir / "old.syx") << "old";
+  const std::vector<BackupEntry> blank_memory{{0, {blank, std::vector<std::uint8_t>(16, 0xFF)}},
+                                              {1, {blank, std::vector<std::uint8_t>(16, 0x00)}}};
+  const auto empty = SaveBackupFile(dir / "old.syx", blank_memory, "");
+  ASSERT_FALSE(empty.ok());
+  EXPECT_EQ(empty.error().code, BackupErrc::kSyxNothingToWrite);
+  EXPECT_EQ(Slurp(dir / "old.syx"), "old");
+  EXPECT_FALSE(SaveBackupFile(dir / "new.syx", blank_memory, "").ok());
+  EXPECT_FALSE(fs::exists(dir / "new.syx"));
 
   const auto unnamed = SaveBackupFile(dir / "a.txt", entries, "");
   ASSERT_FALSE(unnamed.ok());

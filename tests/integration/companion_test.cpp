@@ -13,6 +13,7 @@
 #include "backup/json_backup.h"
 #include "cli/companion.h"
 #include "core/cp1250.h"
+#include "slots/slot_text_codec.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/lost_device_cases.h"
 #include "tests/support/styled_slots.h"
@@ -200,6 +201,66 @@ TEST_P(CompanionInStyle, AStrayByteBeforeEveryReplyFailsTheBackup) {
   }
 }
 
+// Descriptions no Windows-1250 text can hold: a NUL, control bytes, the
+// bytes Windows-1250 leaves undefined. Messages of 16 bytes, so that a read
+// reaches every byte of the slot.
+TEST_P(CompanionInStyle, ABackupOfOddDescriptionsRestoresByteForByte) {
+  const std::vector<std::uint8_t> message{0xF0, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
+                                          0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0xF7};
+  const std::vector<backup::BackupEntry> odd{
+      {0, {std::string("Nul\0za NUL      ", 16), message}},
+      {1, {"\x01\x07\x1B\x7F\x1F ovl" + std::string(7, '.'), message}},
+      {2, {"\x81\x83\x88\x90\x98 nedef.    ", message}},
+      {3, {Cp("Žluťoučký kůň   "), message}},
+  };
+  device->SetMemory(WithSlots(sim::ExampleMemory(), odd));
+  const auto json = dir / "odd.json";
+  ASSERT_EQ(Run(Command(CommandKind::kBackup, json, "0-3")), Exit::kDone) << console.err;
+  const auto backup = backup::DecodeJson(Slurp(json));
+  ASSERT_TRUE(backup.ok());
+  ASSERT_EQ(backup->entries.size(), odd.size());
+  const auto hex = [](const std::string& s) {
+    return FormatMessageHex(std::vector<std::uint8_t>(s.begin(), s.end()), HexSpacing::kBetweenBytes);
+  };
+  for (std::size_t i = 0; i < odd.size(); ++i)
+    EXPECT_EQ(hex(backup->entries[i].image.description), hex(odd[i].image.description)) << i;
+  EXPECT_EQ(backup->entries, odd);
+
+  const sim::Memory cleared{};
+  device->SetMemory(cleared);
+  console = {};
+  device->ClearRecord();
+  ASSERT_EQ(Run(Command(CommandKind::kRestore, json)), Exit::kDone) << console.err;
+  EXPECT_EQ(device->MemorySnapshot(), WithSlots(cleared, odd));
+  // A control byte goes as a byte write: as a character it could end the line.
+  const auto lines = device->Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), " W32 1"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), " W33 7"), lines.end());
+}
+
+TEST_F(Companion, ASyxBackupOfSlotsWithNoWholeMessageIsNoBackup) {
+  sim::Memory blank;
+  for (auto& bank : blank) bank.fill(0xFF);
+  device->SetMemory(blank);
+  const auto file = dir / "b.syx";
+  EXPECT_EQ(Run(Command(CommandKind::kBackup, file, "0-1")), Exit::kDevice);
+  const std::string ff(32, 'F');
+  EXPECT_EQ(console.err, "Slot 0: zpráva " + ff + " není úplná zpráva F0 … F7, do .syx se nezapíše.\n"
+                         "Slot 1: zpráva " + ff + " není úplná zpráva F0 … F7, do .syx se nezapíše.\n"
+                         "Žádný ze slotů nemá úplnou zprávu F0 … F7; soubor " + file.string() + " by byl prázdný.\n"
+                         "Záloha se do " + file.string() + " neuložila.\n");
+  EXPECT_TRUE(console.out.empty());
+  EXPECT_FALSE(fs::exists(file));
+  // One whole message among them is a backup, and the others are named.
+  auto one = blank;
+  sim::PutSlot(one, 1, "", {0xF0, 0x01, 0xF7});
+  device->SetMemory(one);
+  console = {};
+  EXPECT_EQ(Run(Command(CommandKind::kBackup, file, "0-1")), Exit::kDone) << console.err;
+  EXPECT_EQ(console.err, "Slot 0: zpráva " + ff + " není úplná zpráva F0 … F7, do .syx se nezapíše.\n");
+  EXPECT_EQ(Slurp(file), std::string("\xF0\x01\xF7"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Replies, CompanionInStyle, ::testing::ValuesIn(sim::kReplyStyles), StyleName);
 
 TEST_F(Companion, ReadsAndWritesASlot) {
@@ -337,7 +398,8 @@ TEST_F(Companion, AFailedRestoreSaysWhatItDidAndWhichSlotIsPartlyWritten) {
         "Slot 9 zůstal zapsán jen zčásti (odesláno: 3 buňky)."}},
       {silent_in_read_back,
        {"Ověření slotu 9 se nezdařilo na adrese 32: Zařízení neodpovídá.", "Dokončeno: 1 slot z 3.",
-        "Slot 9 byl zapsán celý, ale nepodařilo se ho ověřit."}},
+        "Slot 9: zápis byl odeslán celý (odesláno: 17 buněk), ale zařízení potom neodpovědělo; co slot teď "
+        "drží, nelze říct — přečtěte ho a případně zápis opakujte."}},
       {corrupt,
        {"Ověření slotu 9 selhalo: bajt 1 zprávy je F6, zapsáno bylo F7", "Dokončeno: 1 slot z 3.",
         "Slot 9 byl zapsán celý, ale přečtený zpět se liší."}},
@@ -365,6 +427,82 @@ TEST_F(Companion, AFailedRestoreSaysWhatItDidAndWhichSlotIsPartlyWritten) {
       const auto replugged = device->Replug();
       ASSERT_TRUE(replugged.ok()) << replugged.what;
     }
+  }
+}
+
+TEST_F(Companion, ADeviceGoneMidSlotLeavesItsContentUnknownNotWrittenWhole) {
+  const auto file = Json(R"({"position": 0, "description": "AAAAAAAAAAAAAAAA", "message": "F0F7"},
+                            {"position": 1, "description": "BBBBBBBBBBBBBBBB", "message": "F0F7"},
+                            {"position": 2, "description": "CCCCCCCCCCCCCCCC", "message": "F0F7"},
+                            {"position": 3, "description": "DDDDDDDDDDDDDDDD", "message": "F0F7"})");
+  // Slot 0's read is 24 lines, then bank-select and two character writes:
+  // from the restore's 28th line on the device stores and answers nothing.
+  sim::Faults f;
+  f.gone_after = 1 + 27;  // and the probe
+  Faults(f);
+  EXPECT_EQ(Run(Command(CommandKind::kRestore, file, "0-3")), Exit::kDevice);
+  EXPECT_EQ(console.err,
+            "Ověření slotu 0 se nezdařilo na adrese 0: Zařízení neodpovídá.\n"
+            "Dokončeno: 0 slotů z 4.\n"
+            "Slot 0: zápis byl odeslán celý (odesláno: 17 buněk), ale zařízení potom neodpovědělo; co slot teď "
+            "drží, nelze říct — přečtěte ho a případně zápis opakujte.\n"
+            "Zařízení neodpovědělo na ukončení spojení (příkaz E).\n");
+  EXPECT_TRUE(console.out.empty());
+  auto torn = SlotBytes(sim::ExampleMemory(), 0);
+  torn[0] = torn[1] = 'A';
+  EXPECT_EQ(SlotBytes(device->MemorySnapshot(), 0), torn);
+}
+
+TEST_F(Companion, ARestoreOfSlotsTheFileLacksWritesNothing) {
+  const auto file = Json(R"({"position": 0, "description": "a", "message": "F0F7"},
+                            {"position": 1, "description": "b", "message": "F0F7"},
+                            {"position": 5, "description": "c", "message": "F0F7"})");
+  const struct {
+    std::string slots, missing;
+  } cases[] = {{"0-7", "2-4, 6-7"}, {"1,3", "3"}, {"0-1,9,11-12", "9, 11-12"}};
+  for (const auto& c : cases) {
+    console = {};
+    EXPECT_EQ(Run(Command(CommandKind::kRestore, file, c.slots)), Exit::kUsage) << c.slots;
+    EXPECT_EQ(console.err, "V souboru " + file + " chybí vybrané sloty: " + c.missing +
+                               "; nic se nezapsalo. Vyberte jen sloty, které soubor má (--slots), nebo jiný soubor.\n");
+    EXPECT_TRUE(device->Lines().empty()) << c.slots;
+  }
+  // Slots the file has, or none named: restored as ever.
+  EXPECT_EQ(Run(Command(CommandKind::kRestore, file, "0-1,5")), Exit::kDone) << console.err;
+}
+
+TEST_F(Companion, AnUnverifiedRestoreSaysNothingWasChecked) {
+  const auto file = Json(R"({"position": 0, "description": "a", "message": "F0F7"},
+                            {"position": 1, "description": "Hlasitost max", "message": "F07F7F0401007FF7"})");
+  sim::Faults f;
+  f.stores_nothing = true;
+  Faults(f);
+  auto r = Command(CommandKind::kRestore, file);
+  r.verify = false;
+  EXPECT_EQ(Run(r), Exit::kDone) << console.err;
+  EXPECT_EQ(console.out,
+            "Obnoveno bez ověření: 2 sloty (zapsáno 1, beze změny 1); zapsané sloty se zpět nečetly, zda je zařízení "
+            "uložilo, nebylo zkontrolováno.\n");
+  EXPECT_EQ(device->MemorySnapshot(), sim::ExampleMemory());
+  // Verified, the same device fails.
+  console = {};
+  EXPECT_EQ(Run(Command(CommandKind::kRestore, file)), Exit::kDevice);
+  EXPECT_TRUE(Said("Slot 0 byl zapsán celý, ale přečtený zpět se liší.\n")) << console.err;
+}
+
+TEST_F(Companion, AMessageNoReadCouldGiveBackIsRefusedBeforeWriting) {
+  const struct {
+    std::string message, shown;
+  } cases[] = {{"F07E7F", "F07E7F"}, {"", "\"\""}, {"F7 F0", "F7 F0"}};
+  for (const auto& c : cases) {
+    console = {};
+    const auto file = Json(R"({"position": 0, "description": "a", "message": "F0F7"},
+                              {"position": 9, "description": "b", "message": ")" + c.message + "\"}");
+    EXPECT_EQ(Run(Command(CommandKind::kRestore, file)), Exit::kUsage) << c.message;
+    EXPECT_EQ(console.err, "Soubor " + file + ", slot 9: zpráva " + c.shown +
+                               " má méně než 16 bajtů a nekončí bajtem F7; čtení slotu by pokračovalo do bajtů za "
+                               "ní, takže by ji nikdy nevrátilo, jak je\n");
+    EXPECT_TRUE(device->Lines().empty()) << c.message;
   }
 }
 

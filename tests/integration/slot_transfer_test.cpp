@@ -5,6 +5,7 @@
 #include "core/cp1250.h"
 #include "slots/transfer_engine.h"
 #include "tests/support/sim_fixture.h"
+#include "tests/support/styled_slots.h"
 
 namespace pelikor::testing {
 namespace {
@@ -180,7 +181,7 @@ TEST_F(StrictRead, TakesWhatTheProtocolAllowsAndRefusesWhatItRulesOut) {
       {" R48", "048240", std::nullopt},
       {" R48", "B= 240 and more", std::nullopt},
       {" R48", "   240", std::nullopt},
-      {" R48", "B= $F0", std::nullopt},  // the conversion reads $ as hexadecimal
+      {" R48", "B= $F0", SlotErrc::kUnreadableReply},  // hexadecimal to the conversion, not to the protocol
       {" A32", "", SlotErrc::kNoAnswer},
       {" R48", "", SlotErrc::kNoAnswer},
       {" R48", "B= 300", SlotErrc::kUnreadableReply},
@@ -208,6 +209,48 @@ TEST_F(StrictRead, TakesWhatTheProtocolAllowsAndRefusesWhatItRulesOut) {
     }
   }
 }
+
+// The value text of a byte reply, in each style's own frame around it: only
+// leading spaces or zeros and decimal digits are a value.
+class StrictValueText : public StrictRead, public ::testing::WithParamInterface<sim::ReplyStyleInfo> {};
+
+TEST_P(StrictValueText, IsDecimalDigitsAfterLeadingSpacesOrZerosOnly) {
+  const struct {
+    std::string value;
+    int taken;  // -1: refused as an unreadable reply
+  } cases[] = {
+      {"  9", 9},   {"009", 9},   {"240", 240}, {" 07", 7},   {"000", 0},   {"  0", 0},
+      {"$15", -1},  {"x15", -1},  {"0x7", -1},  {"+07", -1},  {"-00", -1},  {"1 2", -1},
+      {"   ", -1},  {"9  ", -1},  {" 9 ", -1},  {"256", -1},  {"0\t7", -1}, {"1e2", -1},
+  };
+  const auto framed = [&](const std::string& v) {
+    switch (GetParam().style) {
+      case sim::ReplyStyle::kPlain: return "B= " + v;
+      case sim::ReplyStyle::kEcho: return "R: " + v + "<48>";
+      case sim::ReplyStyle::kPacked: return "048" + v;
+    }
+    return v;
+  };
+  for (const auto& c : cases) {
+    sim::Faults f;
+    f.style = GetParam().style;
+    const std::string reply = framed(c.value);
+    f.replies[" R48"] = reply;
+    device->SetFaults(f);
+    const auto r = ReadSlotImage(link, kSlot9);
+    if (c.taken >= 0) {
+      ASSERT_TRUE(r.ok()) << reply;
+      EXPECT_EQ(r->message.front(), c.taken) << reply;
+      continue;
+    }
+    ASSERT_FALSE(r.ok()) << reply;
+    EXPECT_EQ(r.error().code, SlotErrc::kUnreadableReply) << reply;
+    EXPECT_EQ(r.error().address, 48) << reply;
+    EXPECT_EQ(r.error().reply, reply);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStyle, StrictValueText, ::testing::ValuesIn(sim::kReplyStyles), StyleName);
 
 TEST_F(StrictRead, AStrayByteBeforeEveryReplyIsCaughtByReadingACharacterAsAByte) {
   sim::Faults f;

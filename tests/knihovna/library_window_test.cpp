@@ -151,8 +151,10 @@ class LibraryWindowTest : public QObject {
   void stopMidReadEndsAfterTheSlot();
   void stopMidWriteEndsAfterTheSlot();
   void hangUpMidWriteThenReconnect();
+  void aDeviceGoneMidWriteLeavesTheSlotUnknown();
   void closingAsksAndStopsFirst();
   void jsonSaveOpenCompare();
+  void oddDescriptionsSaveOpenAndWriteByteForByte();
   void syxSaveAndOpenIntoUnreadSlots();
   void filesItCannotTakeWholeLeaveTheEdits();
   void mainFlowsInEveryReplyStyle_data() { AddStyleRows(); }
@@ -619,6 +621,30 @@ void LibraryWindowTest::hangUpMidWriteThenReconnect() {
   }
 }
 
+void LibraryWindowTest::aDeviceGoneMidWriteLeavesTheSlotUnknown() {
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  TypeInto(s, 20, SlotTableModel::kDescription, "Nahoru");
+  // The device stores the slot's read, bank-select and 3 of its 6 cells, then
+  // neither stores nor answers: the write goes out whole, unanswered as writes are.
+  const auto read = ReadLines(20, s.window->model().row(20).device->message.size()).size();
+  sim::Faults gone;
+  gone.gone_after = static_cast<int>(read + 1 + 3);
+  s.device->SetFaults(gone);
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(s.AwaitIdle(20000));
+
+  QCOMPARE(DescriptionOnDevice(*s.device, 20), Field("Nah"));
+  QCOMPARE(State(*s.window, 20), Tr(text::kStateFailed));
+  const QString tip = Tip(*s.window, 20);
+  QVERIFY2(tip.endsWith(Tr(wording::msg::kSlotSentThenSilent, 20, "6 buněk")), qPrintable(tip));
+  QVERIFY2(!tip.contains("zapsán celý"), qPrintable(tip));
+  QVERIFY(!s.window->model().row(20).device);
+  QCOMPARE(s.window->statusMessage(), Tr(wording::msg::kNoAnswer) + ' ' + Tr(text::kLostAfter));
+}
+
 void LibraryWindowTest::closingAsksAndStopsFirst() {
   WindowOnSim s;
   QVERIFY(s.ConnectByKey());
@@ -651,6 +677,53 @@ void LibraryWindowTest::closingAsksAndStopsFirst() {
   const auto lines = s.device->Lines();
   QCOMPARE(lines.size(), ReadLines(0, 6).size() + 1);
   QCOMPARE(lines.back(), Line(CommandLine::End()));
+}
+
+// Descriptions no Windows-1250 text holds: a NUL, control bytes, undefined bytes.
+void LibraryWindowTest::oddDescriptionsSaveOpenAndWriteByteForByte() {
+  const Message message{0xF0, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0xF7};
+  const std::vector<backup::BackupEntry> odd{
+      {0, {std::string("Nul\0za NUL      ", 16), message}},
+      {1, {"\x01\x07\x1B\x7F\x1F ovl" + std::string(7, '.'), message}},
+      {2, {"\x81\x83\x88\x90\x98 nedef.    ", message}},
+  };
+  const auto with_odd = [&](sim::Memory m) {
+    for (const auto& [position, image] : odd) {
+      std::uint8_t* slot = m.at(static_cast<std::size_t>(position / 8)).data() + position % 8 * 32;
+      std::copy(image.description.begin(), image.description.end(), slot);
+      std::copy(image.message.begin(), image.message.end(), slot + 16);
+    }
+    return m;
+  };
+  QString file;
+  QTemporaryDir keep;
+  {
+    WindowOnSim s;
+    s.device->SetMemory(with_odd(sim::ExampleMemory()));
+    QVERIFY(s.ConnectByKey());
+    s.Key(Qt::Key_F5);
+    QVERIFY(s.AwaitIdle());
+    file = keep.filePath("odd.json");
+    QVERIFY(s.window->SaveFile(file));
+    const auto doc = backup::DecodeJson(backup::ReadBackupFile(file.toStdString()).value());
+    QVERIFY(doc);
+    for (const auto& e : odd) QVERIFY(doc->entries.at(static_cast<std::size_t>(e.position)) == e);
+  }
+  WindowOnSim s;
+  const sim::Memory cleared{};
+  s.device->SetMemory(cleared);
+  QVERIFY(s.ConnectByKey());
+  QVERIFY(s.window->OpenFile(file));
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(s.AwaitIdle(60000));
+  for (const auto& e : odd) QCOMPARE(State(*s.window, e.position), Tr(text::kStateWritten));
+  const auto memory = s.device->MemorySnapshot();
+  const auto want = with_odd(sim::ExampleMemory());
+  for (const auto& e : odd) {
+    const auto at = static_cast<std::size_t>(e.position);
+    QVERIFY(std::equal(want.at(at / 8).begin() + at % 8 * 32, want.at(at / 8).begin() + at % 8 * 32 + 32,
+                       memory.at(at / 8).begin() + at % 8 * 32));
+  }
 }
 
 void LibraryWindowTest::jsonSaveOpenCompare() {
