@@ -78,7 +78,7 @@ QString AskForFile(QWidget* owner, std::string_view title, QFileDialog::AcceptMo
 
 QString DefaultRecoveryFile() {
   QString state = qEnvironmentVariable("XDG_STATE_HOME");
-  // The base directory spec: a relative value is to be ignored.
+  // As XDG asks: a relative value is ignored.
   if (state.isEmpty() || QDir::isRelativePath(state)) state = QDir::homePath() + QStringLiteral("/.local/state");
   return state + QStringLiteral("/pelikor/obnova.json");
 }
