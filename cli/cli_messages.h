@@ -126,12 +126,7 @@ inline constexpr std::string_view kRestoreDoneUnverified =
     "Obnoveno bez ověření: {} (zapsáno {}, beze změny {}); zapsané sloty se zpět nečetly, zda je zařízení uložilo, "
     "nebylo zkontrolováno.";
 inline constexpr std::string_view kUndoDone = "Vráceno ze souboru {}: {} (zapsáno {}, beze změny {}).";
-inline constexpr std::string_view kNoUndoFolder =
-    "Nelze určit složku pro soubory pro vrácení (není nastavena proměnná HOME ani XDG_STATE_HOME); "
-    "bez vrácení lze zapisovat s --no-undo.";
 inline constexpr std::string_view kNoUndoFile = "Ve složce {} není žádný soubor pro vrácení.";
-inline constexpr std::string_view kUndoNotSaved =
-    "Soubor pro vrácení {} nelze zapsat, slot {} se proto nezapíše: {}";
 inline constexpr std::string_view kRestoreProgress = "Dokončeno: {} z {}.";
 inline constexpr std::string_view kRestoreStopped = "Přerušeno: dokončeno {} z {}; žádný slot nezůstal zapsán zčásti.";
 

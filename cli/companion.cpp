@@ -248,7 +248,7 @@ Exit Carry(const Plan& plan, DeviceLink& link, const std::string& greeting, Cons
     before = [&undo](int position, const SlotImage& before) -> std::optional<std::string> {
       const auto e = undo->Record(position, before);
       if (!e) return std::nullopt;
-      return Format(msg::kUndoNotSaved, undo->path(), position, BackupErrorText(*e, undo->path()));
+      return Format(wording::msg::kUndoNotSaved, undo->path(), position, BackupErrorText(*e, undo->path()));
     };
   }
   switch (plan.command) {

@@ -127,7 +127,7 @@ Result<Plan, std::string> MakePlan(const Request& r) {
   const bool writes = r.command == CommandKind::kWrite || r.command == CommandKind::kRestore ||
                       r.command == CommandKind::kCapture || r.command == CommandKind::kUndo;
   plan.undo = writes && r.undo;
-  if (plan.undo && backup::UndoFolder().empty()) return Fail(std::string(msg::kNoUndoFolder));
+  if (plan.undo && backup::UndoFolder().empty()) return Fail(std::string(wording::msg::kNoUndoFolder) + " Bez vrácení lze zapisovat s --no-undo.");
   if (r.command == CommandKind::kUndo) {
     // As a restore of the whole file would: only what differs, verified.
     plan.options = {};
