@@ -43,7 +43,8 @@ std::string UndoFolder() {
   return local.empty() ? std::string() : Joined(local, "pelikor");
 #else
   const std::string state = Env("XDG_STATE_HOME");
-  if (!state.empty()) return Joined(state, "pelikor");
+  // A relative value is ignored, as the base directory rules say.
+  if (!state.empty() && fs::path(state).is_absolute()) return Joined(state, "pelikor");
   const std::string home = Env("HOME");
   return home.empty() ? std::string() : (fs::path(home) / ".local" / "state" / "pelikor").string();
 #endif

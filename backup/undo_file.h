@@ -16,7 +16,7 @@ namespace pelikor::backup {
 
 inline constexpr int kUndoFilesKept = 50;
 
-// $XDG_STATE_HOME/pelikor, else $HOME/.local/state/pelikor; on Windows
+// $XDG_STATE_HOME/pelikor (when absolute), else $HOME/.local/state/pelikor; on Windows
 // %LOCALAPPDATA%\pelikor. Empty when none of these variables is set.
 [[nodiscard]] std::string UndoFolder();
 
