@@ -98,6 +98,7 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
     c->add_flag_function("--no-verify", [&r](std::int64_t) { r.verify = false; }, S(msg::kOptNoVerify));
     c->add_flag_function("--verify", [](std::int64_t) {}, S(msg::kOptVerify));
     c->add_flag("--full", r.full, S(msg::kOptFull));
+    c->add_flag_function("--no-undo", [&r](std::int64_t) { r.undo = false; }, S(msg::kOptNoUndo));
   };
 
   const auto midi_options = [&](CLI::App* c, std::string_view port_help) {
@@ -121,6 +122,9 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
   restore->add_option("SOUBOR", r.file, S(msg::kArgBackupFile))->type_name("")->required();
   restore->add_option("--slots", r.slots, S(msg::kOptRestoreSlots))->type_name(S(msg::kTypeList));
   writing(restore);
+  CLI::App* undo = command("undo", msg::kCmdUndo);
+  undo->add_option("SOUBOR", r.file, S(msg::kArgUndoFile))->type_name("");
+  undo->add_flag_function("--no-undo", [&r](std::int64_t) { r.undo = false; }, S(msg::kOptNoUndo));
   CLI::App* midi_ports = command("midi-ports", msg::kCmdMidiPorts);
   midi_options(midi_ports, {});
   CLI::App* send = command("send", msg::kCmdSend);
@@ -129,6 +133,7 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
   CLI::App* capture = command("capture", msg::kCmdCapture);
   position(capture);
   midi_options(capture, msg::kOptMidiInput);
+  capture->add_flag_function("--no-undo", [&r](std::int64_t) { r.undo = false; }, S(msg::kOptNoUndo));
   capture->add_option("--timeout", r.timeout, S(msg::kOptTimeout))->type_name(S(msg::kTypeSeconds));
   // Only the program's own help ends with it, not each command's.
   app.footer(S(msg::kHelpFooter));
@@ -162,6 +167,7 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
   if (*midi_ports) r.command = CommandKind::kMidiPorts;
   if (*send) r.command = CommandKind::kSend;
   if (*capture) r.command = CommandKind::kCapture;
+  if (*undo) r.command = CommandKind::kUndo;
   // Also when given as "".
   if (r.port.empty() && r.command != CommandKind::kMidiPorts) return usage(S(msg::kNeedPort));
   if (r.midi.empty() && (r.command == CommandKind::kSend || r.command == CommandKind::kCapture))

@@ -20,7 +20,7 @@ enum class Exit {
   kStopped = 4,    // stopped by a signal (Ctrl+C, SIGTERM, SIGHUP) before the work was done
 };
 
-enum class CommandKind { kProbe, kRead, kWrite, kBackup, kRestore, kMidiPorts, kSend, kCapture };
+enum class CommandKind { kProbe, kRead, kWrite, kBackup, kRestore, kMidiPorts, kSend, kCapture, kUndo };
 
 struct Request {
   CommandKind command = CommandKind::kProbe;
@@ -29,10 +29,11 @@ struct Request {
   std::string position;                    // read, write, send, capture: as typed
   std::optional<std::string> description;  // write
   std::optional<std::string> data;         // write
-  std::string file;                        // backup, restore
+  std::string file;                        // backup, restore, undo (empty: the newest undo file)
   std::string slots;                       // backup, restore: as typed; empty: the default
   bool verify = true;                      // write, restore
   bool full = false;                       // write, restore: every cell
+  bool undo = true;                        // write, restore, capture, undo: record an undo file
   std::string midi;                        // send, capture: the MIDI port as typed
   std::string midi_system;                 // midi-ports, send, capture: as typed; empty: either
   std::optional<std::string> timeout;      // capture: seconds as typed

@@ -14,13 +14,17 @@ inline constexpr std::string_view kAbout =
 inline constexpr std::string_view kHelpFooter =
     "Pozice jsou desítková čísla 0–63, seznam slotů např. 0-7,12.\n"
     "Zápis, obnova a zachycení čtou slot nejdřív a posílají jen buňky, které se liší; pak slot přečtou zpět a porovnají.\n"
+    "Před zápisem, obnovou, zachycením a vrácením se původní obsah měněných slotů uloží do souboru pro vrácení\n"
+    "(zpet-….json ve složce $XDG_STATE_HOME/pelikor, jinak ~/.local/state/pelikor; na Windows %LOCALAPPDATA%\\pelikor;\n"
+    "ponechá se posledních 50); příkaz undo jej zapíše zpět.\n"
     "Porty MIDI se zadávají jménem nebo číslem, jak je vypíše midi-ports.\n"
     "\n"
     "Návratové kódy:\n"
     "  0  hotovo\n"
     "  1  selhalo zařízení, port nebo MIDI\n"
     "  2  chybné zadání (argumenty, soubor zálohy)\n"
-    "  3  soubor zálohy nelze zapsat (zjistí se před prvním příkazem, nebo selže zápis po čtení)\n"
+    "  3  soubor zálohy nelze zapsat (zjistí se před prvním příkazem, nebo selže zápis po čtení),\n"
+    "     nebo nelze zapsat soubor pro vrácení (slot, který by se nedal vrátit, se nezapíše)\n"
     "  4  práce byla přerušena (Ctrl+C, SIGTERM, SIGHUP)";
 inline constexpr std::string_view kHelpFlag = "vypíše tuto nápovědu a skončí";
 inline constexpr std::string_view kVersionFlag = "vypíše verzi a skončí";
@@ -46,6 +50,10 @@ inline constexpr std::string_view kCmdWrite = "zapíše slot";
 inline constexpr std::string_view kCmdBackup = "uloží sloty do SOUBORU (.json, nebo .syx jen se zprávami)";
 inline constexpr std::string_view kCmdRestore =
     "zapíše sloty ze zálohy .json, nebo zprávy ze souboru .syx po řadě do vybraných slotů (popisy zůstanou)";
+inline constexpr std::string_view kCmdUndo =
+    "vrátí sloty, jak byly před posledním zápisem (nebo ze zadaného souboru pro vrácení)";
+inline constexpr std::string_view kArgUndoFile = "soubor pro vrácení (jinak nejnovější)";
+inline constexpr std::string_view kOptNoUndo = "neukládá původní obsah slotů do souboru pro vrácení";
 inline constexpr std::string_view kCmdMidiPorts = "vypíše výstupy a vstupy MIDI a systém MIDI, který je nabízí";
 inline constexpr std::string_view kCmdSend = "pošle zprávu slotu na výstup MIDI";
 inline constexpr std::string_view kCmdCapture =
@@ -59,7 +67,8 @@ inline constexpr std::string_view kOptRestoreSlots =
     "které sloty, např. 0-7,12 (jinak všechny ze zálohy; pro .syx od slotu 0)";
 inline constexpr std::string_view kOptNoVerify = "slot po zápisu nečte zpět a neporovnává";
 inline constexpr std::string_view kOptVerify = "(výchozí, ponecháno pro starší skripty)";
-inline constexpr std::string_view kOptFull = "zapíše všechny buňky slotu jako okno, i ty, které se neliší";
+inline constexpr std::string_view kOptFull = "zapíše všechny buňky slotu jako okno, i ty, které se neliší "
+    "(slot se přesto nejdřív přečte pro soubor pro vrácení, není-li --no-undo)";
 inline constexpr std::string_view kOptMidiOutput = "výstup MIDI: jméno nebo číslo, jak je vypíše midi-ports";
 inline constexpr std::string_view kOptMidiInput = "vstup MIDI: jméno nebo číslo, jak je vypíše midi-ports";
 inline constexpr std::string_view kOptTimeout = "čeká nejvýše S sekund, např. 10 nebo 2,5 (jinak do Ctrl+C)";
@@ -116,6 +125,8 @@ inline constexpr std::string_view kRestoreDone = "Obnoveno: {} (zapsáno {}, bez
 inline constexpr std::string_view kRestoreDoneUnverified =
     "Obnoveno bez ověření: {} (zapsáno {}, beze změny {}); zapsané sloty se zpět nečetly, zda je zařízení uložilo, "
     "nebylo zkontrolováno.";
+inline constexpr std::string_view kUndoDone = "Vráceno ze souboru {}: {} (zapsáno {}, beze změny {}).";
+inline constexpr std::string_view kNoUndoFile = "Ve složce {} není žádný soubor pro vrácení.";
 inline constexpr std::string_view kRestoreProgress = "Dokončeno: {} z {}.";
 inline constexpr std::string_view kRestoreStopped = "Přerušeno: dokončeno {} z {}; žádný slot nezůstal zapsán zčásti.";
 

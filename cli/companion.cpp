@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "backup/backup_file.h"
+#include "backup/undo_file.h"
 #include "cli/cli_messages.h"
 #include "cli/progress.h"
 #include "core/cp1250.h"
@@ -45,6 +46,11 @@ struct Outcome {
 
 Outcome Failed() { return {Exit::kDevice, {}, {}}; }
 
+// A slot refused for want of its undo file is the file's fault, not the device's.
+Outcome FailedBy(const SlotError& e) {
+  return {e.code == SlotErrc::kRefused ? Exit::kNotSaved : Exit::kDevice, {}, {}};
+}
+
 Outcome Probe(const std::string& greeting) { return {Exit::kDone, {Cp1250ToUtf8ForDisplay(greeting)}, {}}; }
 
 Outcome ReadOne(DeviceLink& link, int position, Console& console) {
@@ -62,12 +68,13 @@ void SayUnverifiedTail(int unverified_from, int position, Console& console) {
   if (unverified_from >= 0) console.Err(Format(msg::kVerifyStoppedEarly, position, unverified_from - 1));
 }
 
-Outcome WriteOne(DeviceLink& link, const WriteItem& w, WriteOptions options, Console& console) {
-  const auto done = WriteSlotImage(link, AddressOf(w.position), w.cells, options);
+Outcome WriteOne(DeviceLink& link, const WriteItem& w, WriteOptions options, const BeforeSend& before,
+                 Console& console) {
+  const auto done = WriteSlotImage(link, AddressOf(w.position), w.cells, options, before);
   if (!done) {
     console.Err(SlotErrorText(done.error(), w.position, SlotTask::kWrite));
     console.Err(SlotStateText(done.error(), w.position));
-    return Failed();
+    return FailedBy(done.error());
   }
   SayUnverifiedTail(done->unverified_from, w.position, console);
   const auto text = done->cells_sent == 0 ? msg::kUnchanged : options.verify ? msg::kWritten : msg::kWrittenUnverified;
@@ -146,23 +153,28 @@ Outcome Backup(DeviceLink& link, const Plan& plan, const std::string& greeting, 
   return {Exit::kDone, {done}, std::string(msg::kBackupKeptDespiteEnd)};
 }
 
-Outcome Restore(DeviceLink& link, const Plan& plan, Console& console, std::stop_token stop) {
+Outcome Restore(DeviceLink& link, const Plan& plan, const BeforeSend& before, Console& console,
+                std::stop_token stop) {
   const int total = static_cast<int>(plan.writes.size());
   Reporter reporter(console, SlotTask::kWrite);
-  const TransferSummary summary = WriteSlots(link, plan.writes, plan.options, reporter, {stop, OnFailure::kEnd});
+  const TransferSummary summary = WriteSlots(link, plan.writes, plan.options, reporter, {stop, OnFailure::kEnd}, before);
   reporter.End();
   const int done = summary.done - summary.failed;
   const auto so_far = [&] { return Format(msg::kRestoreProgress, Count(done, kSlots), total); };
   if (summary.failed > 0) {
     console.Err(so_far());
     console.Err(reporter.failed_state());
-    return Failed();
+    return FailedBy(*summary.last_error);
   }
   if (done < total) {
     console.Err(Format(msg::kRestoreStopped, Count(done, kSlots), total));
     return {Exit::kStopped, {}, {}};
   }
   // Without verification, a device that stored nothing looks the same as one that stored it all.
+  if (plan.command == CommandKind::kUndo)
+    return {Exit::kDone,
+            {Format(msg::kUndoDone, plan.file, Count(done, kSlots), summary.changed, done - summary.changed)},
+            so_far()};
   const auto text = plan.options.verify || summary.changed == 0 ? msg::kRestoreDone : msg::kRestoreDoneUnverified;
   return {Exit::kDone, {Format(text, Count(done, kSlots), summary.changed, done - summary.changed)}, so_far()};
 }
@@ -187,7 +199,8 @@ Outcome Send(DeviceLink& link, int position, midi::MidiOutput& output, Console& 
   return {Exit::kDone, {sent}, sent};
 }
 
-Outcome Capture(DeviceLink& link, const Plan& plan, midi::MidiInput& input, Console& console, std::stop_token stop) {
+Outcome Capture(DeviceLink& link, const Plan& plan, const BeforeSend& before, midi::MidiInput& input, Console& console,
+                std::stop_token stop) {
   console.Err(Format(msg::kWaitingForSysex, input.name()));
   const auto got = input.Capture(kMessageLength, plan.timeout, stop);
   if (!got.ok()) {
@@ -197,7 +210,7 @@ Outcome Capture(DeviceLink& link, const Plan& plan, midi::MidiInput& input, Cons
   }
   // Once a message is in hand the write goes ahead: one slot, never torn.
   const WriteItem w{plan.position, {std::nullopt, got.bytes}, std::nullopt};
-  Outcome written = WriteOne(link, w, plan.options, console);
+  Outcome written = WriteOne(link, w, plan.options, before, console);
   if (written.exit == Exit::kDone) {
     const auto length = Count(static_cast<long long>(got.bytes.size()), kBytes);
     written.results.insert(written.results.begin(), Format(msg::kCaptured, Hex(got.bytes), length));
@@ -228,17 +241,28 @@ Result<std::string, Exit> ConnectTo(DeviceLink& link, const std::string& port, C
 Exit Carry(const Plan& plan, DeviceLink& link, const std::string& greeting, Console& console,
            std::stop_token stop, const MidiPorts& midi) {
   Outcome outcome;
+  BeforeSend before;
+  std::optional<backup::UndoRecorder> undo;
+  if (plan.undo) {
+    undo.emplace(backup::UndoFolder(), plan.port, greeting);
+    before = [&undo](int position, const SlotImage& before) -> std::optional<std::string> {
+      const auto e = undo->Record(position, before);
+      if (!e) return std::nullopt;
+      return Format(wording::msg::kUndoNotSaved, undo->path(), position, BackupErrorText(*e, undo->path()));
+    };
+  }
   switch (plan.command) {
     case CommandKind::kProbe: outcome = Probe(greeting); break;
     case CommandKind::kRead: outcome = ReadOne(link, plan.position, console); break;
-    case CommandKind::kWrite: outcome = WriteOne(link, plan.writes.front(), plan.options, console); break;
+    case CommandKind::kWrite: outcome = WriteOne(link, plan.writes.front(), plan.options, before, console); break;
     case CommandKind::kBackup: outcome = Backup(link, plan, greeting, console, stop); break;
-    case CommandKind::kRestore: outcome = Restore(link, plan, console, stop); break;
+    case CommandKind::kRestore:
+    case CommandKind::kUndo: outcome = Restore(link, plan, before, console, stop); break;
     case CommandKind::kSend:
       outcome = midi.output ? Send(link, plan.position, *midi.output, console) : Failed();
       break;
     case CommandKind::kCapture:
-      outcome = midi.input ? Capture(link, plan, *midi.input, console, stop) : Failed();
+      outcome = midi.input ? Capture(link, plan, before, *midi.input, console, stop) : Failed();
       break;
     case CommandKind::kMidiPorts: break;  // needs no device; main lists them without connecting
   }

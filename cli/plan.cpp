@@ -5,6 +5,7 @@
 
 #include "backup/json_backup.h"
 #include "backup/syx_backup.h"
+#include "backup/undo_file.h"
 #include "cli/cli_messages.h"
 #include "cli/slot_list.h"
 #include "slots/slot_address.h"
@@ -121,6 +122,27 @@ Result<Plan, std::string> MakePlan(const Request& r) {
     plan.file = r.file;
     plan.format = backup::FormatOf(r.file);
     if (plan.format == backup::BackupFormat::kUnknown) return Fail(Format(wording::msg::kBadFileName, r.file));
+  }
+  plan.port = r.port;
+  const bool writes = r.command == CommandKind::kWrite || r.command == CommandKind::kRestore ||
+                      r.command == CommandKind::kCapture || r.command == CommandKind::kUndo;
+  plan.undo = writes && r.undo;
+  if (plan.undo && backup::UndoFolder().empty()) return Fail(std::string(wording::msg::kNoUndoFolder) + " Bez vrácení lze zapisovat s --no-undo.");
+  if (r.command == CommandKind::kUndo) {
+    // As a restore of the whole file would: only what differs, verified.
+    plan.options = {};
+    plan.file = r.file;
+    if (plan.file.empty()) {
+      const auto newest = backup::NewestUndoFile(backup::UndoFolder());
+      if (!newest) return Fail(Format(msg::kNoUndoFile, backup::UndoFolder()));
+      plan.file = *newest;
+    }
+    plan.format = backup::BackupFormat::kJson;
+    const auto bytes = backup::ReadBackupFile(plan.file);
+    if (!bytes) return Fail(BackupErrorText(bytes.error(), plan.file));
+    auto undone = JsonWrites(plan.file, *bytes, {});
+    if (!undone) return Fail(undone.error());
+    plan.writes = std::move(*undone);
   }
   if (r.command == CommandKind::kRestore) {
     const auto bytes = backup::ReadBackupFile(r.file);

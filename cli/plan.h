@@ -22,7 +22,9 @@ struct Plan {
   std::vector<int> positions;            // backup
   std::vector<WriteItem> writes;         // write (one), restore; from a .syx only the message
   WriteOptions options;                  // write, restore
-  std::string file;                      // backup
+  std::string file;                      // backup; undo: the undo file put back
+  std::string port;                      // names the undo file
+  bool undo = false;                     // write, restore, capture, undo: record an undo file
   backup::BackupFormat format = backup::BackupFormat::kUnknown;
   std::string midi;                                      // send, capture: the port as typed
   midi::MidiApiChoice midi_system = midi::MidiApiChoice::kAuto;  // midi-ports, send, capture

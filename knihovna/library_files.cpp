@@ -13,6 +13,7 @@
 #include "backup/backup_file.h"
 #include "backup/json_backup.h"
 #include "backup/syx_backup.h"
+#include "backup/undo_file.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/library_window.h"
@@ -139,6 +140,26 @@ bool LibraryWindow::OpenFile(const QString& path) {
   QString said = UiText(text::kOpened, FileName(path), loaded->entries.size(), changed);
   if (loaded->messages > kSlotCount) said += ' ' + UiText(text::kSyxOverflow, loaded->messages);
   ShowInfo(said);
+  return true;
+}
+
+bool LibraryWindow::LoadLastUndo() {
+  if (transferring()) return false;
+  const std::string folder = backup::UndoFolder();
+  const auto newest = backup::NewestUndoFile(folder);
+  if (!newest) {
+    ShowError(UiText(text::kNoUndoFile, folder));
+    return false;
+  }
+  const QString path = QString::fromStdString(*newest);
+  auto loaded = LoadFile(path);
+  if (!loaded) {
+    ShowError(loaded.error());
+    return false;
+  }
+  // The file stays what it is: Save does not go there.
+  model_.Push(UiText(text::kUndoLastWrite), LoadSlots(model_.rows(), loaded->entries));
+  ShowInfo(UiText(text::kUndoLoaded, FileName(path)));
   return true;
 }
 

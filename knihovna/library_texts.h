@@ -74,6 +74,10 @@ inline constexpr std::string_view kCompareTitle = "Porovnat tabulku se souborem"
 inline constexpr std::string_view kFilterBoth = "Zálohy (*.json *.syx)";
 inline constexpr std::string_view kFilterJson = "Záloha JSON (*.json)";
 inline constexpr std::string_view kFilterSyx = "SysEx (*.syx)";
+inline constexpr std::string_view kUndoLastWrite = "vrácení posledního zápisu";
+inline constexpr std::string_view kUndoLoaded =
+    "Načteny sloty z posledního zápisu ({}); zapíšete je Zapsat změny (Ctrl+Return).";
+inline constexpr std::string_view kNoUndoFile = "Ve složce {} není žádný soubor pro vrácení.";
 inline constexpr std::string_view kOpened = "Otevřeno ze souboru {}: slotů {}, změněných {}.";
 inline constexpr std::string_view kSyxOverflow = "Zpráv je v souboru {}; do tabulky se vešlo prvních 64.";
 inline constexpr std::string_view kSaved = "Uloženo do souboru {}: slotů {}.";

@@ -93,6 +93,7 @@ void LibraryWindow::SetUpActions() {
   connect(ui_->actionReadAll, &QAction::triggered, this, [this] { ReadSlots(AllPositions()); });
   connect(ui_->actionReadSelected, &QAction::triggered, this, [this] { ReadSlots(ui_->table->SelectedRows()); });
   connect(ui_->actionWrite, &QAction::triggered, this, &LibraryWindow::WriteChanges);
+  connect(ui_->actionUndoLastWrite, &QAction::triggered, this, &LibraryWindow::LoadLastUndo);
   connect(ui_->actionStop, &QAction::triggered, this, &LibraryWindow::StopRunning);
   connect(ui_->actionOpen, &QAction::triggered, this, &LibraryWindow::OpenWithDialog);
   connect(ui_->actionSave, &QAction::triggered, this, &LibraryWindow::Save);
@@ -162,6 +163,7 @@ void LibraryWindow::UpdateActions() {
   ui_->actionReadAll->setEnabled(idle && connected_ && !waiting);
   ui_->actionReadSelected->setEnabled(idle && connected_ && has_selection && !waiting);
   ui_->actionWrite->setEnabled(idle && connected_ && !waiting);
+  ui_->actionUndoLastWrite->setEnabled(idle && connected_ && !waiting);
   ui_->actionStop->setEnabled((moving && !stopping_) || waiting);
   ui_->portEdit->setEnabled(idle && !connected_);
   ui_->connectButton->setEnabled(ui_->actionConnect->isEnabled());

@@ -61,6 +61,9 @@ class LibraryWindow : public QMainWindow {
   // The file actions without their dialogs; each says how it went in the
   // status line, and false means nothing changed.
   bool OpenFile(const QString& path);
+  // Zařízení → Vrátit poslední zápis: the newest undo file's slots
+  // (backup/undo_file.h) become edits of the table, to be written as any.
+  bool LoadLastUndo();
   bool SaveFile(const QString& path);
   bool CompareWithFile(const QString& path);
 

@@ -1,8 +1,13 @@
 #include "knihovna/transfer_worker.h"
 
+#include <optional>
+
+#include "backup/undo_file.h"
+
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "wording/error_text.h"
+#include "wording/format.h"
 #include "wording/messages.h"
 
 namespace pelikor::knihovna {
@@ -63,6 +68,8 @@ void TransferWorker::Connect(const QString& port) {
     emit ConnectFailed(QString::fromStdString(wording::ConnectErrorText(greeting.error(), port.toStdString())));
     return;
   }
+  port_ = port.toStdString();
+  greeting_ = *greeting;
   emit Connected(QByteArray::fromStdString(*greeting));
 }
 
@@ -102,7 +109,17 @@ void TransferWorker::Read(const std::vector<int>& positions, std::stop_token sto
 
 void TransferWorker::Write(const std::vector<WriteItem>& items, std::stop_token stop) {
   Reporter reporter(*this, true);
-  Finish(WriteSlots(link_, items, WriteOptions{}, reporter, {stop, OnFailure::kGoOn}));
+  const std::string folder = backup::UndoFolder();
+  std::optional<backup::UndoRecorder> undo;
+  if (!folder.empty()) undo.emplace(folder, port_, greeting_);
+  const auto record = [&](int position, const SlotImage& before) -> std::optional<std::string> {
+    if (!undo) return std::string(wording::msg::kNoUndoFolder);
+    const auto e = undo->Record(position, before);
+    if (!e) return std::nullopt;
+    return wording::Format(wording::msg::kUndoNotSaved, undo->path(), position,
+                           wording::BackupErrorText(*e, undo->path()));
+  };
+  Finish(WriteSlots(link_, items, WriteOptions{}, reporter, {stop, OnFailure::kGoOn}, record));
 }
 
 }  // namespace pelikor::knihovna

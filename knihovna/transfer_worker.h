@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <stop_token>
+#include <string>
 #include <vector>
 
 #include "device/device_link.h"
@@ -53,6 +54,9 @@ class TransferWorker : public QObject {
   void Read(const std::vector<int>& positions, std::stop_token stop);
   // Writes each item: the slot is read once, only the differing cells are
   // sent, and it is read back (a field the item leaves unset keeps the slot's).
+  // Before a slot's first cell is sent, its prior content goes to this
+  // write's undo file (backup/undo_file.h); a slot whose undo file cannot
+  // be written fails unwritten, naming the file.
   void Write(const std::vector<WriteItem>& items, std::stop_token stop);
 
  signals:
@@ -78,6 +82,8 @@ class TransferWorker : public QObject {
   void Finish(const TransferSummary& summary);
 
   DeviceLink link_;
+  std::string port_;      // as connected, naming the undo files
+  std::string greeting_;  // goes into them
 };
 
 }  // namespace pelikor::knihovna

@@ -15,6 +15,7 @@ enum class SlotErrc {
   kRepliesDisagree,   // a character and a byte read of one cell gave different bytes
   kSendFailed,        // the port did not take a command line in time
   kVerifyFailed,      // read back, a cell differs from what was written
+  kRefused,           // WriteOptions::before_send refused the slot: nothing was sent (refusal says why)
 };
 
 struct SlotError {
@@ -31,6 +32,8 @@ struct SlotError {
   bool verifying = false;
   // kNoAnswer, kPortLost, kSendFailed: the port's own reason.
   SerialError serial;
+  // kRefused: the caller's reason, already worded.
+  std::string refusal;
 };
 
 [[nodiscard]] inline SlotError MakeSlotError(SlotErrc code, int address = -1, std::string reply = {},

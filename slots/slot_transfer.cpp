@@ -93,11 +93,11 @@ CellMask DifferingCells(const SlotImage& current, const SlotImage& wanted) {
 }
 
 Result<WriteReport, SlotError> WriteSlotImage(DeviceLink& link, const SlotAddress& at, const SlotCells& wanted,
-                                              WriteOptions options) {
+                                              WriteOptions options, const BeforeSend& before_send) {
   if (!link.connected()) return Fail(MakeSlotError(SlotErrc::kNotConnected));
 
   std::optional<SlotImage> current;
-  if (options.diff_only || !Known(wanted)) {
+  if (options.diff_only || before_send || !Known(wanted)) {
     auto read = ReadSlotImage(link, at);
     if (!read) {
       SlotError e = read.error();
@@ -111,6 +111,13 @@ Result<WriteReport, SlotError> WriteSlotImage(DeviceLink& link, const SlotAddres
   if (target.message.size() > static_cast<std::size_t>(kMessageLength)) target.message.resize(kMessageLength);
 
   const CellMask mask = options.diff_only ? DifferingCells(*current, target) : CellMask::All();
+  if (before_send && (mask.description.any() || mask.message.any())) {
+    if (auto refusal = before_send(at.bank * kSlotsPerBank + at.slot, *current)) {
+      SlotError e = MakeSlotError(SlotErrc::kRefused);
+      e.refusal = std::move(*refusal);
+      return Fail(e);
+    }
+  }
   auto sent = WriteFields(link, at, target, mask, ControlBytes::kAsByteWrites);
   if (!sent) return Fail(sent.error());
   // Nothing sent after a read that found no difference: that read was the check.

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,14 @@ struct SlotCells {
 // shifted by a stray byte shows it there), then the message.
 [[nodiscard]] Result<SlotImage, SlotError> ReadSlotImage(DeviceLink& link, const SlotAddress& at);
 
+// Called once the slot has been read and before its first cell is sent,
+// only when there is something to send: current is what the slot at
+// position (bank * 8 + slot) holds.
+// When set, the slot is read first even without diff_only.
+// A reason (nullopt: go ahead) refuses the slot: nothing is sent to it and
+// the write fails with kRefused.
+using BeforeSend = std::function<std::optional<std::string>(int position, const SlotImage& current)>;
+
 struct WriteOptions {
   bool diff_only = true;  // read first and send only the cells that differ
   bool verify = true;     // read back and compare every written cell
@@ -53,14 +62,15 @@ struct WriteReport {
 
 // Writes wanted into the slot (a description padded with spaces to 16, its
 // control bytes as byte writes; at most 16 message bytes). The slot is read first, once, when diff_only is
-// set or a field keeps what the slot holds. With diff_only only the
+// set, before_send is set or a field keeps what the slot holds. With diff_only only the
 // differing cells are sent, nothing when none differ (and then nothing is
 // read back: the first read was the check); bytes that the read could not
 // reach count as differing. A failure's cells_done says how many cells were
 // sent before it (0: the slot is untouched); verifying says the write was
 // sent whole and the read back failed or differed.
 [[nodiscard]] Result<WriteReport, SlotError> WriteSlotImage(DeviceLink& link, const SlotAddress& at,
-                                                            const SlotCells& wanted, WriteOptions options);
+                                                            const SlotCells& wanted, WriteOptions options,
+                                                            const BeforeSend& before_send = {});
 
 // The cells of wanted that differ from current (see WriteSlotImage).
 [[nodiscard]] CellMask DifferingCells(const SlotImage& current, const SlotImage& wanted);

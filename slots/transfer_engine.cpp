@@ -60,7 +60,7 @@ TransferSummary ReadSlots(DeviceLink& link, const std::vector<int>& positions, T
 }
 
 TransferSummary WriteSlots(DeviceLink& link, const std::vector<WriteItem>& items, WriteOptions options,
-                           TransferObserver& observer, const TransferRun& run) {
+                           TransferObserver& observer, const TransferRun& run, const BeforeSend& before_send) {
   std::vector<int> positions;
   std::vector<std::chrono::milliseconds> planned;
   for (const WriteItem& item : items) {
@@ -69,7 +69,7 @@ TransferSummary WriteSlots(DeviceLink& link, const std::vector<WriteItem>& items
   }
   return Run(positions, planned, observer, run, [&](std::size_t i) {
     SlotOutcome o{items[i].position, {}, 0, -1, {}};
-    auto report = WriteSlotImage(link, AddressOf(items[i].position), items[i].cells, options);
+    auto report = WriteSlotImage(link, AddressOf(items[i].position), items[i].cells, options, before_send);
     if (!report) {
       o.error = report.error();
       return o;

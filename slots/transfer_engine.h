@@ -71,7 +71,10 @@ struct TransferRun {
 
 [[nodiscard]] TransferSummary ReadSlots(DeviceLink& link, const std::vector<int>& positions,
                                         TransferObserver& observer, const TransferRun& run);
+// before_send: called for each slot as WriteSlotImage says; a refused slot
+// fails as any other (kRefused).
 [[nodiscard]] TransferSummary WriteSlots(DeviceLink& link, const std::vector<WriteItem>& items, WriteOptions options,
-                                         TransferObserver& observer, const TransferRun& run);
+                                         TransferObserver& observer, const TransferRun& run,
+                                         const BeforeSend& before_send = {});
 
 }  // namespace pelikor

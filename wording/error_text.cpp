@@ -31,6 +31,7 @@ std::string Why(const SlotError& e) {
     case SlotErrc::kRepliesDisagree: return Format(msg::kRepliesDisagree, HexText(e.want), HexText(e.got));
     case SlotErrc::kUnreadableReply: return Format(msg::kUnreadableReply, Escaped(e.reply));
     case SlotErrc::kSendFailed: return std::string(msg::kSendFailed);
+    case SlotErrc::kRefused: return e.refusal;
     default: return {};
   }
 }

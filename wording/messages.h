@@ -37,6 +37,11 @@ inline constexpr std::string_view kVerifyFailed = "Ověření slotu {} selhalo: 
 inline constexpr std::string_view kVerifyByte = "bajt {} zprávy je {}, zapsáno bylo {}";
 inline constexpr std::string_view kVerifyMissingByte = "zpráva končí před bajtem {}, zapsáno bylo {}";
 inline constexpr std::string_view kVerifyChar = "znak {} popisu je \"{}\", zapsáno bylo \"{}\"";
+// Undo files (backup/undo_file.h): a slot is not written unless its prior content was saved.
+inline constexpr std::string_view kNoUndoFolder =
+    "Nelze určit složku pro soubory pro vrácení (není nastavena proměnná prostředí XDG_STATE_HOME, HOME ani na Windows LOCALAPPDATA).";
+inline constexpr std::string_view kUndoNotSaved =
+    "Soubor pro vrácení {} nelze zapsat, slot {} se proto nezapíše: {}";
 inline constexpr std::string_view kSlotUntouched = "Slot {} zůstal beze změny.";
 inline constexpr std::string_view kSlotPartlyWritten = "Slot {} zůstal zapsán jen zčásti (odesláno: {}).";
 inline constexpr std::string_view kSlotWrittenUnverified = "Slot {} byl zapsán celý, ale nepodařilo se ho ověřit.";

@@ -11,6 +11,7 @@
 #include <stop_token>
 
 #include "backup/json_backup.h"
+#include "backup/undo_file.h"
 #include "cli/companion.h"
 #include "core/cp1250.h"
 #include "slots/slot_text_codec.h"
@@ -648,6 +649,120 @@ TEST_F(Companion, APortThatDoesNotOpenGetsTheWindowsText) {
   EXPECT_EQ(Run(Command(CommandKind::kProbe)), Exit::kDevice);
   EXPECT_EQ(console.err, "Zadán špatný port nebo zařízení není připojeno.\nPort " + device->Path() +
                              " je otevřen, ale zařízení neodpovídá.\n");
+}
+
+// Undo files in a state folder of the test's own.
+class CompanionUndo : public Companion {
+ protected:
+  void SetUp() override {
+    Companion::SetUp();
+    state = dir / "state";
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+  }
+  [[nodiscard]] fs::path Folder() const { return state / "pelikor"; }
+  [[nodiscard]] std::vector<std::string> UndoFiles() const {
+    std::vector<std::string> names;
+    if (!fs::exists(Folder())) return names;
+    for (const auto& e : fs::directory_iterator(Folder())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  [[nodiscard]] std::vector<backup::BackupEntry> Entries(const std::string& name) const {
+    const auto decoded = backup::DecodeJson(Slurp(Folder() / name));
+    EXPECT_TRUE(decoded.ok()) << name;
+    return decoded ? decoded->entries : std::vector<backup::BackupEntry>{};
+  }
+  fs::path state;
+};
+
+using UndoInStyle = InReplyStyle<CompanionUndo>;
+
+TEST_P(UndoInStyle, ARestoreRecordsTheChangedSlotsAndUndoPutsThemBackByteForByte) {
+  const sim::Memory before = device->MemorySnapshot();
+  // Slot 2 as the device has it: nothing to send, so not recorded. The new
+  // messages are no longer than the old: bytes behind an F7 no read reaches.
+  const std::vector<backup::BackupEntry> file{StyledSlots()[0],
+                                              {5, {Cp("pět             "), {0xF0, 0xF7}}},
+                                              {9, {Cp("devět           "), {0xF0, 0xF7}}}};
+  const auto json = dir / "r.json";
+  std::ofstream(json) << backup::EncodeJson(file, "Pelikor").value();
+  ASSERT_EQ(Run(Command(CommandKind::kRestore, json)), Exit::kDone) << console.err;
+  const auto written = UndoFiles();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_TRUE(backup::IsUndoFileName(written[0])) << written[0];
+  EXPECT_EQ(Entries(written[0]), (std::vector<backup::BackupEntry>{StyledSlots()[1], StyledSlots()[3]}));
+
+  console = {};
+  ASSERT_EQ(Run(Command(CommandKind::kUndo)), Exit::kDone) << console.err;
+  EXPECT_EQ(console.out,
+            "Vráceno ze souboru " + (Folder() / written[0]).string() + ": 2 sloty (zapsáno 2, beze změny 0).\n");
+  EXPECT_EQ(device->MemorySnapshot(), before);
+  // The undo has its own, newest: undoing again puts the restore back.
+  const auto now = UndoFiles();
+  ASSERT_EQ(now.size(), 2u);
+  EXPECT_EQ(now[0], written[0]);
+  EXPECT_EQ(Entries(now[1]), (std::vector<backup::BackupEntry>{file[1], file[2]}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, UndoInStyle, ::testing::ValuesIn(sim::kReplyStyles), StyleName);
+
+TEST_F(CompanionUndo, WritesRecordOnlyWhatTheyChangeAFullOneToo) {
+  device->SetMemory(sim::ExampleMemory());
+  ASSERT_EQ(Run(Write("9", "nový", "F0 01 F7")), Exit::kDone) << console.err;
+  // The same again sends nothing and leaves no file.
+  ASSERT_EQ(Run(Write("9", "nový", "F0 01 F7")), Exit::kDone) << console.err;
+  auto full = Write("9", "zas", "F0 02 F7");
+  full.full = true;
+  ASSERT_EQ(Run(full), Exit::kDone) << console.err;
+  const auto files = UndoFiles();
+  ASSERT_EQ(files.size(), 2u);
+  const std::string field = Cp("nový            ");
+  EXPECT_EQ(Entries(files[1]), (std::vector<backup::BackupEntry>{{9, {field, {0xF0, 0x01, 0xF7}}}}));
+  // --no-undo: nothing recorded.
+  auto bare = Write("9", "bez", "F0 03 F7");
+  bare.undo = false;
+  ASSERT_EQ(Run(bare), Exit::kDone) << console.err;
+  EXPECT_EQ(UndoFiles().size(), 2u);
+  // Undo of a named file: the first write's.
+  console = {};
+  ASSERT_EQ(Run(Command(CommandKind::kUndo, (Folder() / files[0]).string())), Exit::kDone) << console.err;
+  EXPECT_EQ(SlotBytes(device->MemorySnapshot(), 9), SlotBytes(sim::ExampleMemory(), 9));
+}
+
+TEST_F(CompanionUndo, ARestoreThatFailsHalfwayCanBeUndone) {
+  const auto file = Json(R"({"position": 0, "description": "AAAAAAAAAAAAAAAA", "message": "F0F7"},
+                            {"position": 1, "description": "BBBBBBBBBBBBBBBB", "message": "F0F7"})");
+  sim::Faults f;
+  f.gone_after = 1 + 27;  // slot 0 read, its bank-select and two character writes
+  Faults(f);
+  EXPECT_EQ(Run(Command(CommandKind::kRestore, file, "0-1")), Exit::kDevice);
+  ASSERT_NE(SlotBytes(device->MemorySnapshot(), 0), SlotBytes(sim::ExampleMemory(), 0));
+  Faults({});
+  console = {};
+  ASSERT_EQ(Run(Command(CommandKind::kUndo)), Exit::kDone) << console.err;
+  EXPECT_EQ(device->MemorySnapshot(), sim::ExampleMemory());
+}
+
+TEST_F(CompanionUndo, AnUnwritableStateFolderStopsTheWriteBeforeAnyCell) {
+  std::ofstream(state) << "a file where the folder should be";
+  const std::string undo_file_start = "Soubor pro vrácení " + Folder().string() + "/zpet-";
+  const auto file = Json(R"({"position": 3, "description": "x", "message": "F0F7"},
+                            {"position": 4, "description": "y", "message": "F0F7"})");
+  const cli::Request cases[] = {Write("9", "nový", "F0 01 F7"), Command(CommandKind::kRestore, file)};
+  for (const auto& r : cases) {
+    console = {};
+    device->SetMemory(sim::ExampleMemory());
+    EXPECT_EQ(Run(r), Exit::kNotSaved);
+    EXPECT_TRUE(Said(undo_file_start)) << console.err;
+    EXPECT_TRUE(Said("se proto nezapíše: ")) << console.err;
+    EXPECT_TRUE(Said(" zůstal beze změny.")) << console.err;
+    EXPECT_EQ(device->MemorySnapshot(), sim::ExampleMemory());
+  }
+  // Nothing to undo from: said before the port is touched.
+  console = {};
+  fs::remove(state);
+  EXPECT_EQ(Run(Command(CommandKind::kUndo)), Exit::kUsage);
+  EXPECT_EQ(console.err, "Ve složce " + Folder().string() + " není žádný soubor pro vrácení.\n");
 }
 
 }  // namespace

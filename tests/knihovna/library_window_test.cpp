@@ -18,6 +18,7 @@
 #include "backup/backup_file.h"
 #include "backup/json_backup.h"
 #include "backup/syx_backup.h"
+#include "backup/undo_file.h"
 #include "box_answerer.h"
 #include "core/cp1250.h"
 #include "device/tblock_serial.h"
@@ -95,6 +96,15 @@ Bytes MessageOnDevice(const sim::SimulatedDevice& d, int position) {
   return m;
 }
 
+// Sets the state folder for one test, and puts back the one before.
+struct StateFolder {
+  explicit StateFolder(const QString& path) : before(qgetenv("XDG_STATE_HOME")) {
+    qputenv("XDG_STATE_HOME", path.toUtf8());
+  }
+  ~StateFolder() { qputenv("XDG_STATE_HOME", before); }
+  QByteArray before;
+};
+
 QString Tip(LibraryWindow& w, int row) {
   return w.model().data(w.model().index(row, SlotTableModel::kState), Qt::ToolTipRole).toString();
 }
@@ -153,6 +163,8 @@ class LibraryWindowTest : public QObject {
   void hangUpMidWriteThenReconnect();
   void aDeviceGoneMidWriteLeavesTheSlotUnknown();
   void closingAsksAndStopsFirst();
+  void aWriteKeepsAnUndoThatTheMenuLoadsBack();
+  void noWriteWithoutItsUndoFile();
   void jsonSaveOpenCompare();
   void oddDescriptionsSaveOpenAndWriteByteForByte();
   void syxSaveAndOpenIntoUnreadSlots();
@@ -643,6 +655,63 @@ void LibraryWindowTest::aDeviceGoneMidWriteLeavesTheSlotUnknown() {
   QVERIFY2(!tip.contains("zapsán celý"), qPrintable(tip));
   QVERIFY(!s.window->model().row(20).device);
   QCOMPARE(s.window->statusMessage(), Tr(wording::msg::kNoAnswer) + ' ' + Tr(text::kLostAfter));
+}
+
+void LibraryWindowTest::aWriteKeepsAnUndoThatTheMenuLoadsBack() {
+  QTemporaryDir state;
+  const StateFolder folder(state.path());
+  WindowOnSim s;
+  QVERIFY(!s.window->controls().actionUndoLastWrite->isEnabled());
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  const SlotImage five = *s.window->model().row(5).device, nine = *s.window->model().row(9).device;
+  TypeInto(s, 5, SlotTableModel::kDescription, "A");
+  TypeInto(s, 9, SlotTableModel::kData, "F07E7F0902F7");
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(s.AwaitIdle());
+  QCOMPARE(DescriptionOnDevice(*s.device, 5), Field("A"));
+
+  // Slot 6 had nothing to send: not in the file.
+  const auto newest = backup::NewestUndoFile(backup::UndoFolder());
+  QVERIFY(newest);
+  QFile file(QString::fromStdString(*newest));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const auto undo = backup::DecodeJson(file.readAll().toStdString());
+  QVERIFY(undo.ok());
+  QVERIFY((undo->entries == std::vector<backup::BackupEntry>{{5, five}, {9, nine}}));
+
+  QVERIFY(s.window->controls().actionUndoLastWrite->isEnabled());
+  s.window->controls().actionUndoLastWrite->trigger();
+  QCOMPARE(s.window->statusMessage(), Tr(text::kUndoLoaded, QFileInfo(file).fileName()));
+  QVERIFY(Shown(s.window->model().row(5)) == CellsOf(five));
+  QVERIFY(Shown(s.window->model().row(9)) == CellsOf(nine));
+  QCOMPARE(State(*s.window, 5), Tr(text::kStateChanged));
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(s.AwaitIdle());
+  QCOMPARE(DescriptionOnDevice(*s.device, 5), five.description);
+  QCOMPARE(MessageOnDevice(*s.device, 9), nine.message);
+}
+
+void LibraryWindowTest::noWriteWithoutItsUndoFile() {
+  QTemporaryDir state;
+  QFile blocker(state.filePath("soubor"));
+  QVERIFY(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const StateFolder folder(blocker.fileName());
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  const auto before = s.device->MemorySnapshot();
+  TypeInto(s, 5, SlotTableModel::kDescription, "A");
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(s.AwaitIdle());
+  QCOMPARE(s.device->MemorySnapshot(), before);
+  QCOMPARE(State(*s.window, 5), Tr(text::kStateFailed));
+  QVERIFY2(Tip(*s.window, 5).contains("Soubor pro vrácení " + blocker.fileName() + "/pelikor/zpet-"),
+           qPrintable(Tip(*s.window, 5)));
+  QVERIFY(s.window->model().row(5).device);  // nothing sent: the slot is still known
 }
 
 void LibraryWindowTest::closingAsksAndStopsFirst() {
