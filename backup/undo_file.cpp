@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <regex>
 #include <system_error>
 
 #include "backup/backup_file.h"
@@ -78,8 +77,23 @@ std::string UndoFileName(std::chrono::system_clock::time_point when, std::string
 }
 
 bool IsUndoFileName(std::string_view name) {
-  static const std::regex pattern(R"(zpet-\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d(\.\d\d)?-[A-Za-z0-9_.-]+\.json)");
-  return std::regex_match(name.begin(), name.end(), pattern);
+  // zpet-YYYY-MM-DDTHH-MM-SS[.NN]-PORT.json; D is a digit in the shape.
+  constexpr std::string_view kStamp = "zpet-DDDD-DD-DDTDD-DD-DD";
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (name.size() < kStamp.size()) return false;
+  for (std::size_t i = 0; i < kStamp.size(); ++i)
+    if (kStamp[i] == 'D' ? !digit(name[i]) : name[i] != kStamp[i]) return false;
+  name.remove_prefix(kStamp.size());
+  if (name.size() >= 3 && name[0] == '.' && digit(name[1]) && digit(name[2])) name.remove_prefix(3);
+  constexpr std::string_view kEnd = ".json";
+  if (name.size() < 2 + kEnd.size() || name[0] != '-' || name.substr(name.size() - kEnd.size()) != kEnd) return false;
+  const std::string_view port = name.substr(1, name.size() - 1 - kEnd.size());
+  const auto allowed = [&](char c) {
+    return digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '.' || c == '-';
+  };
+  for (const char c : port)
+    if (!allowed(c)) return false;
+  return true;
 }
 
 std::optional<std::string> NewestUndoFile(const std::string& folder) {
