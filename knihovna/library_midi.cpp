@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "knihovna/collection_texts.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/library_window.h"
@@ -37,7 +38,10 @@ void LibraryWindow::SetUpMidi() {
   connect(ui_->actionMidiSend, &QAction::triggered, this, &LibraryWindow::SendToMidi);
   connect(ui_->actionMidiCapture, &QAction::triggered, this, &LibraryWindow::CaptureFromMidi);
   connect(midi_sender_.get(), &MidiSender::Sent, this, [this](int position, const QString& port, int bytes) {
-    ShowInfo(UiText(text::kMidiSent, position, port, bytes));
+    if (position < 0)
+      ShowInfo(UiText(text::kCollMidiSent, port, bytes));
+    else
+      ShowInfo(UiText(text::kMidiSent, position, port, bytes));
   });
   connect(midi_sender_.get(), &MidiSender::Failed, this, &LibraryWindow::ShowError);
   connect(midi_capture_.get(), &MidiCapture::Finished, this, &LibraryWindow::OnCaptured);
@@ -119,6 +123,10 @@ bool LibraryWindow::MidiPortChosen(const std::string& port, std::string_view not
 }
 
 void LibraryWindow::SendToMidi() {
+  if (CollectionHasFocus()) {
+    SendCollectionMessages();
+    return;
+  }
   const auto position = SelectedSlot();
   if (!position || !MidiPortChosen(midi_output_, text::kMidiNoOutput)) return;
   const auto message = Shown(model_.row(*position)).message;

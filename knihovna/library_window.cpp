@@ -43,8 +43,10 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   header->setSectionResizeMode(SlotTableModel::kPosition, QHeaderView::ResizeToContents);
   header->setSectionResizeMode(SlotTableModel::kDescription, QHeaderView::Interactive);
   header->setSectionResizeMode(SlotTableModel::kData, QHeaderView::Stretch);
+  header->setSectionResizeMode(SlotTableModel::kMeaning, QHeaderView::Interactive);
   header->setSectionResizeMode(SlotTableModel::kState, QHeaderView::ResizeToContents);
   header->resizeSection(SlotTableModel::kDescription, fontMetrics().horizontalAdvance(QString(18, QChar('W'))));
+  header->resizeSection(SlotTableModel::kMeaning, fontMetrics().horizontalAdvance(QString(22, QChar('x'))));
   ui_->table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   ui_->table->setCurrentIndex(model_.index(0, SlotTableModel::kDescription));
   connect(&model_, &SlotTableModel::EntryRefused, this, &LibraryWindow::ShowError);
@@ -57,6 +59,7 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
 
   SetUpActions();
   SetUpMidi();
+  SetUpCollection();
   ConnectWorker();
   ShowState();
   UpdateActions();
@@ -179,7 +182,7 @@ void LibraryWindow::UpdateActions() {
   ui_->actionMoveDown->setEnabled(!moving && has_selection);
   ui_->actionOpen->setEnabled(!moving);
   ui_->actionClearComparison->setEnabled(model_.comparing());
-  ui_->actionMidiSend->setEnabled(has_selection);
+  ui_->actionMidiSend->setEnabled(has_selection || CollectionHasSelection());
   ui_->actionMidiCapture->setEnabled(has_selection && !moving && !waiting);
   model_.SetEditable(!moving);
   ui_->table->setDragEnabled(!moving);

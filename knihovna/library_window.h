@@ -9,12 +9,15 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
 
+#include "collection/collection.h"
+#include "knihovna/collection_mime.h"
 #include "knihovna/slot_table_model.h"
 #include "knihovna/transfer_worker.h"
 #include "midi/capture_result.h"
@@ -26,6 +29,7 @@ class LibraryWindow;
 
 namespace pelikor::knihovna {
 
+class CollectionPanel;
 class MidiCapture;
 class MidiSender;
 class WorkerThread;
@@ -33,6 +37,9 @@ class WorkerThread;
 // The recovery file's place: $XDG_STATE_HOME/pelikor/obnova.json, or
 // ~/.local/state/pelikor/obnova.json without it (or with a relative one).
 [[nodiscard]] QString DefaultRecoveryFile();
+// The collection file the window opens: the one last opened (settings,
+// collection/file), else the collection's default.
+[[nodiscard]] QString DefaultCollectionFile();
 
 class LibraryWindow : public QMainWindow {
   Q_OBJECT
@@ -82,7 +89,25 @@ class LibraryWindow : public QMainWindow {
   // file is removed once answered, unless it could not be read.
   void OfferRecovery();
 
+  // The collection (library_collection.cpp). Each says how it went in the
+  // status line; the answers of the collection come later, when ready.
+  [[nodiscard]] CollectionPanel& collectionPanel() { return *collection_; }
+  // Opens another collection file (remembered once opened).
+  void OpenCollectionFile(const QString& path);
+  // Messages dropped onto the row target: put into target, target + 1, ...
+  // (description from the name) as one edit; those past 63 are left out.
+  void DropMessages(int target, const std::vector<DraggedMessage>& messages);
+  // Saves the table's 64 slots as the set name (replacing one of that
+  // name); false, and said, when a slot is not known or the collection
+  // cannot be changed.
+  bool SaveAsSet(const QString& name);
+  // The set's slots into the table as one edit (only those that differ);
+  // or the cells that differ from it marked. SetApplied once done.
+  void OpenSet(const QString& name);
+  void CompareWithSet(const QString& name);
+
  signals:
+  void SetApplied();
   // Each time the worker has finished a job and the window is idle again.
   void Idle();
 
@@ -146,6 +171,16 @@ class LibraryWindow : public QMainWindow {
   // Writes the recovery file; false (and said on standard error) when it could not be.
   bool SaveRecovery();
 
+  void SetUpCollection();
+  void ChooseCollectionFile();
+  void SaveSetWithDialog();
+  // Asks for one of the collection's sets, then calls then with its name.
+  void ChooseSet(void (LibraryWindow::*then)(const QString&));
+  void WithSet(const QString& name, std::function<void(const collection::SlotSet&)> then);
+  [[nodiscard]] bool CollectionHasFocus() const;
+  [[nodiscard]] bool CollectionHasSelection() const;
+  void SendCollectionMessages();
+
   std::unique_ptr<Ui::LibraryWindow> ui_;
   QUndoStack undo_;
   SlotTableModel model_;
@@ -176,6 +211,8 @@ class LibraryWindow : public QMainWindow {
   std::unique_ptr<MidiSender> midi_sender_;
   std::unique_ptr<MidiCapture> midi_capture_;
   int capture_slot_ = -1;  // where the running capture puts its message
+
+  CollectionPanel* collection_ = nullptr;  // a child dock
 };
 
 }  // namespace pelikor::knihovna

@@ -3,11 +3,17 @@
 #include <QBrush>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QPalette>
 #include <QUndoStack>
 
+#include <algorithm>
+
 #include "knihovna/library_texts.h"
+#include "knihovna/collection_mime.h"
+#include "knihovna/collection_texts.h"
 #include "knihovna/mark_colours.h"
+#include "knihovna/message_meaning.h"
 #include "knihovna/slot_text.h"
 #include "knihovna/slot_undo_command.h"
 #include "knihovna/display_text.h"
@@ -121,6 +127,7 @@ QVariant SlotTableModel::data(const QModelIndex& index, int role) const {
         case kDescription:
           return shown.description ? QString::fromStdString(DescriptionText(*shown.description)) : QString();
         case kData: return shown.message ? QString::fromStdString(MessageText(*shown.message)) : QString();
+        case kMeaning: return shown.message ? MeaningText(*shown.message) : QString();
         case kState: return StateText(StateOf(r));
       }
       return {};
@@ -155,6 +162,7 @@ QVariant SlotTableModel::headerData(int section, Qt::Orientation orientation, in
     case kPosition: return UiText(text::kColumnPosition);
     case kDescription: return UiText(text::kColumnDescription);
     case kData: return UiText(text::kColumnData);
+    case kMeaning: return UiText(text::kCollColumnMeaning);
     case kState: return UiText(text::kColumnState);
   }
   return {};
@@ -197,8 +205,32 @@ bool SlotTableModel::setData(const QModelIndex& index, const QVariant& value, in
   return true;
 }
 
+QStringList SlotTableModel::mimeTypes() const {
+  return QAbstractTableModel::mimeTypes() << QString::fromLatin1(kCollectionMimeType);
+}
+
+QMimeData* SlotTableModel::mimeData(const QModelIndexList& indexes) const {
+  QMimeData* data = QAbstractTableModel::mimeData(indexes);
+  if (!data) return data;
+  std::vector<int> positions;
+  for (const QModelIndex& i : indexes)
+    if (i.isValid()) positions.push_back(i.row());
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  std::vector<DraggedSlot> slots;
+  for (const int p : positions) {
+    const SlotRow& r = row(p);
+    // A slot whose contents are not known has nothing to give.
+    if (const SlotCells shown = Shown(r); Known(shown))
+      slots.push_back({p, r.device.has_value() && !Changed(r), {*shown.description, *shown.message}});
+  }
+  if (!slots.empty()) PutTableSlots(*data, slots);
+  return data;
+}
+
 Qt::DropActions SlotTableModel::supportedDragActions() const { return Qt::MoveAction; }
 
-Qt::DropActions SlotTableModel::supportedDropActions() const { return Qt::MoveAction; }
+// Move: a row dragged within the table; copy: a message from the collection.
+Qt::DropActions SlotTableModel::supportedDropActions() const { return Qt::MoveAction | Qt::CopyAction; }
 
 }  // namespace pelikor::knihovna

@@ -1,5 +1,6 @@
 #pragma once
-// The 64 slots as a table: Pozice, Popis, Data, Stav. Edits typed into it
+// The 64 slots as a table: Pozice, Popis, Data, Význam (what the message
+// means), Stav. Edits typed into it
 // are held to the write rules and go through the undo stack; transfers put
 // what they learn about the device into it.
 
@@ -19,7 +20,7 @@ class SlotTableModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  enum Column { kPosition, kDescription, kData, kState, kColumnCount };
+  enum Column { kPosition, kDescription, kData, kMeaning, kState, kColumnCount };
   // bool: the cell differs from the device (its background shows it).
   static constexpr int kChangedRole = Qt::UserRole;
 
@@ -58,6 +59,9 @@ class SlotTableModel : public QAbstractTableModel {
   [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
   // A refused entry changes nothing and is said by EntryRefused.
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  // Dragged rows carry the known slots for the collection panel, too.
+  [[nodiscard]] QStringList mimeTypes() const override;
+  [[nodiscard]] QMimeData* mimeData(const QModelIndexList& indexes) const override;
   [[nodiscard]] Qt::DropActions supportedDragActions() const override;
   [[nodiscard]] Qt::DropActions supportedDropActions() const override;
 

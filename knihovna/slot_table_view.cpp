@@ -1,6 +1,7 @@
 #include "knihovna/slot_table_view.h"
 
 #include <QDropEvent>
+#include <QMimeData>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
@@ -40,12 +41,23 @@ void SlotTableView::dropEvent(QDropEvent* event) {
   stopAutoScroll();
   setState(NoState);
   viewport()->update();
-  if (event->source() != this || !model()) {
+  if (!model()) {
     event->ignore();
     return;
   }
   const QModelIndex at = indexAt(event->position().toPoint());
   const int target = at.isValid() ? at.row() : model()->rowCount() - 1;
+  if (event->source() != this) {
+    const auto messages = event->mimeData() ? MessagesFrom(*event->mimeData()) : std::vector<DraggedMessage>{};
+    if (messages.empty() || !(model()->flags(model()->index(target, 0)) & Qt::ItemIsDropEnabled)) {
+      event->ignore();
+      return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    emit MessagesDropped(target, messages);
+    return;
+  }
   const std::vector<int> sources = SelectedRows();
   // Told as a copy, so that the drag's source removes nothing: the move is
   // the model's own edit.

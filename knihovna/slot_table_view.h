@@ -1,10 +1,13 @@
 #pragma once
 // The slot table: whole rows are selected, and a row dragged onto another
-// asks for its slot to move there (the model itself never removes rows).
+// asks for its slot to move there (the model itself never removes rows);
+// messages of the collection dropped onto a row ask to be put there.
 
 #include <QTableView>
 
 #include <vector>
+
+#include "knihovna/collection_mime.h"
 
 namespace pelikor::knihovna {
 
@@ -23,6 +26,8 @@ class SlotTableView : public QTableView {
 
  signals:
   void MoveRequested(const std::vector<int>& sources, int target);
+  // Collection messages dropped onto the row target.
+  void MessagesDropped(int target, const std::vector<DraggedMessage>& messages);
 
  protected:
   void dropEvent(QDropEvent* event) override;

@@ -1,0 +1,12 @@
+#pragma once
+// The Czech text of what went wrong with the collection, naming its file.
+
+#include <QString>
+
+#include "collection/collection.h"
+
+namespace pelikor::knihovna {
+
+[[nodiscard]] QString CollectionErrorText(const collection::CollectionError& error);
+
+}  // namespace pelikor::knihovna

@@ -1,0 +1,69 @@
+#pragma once
+// The window's way to its collection: the SQLite connection lives on a
+// thread of its own, so that no search, change or slow disk ever holds up
+// the window. Jobs run there one after another, in the order given; each
+// one's outcome comes back on the window's thread.
+
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+#include <memory>
+#include <utility>
+
+#include "collection/collection.h"
+
+namespace pelikor::knihovna {
+
+class CollectionLink : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit CollectionLink(QObject* parent = nullptr);
+  // Lets the running job finish (those not begun are dropped), then closes
+  // the collection and ends the thread.
+  ~CollectionLink() override;
+  CollectionLink(const CollectionLink&) = delete;
+  CollectionLink& operator=(const CollectionLink&) = delete;
+
+  // Closes the collection open and opens path (created when missing) after
+  // the jobs given before; the outcome comes as Opened or OpenFailed.
+  void Open(const QString& path, collection::OpenOptions options = {});
+
+  // Runs job(collection) on the collection's thread, then done(its result)
+  // on this object's thread. The collection is nullptr while none is open.
+  // Nothing of the window may be touched by job.
+  template <typename Job, typename Done>
+  void Run(Job job, Done done) {
+    QMetaObject::invokeMethod(
+        on_thread_,
+        [this, job = std::move(job), done = std::move(done)]() mutable {
+          auto result = job(open_.get());
+          QMetaObject::invokeMethod(
+              this, [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); },
+              Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+  }
+
+  // As last opened: the file, and whether it may be changed. Empty before
+  // an open succeeded and after one failed.
+  [[nodiscard]] const QString& path() const { return path_; }
+  [[nodiscard]] bool open() const { return !path_.isEmpty(); }
+  [[nodiscard]] bool read_only() const { return read_only_; }
+
+ signals:
+  void Opened(const QString& path, bool read_only);
+  // error: why; the file was left as it was.
+  void OpenFailed(const QString& path, const collection::CollectionError& error);
+
+ private:
+  QThread thread_;
+  QObject* on_thread_;                          // the jobs' context, living on thread_
+  std::unique_ptr<collection::Collection> open_;  // touched only on thread_
+  QString path_;
+  bool read_only_ = false;
+};
+
+}  // namespace pelikor::knihovna

@@ -1,0 +1,378 @@
+#include "knihovna/collection_panel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QUndoStack>
+
+#include <algorithm>
+
+#include "knihovna/collection_error_text.h"
+#include "knihovna/collection_texts.h"
+#include "knihovna/collection_undo.h"
+#include "knihovna/display_text.h"
+#include "knihovna/mark_colours.h"
+#include "knihovna/slot_row.h"
+#include "midi/sysex_check.h"
+#include "slots/slot_address.h"
+#include "ui_collection_panel.h"
+
+namespace pelikor::knihovna {
+
+namespace {
+
+// At most this many rows are listed; a search narrows them.
+constexpr int kShownAtMost = 2000;
+
+collection::CollectionError NotOpen(const QString& path) {
+  return {collection::CollectionErrc::kCannotOpen, path.toStdString(), "", 0};
+}
+
+collection::NewMessage AsNew(const collection::Entry& e) { return {e.bytes, e.name, e.tags, e.note, e.origin}; }
+
+// The id of the message with these bytes, kNotFound when none is kept.
+Result<std::int64_t, collection::CollectionError> IdOf(collection::Collection& c, const Message& bytes) {
+  auto id = c.IdOf(bytes);
+  if (!id) return Fail(id.error());
+  if (!*id) return Fail(collection::CollectionError{collection::CollectionErrc::kNotFound, c.path(), "", 0});
+  return **id;
+}
+
+// Each of the steps, as one transaction.
+std::optional<collection::CollectionError> InOne(
+    collection::Collection& c, const std::function<std::optional<collection::CollectionError>()>& steps) {
+  if (auto e = c.Begin()) return e;
+  if (auto e = steps()) {
+    c.Rollback();
+    return e;
+  }
+  return c.Commit();
+}
+
+std::optional<collection::CollectionError> RemoveAll(collection::Collection& c, const std::vector<Message>& all) {
+  return InOne(c, [&]() -> std::optional<collection::CollectionError> {
+    for (const Message& bytes : all) {
+      auto id = IdOf(c, bytes);
+      if (!id) return id.error();
+      if (auto e = c.Remove(*id)) return e;
+    }
+    return std::nullopt;
+  });
+}
+
+std::optional<collection::CollectionError> AddAll(collection::Collection& c,
+                                                  const std::vector<collection::NewMessage>& all) {
+  return InOne(c, [&]() -> std::optional<collection::CollectionError> {
+    for (const auto& m : all)
+      if (auto added = c.Add(m); !added) return added.error();
+    return std::nullopt;
+  });
+}
+
+// A slot's description as a name: without the padding, a control byte (a
+// device may hold one) as a space.
+std::string NameOf(std::string description) {
+  for (char& ch : description)
+    if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = ' ';
+  description.erase(description.find_last_not_of(' ') + 1);
+  return description;
+}
+
+}  // namespace
+
+CollectionPanel::CollectionPanel(QUndoStack* undo, QWidget* parent)
+    : QDockWidget(parent), ui_(std::make_unique<Ui::CollectionPanel>()), undo_(undo) {
+  ui_->setupUi(this);
+  ui_->list->setModel(&model_);
+  QHeaderView* header = ui_->list->horizontalHeader();
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->resizeSection(CollectionModel::kName, fontMetrics().horizontalAdvance(QString(17, QChar('W'))));
+  header->resizeSection(CollectionModel::kTags, fontMetrics().horizontalAdvance(QString(14, QChar('x'))));
+  header->resizeSection(CollectionModel::kMeaning, fontMetrics().horizontalAdvance(QString(20, QChar('x'))));
+  ui_->list->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+  ui_->list->addAction(ui_->actionRemove);
+
+  typing_.setSingleShot(true);
+  typing_.setInterval(150);
+  connect(&typing_, &QTimer::timeout, this, &CollectionPanel::Search);
+  connect(ui_->searchEdit, &QLineEdit::textChanged, this, [this] { typing_.start(); });
+  connect(ui_->searchEdit, &QLineEdit::returnPressed, this, &CollectionPanel::Search);
+  connect(ui_->actionFind, &QAction::triggered, this, &CollectionPanel::FocusSearch);
+  connect(ui_->actionRemove, &QAction::triggered, this, &CollectionPanel::RemoveSelected);
+  connect(ui_->list, &CollectionView::SlotsDropped, this, &CollectionPanel::AddSlots);
+  connect(ui_->list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &CollectionPanel::SelectionChanged);
+  connect(&model_, &CollectionModel::RenameRequested, this, &CollectionPanel::Rename);
+  connect(&model_, &CollectionModel::TagsRequested, this, &CollectionPanel::Retag);
+  connect(&model_, &CollectionModel::EntryRefused, this, [this](const QString& why) { Show(why, true); });
+  connect(&link_, &CollectionLink::Opened, this, &CollectionPanel::OnOpened);
+  connect(&link_, &CollectionLink::OpenFailed, this, &CollectionPanel::OnOpenFailed);
+  ui_->contents->setEnabled(false);
+}
+
+CollectionPanel::~CollectionPanel() {
+  // The list outlives the members (it goes with the base class).
+  disconnect(ui_->list->selectionModel(), nullptr, this, nullptr);
+  ui_->list->setModel(nullptr);
+}
+
+void CollectionPanel::OpenCollection(const QString& path) {
+  requested_ = path;
+  model_.SetEntries({});
+  ui_->contents->setEnabled(false);
+  Show(UiText(text::kCollOpening, path), false);
+  link_.Open(path);
+}
+
+void CollectionPanel::OnOpened(const QString& path, bool read_only) {
+  if (path != requested_) return;  // another was asked for meanwhile
+  ui_->contents->setEnabled(true);
+  model_.SetEditable(!read_only);
+  ui_->actionRemove->setEnabled(!read_only);
+  if (read_only) {
+    Show(UiText(text::kCollReadOnly, path), true);
+    emit Said(messageText(), true);
+  } else {
+    Show({}, false);
+  }
+  emit CollectionOpened(path, read_only);
+  Search();
+}
+
+void CollectionPanel::OnOpenFailed(const QString& path, const collection::CollectionError& error) {
+  if (path != requested_) return;
+  model_.SetEntries({});
+  ui_->contents->setEnabled(false);
+  const QString said = UiText(text::kCollDisabled, CollectionErrorText(error));
+  Show(said, true);
+  emit Said(said, true);
+}
+
+QString CollectionPanel::messageText() const { return ui_->panelMessage->text(); }
+
+void CollectionPanel::Show(const QString& text, bool error) {
+  ui_->panelMessage->setText(text);
+  message_is_error_ = error;
+  ColourMessage();
+}
+
+void CollectionPanel::ColourMessage() {
+  const QColor colour = MarkColoursOn(palette().color(QPalette::Window)).failed;
+  ui_->panelMessage->setStyleSheet(message_is_error_ ? QStringLiteral("color: ") + colour.name() + QLatin1Char(';')
+                                                     : QString());
+}
+
+void CollectionPanel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange) ColourMessage();
+  QDockWidget::changeEvent(event);
+}
+
+void CollectionPanel::Search() {
+  typing_.stop();
+  if (!link_.open()) return;
+  const int number = ++search_number_;
+  collection::Query query{ui_->searchEdit->text().trimmed().toStdString(), std::nullopt, kShownAtMost};
+  using Found = Result<std::vector<collection::Entry>, collection::CollectionError>;
+  link_.Run(
+      [query, path = link_.path()](collection::Collection* c) -> Found {
+        if (!c) return Fail(NotOpen(path));
+        return c->Find(query);
+      },
+      [this, number](Found found) {
+        if (number != search_number_) return;  // a newer search is on its way
+        shown_search_ = number;
+        if (!found) {
+          model_.SetEntries({});
+          Show(CollectionErrorText(found.error()), true);
+          emit SearchFinished(0);
+          return;
+        }
+        const int shown = static_cast<int>(found->size());
+        model_.SetEntries(std::move(found).value());
+        // A read-only collection keeps saying so.
+        if (!link_.read_only())
+          Show(UiText(shown >= kShownAtMost ? text::kCollFoundFirst : text::kCollFound, shown), false);
+        emit SearchFinished(shown);
+      });
+}
+
+void CollectionPanel::FocusSearch() {
+  show();
+  raise();
+  ui_->searchEdit->setFocus(Qt::ShortcutFocusReason);
+  ui_->searchEdit->selectAll();
+}
+
+bool CollectionPanel::hasFocusWithin() const {
+  const QWidget* focused = QApplication::focusWidget();
+  return focused && isAncestorOf(focused);
+}
+
+std::vector<collection::Entry> CollectionPanel::SelectedEntries() const {
+  std::vector<collection::Entry> chosen;
+  for (const int r : ui_->list->SelectedRows()) chosen.push_back(model_.entry(r));
+  return chosen;
+}
+
+void CollectionPanel::RunStep(Step step, std::function<void()> after) {
+  using Outcome = std::optional<collection::CollectionError>;
+  link_.Run(
+      [step = std::move(step), path = link_.path()](collection::Collection* c) -> Outcome {
+        if (!c) return NotOpen(path);
+        return step(*c);
+      },
+      [this, after = std::move(after)](Outcome error) {
+        if (error) {
+          const QString said = CollectionErrorText(*error);
+          Show(said, true);
+          emit Said(said, true);
+        } else if (after) {
+          after();
+        }
+        Search();
+      });
+}
+
+void CollectionPanel::Change(const QString& undo_text, Step forward, Step backward, const QString& said) {
+  QPointer<CollectionPanel> self(this);
+  const auto later = [self](Step step) {
+    return [self, step] {
+      if (self) self->RunStep(step, {});
+    };
+  };
+  RunStep(forward, [this, undo_text, forward, backward, said, later] {
+    undo_->push(new CollectionUndoCommand(undo_text, later(forward), later(backward)));
+    Show(said, false);
+    emit Said(said, false);
+  });
+}
+
+void CollectionPanel::Rename(const Message& bytes, const std::string& old_name, const std::string& name) {
+  const auto to = [bytes](std::string n) -> Step {
+    return [bytes, n](collection::Collection& c) -> std::optional<collection::CollectionError> {
+      auto id = IdOf(c, bytes);
+      if (!id) return id.error();
+      return c.Rename(*id, n);
+    };
+  };
+  Change(UiText(text::kCollEditRename), to(name), to(old_name), {});
+}
+
+void CollectionPanel::Retag(const Message& bytes, const std::vector<std::string>& old_tags,
+                            const std::vector<std::string>& tags) {
+  const auto to = [bytes](std::vector<std::string> t) -> Step {
+    return [bytes, t](collection::Collection& c) -> std::optional<collection::CollectionError> {
+      auto id = IdOf(c, bytes);
+      if (!id) return id.error();
+      return c.SetTags(*id, t);
+    };
+  };
+  Change(UiText(text::kCollEditTags), to(tags), to(old_tags), {});
+}
+
+void CollectionPanel::RemoveSelected() {
+  const std::vector<collection::Entry> chosen = SelectedEntries();
+  if (chosen.empty()) {
+    Show(UiText(text::kCollNothingSelected), true);
+    return;
+  }
+  std::vector<Message> bytes;
+  std::vector<collection::NewMessage> restored;
+  for (const auto& e : chosen) {
+    bytes.push_back(e.bytes);
+    restored.push_back(AsNew(e));
+  }
+  Change(UiText(text::kCollEditRemove), [bytes](collection::Collection& c) { return RemoveAll(c, bytes); },
+         [restored](collection::Collection& c) { return AddAll(c, restored); },
+         UiText(text::kCollRemoved, static_cast<int>(chosen.size())));
+}
+
+void CollectionPanel::AddSlots(const std::vector<DraggedSlot>& slots) {
+  if (!writable()) {
+    if (link_.open()) Show(UiText(text::kCollReadOnly, link_.path()), true);
+    return;
+  }
+  const std::string now = collection::NowText();
+  std::vector<collection::NewMessage> offered;
+  int skipped = 0;
+  for (const DraggedSlot& s : slots) {
+    // What a read of the slot gives: its bytes after the F7 are no part of it.
+    const auto view = ReadBackView(s.image.message);
+    if (!view || view->size() <= 2 || !midi::IsWholeSysex(*view, kMessageLength)) {
+      ++skipped;
+      continue;
+    }
+    collection::NewMessage m;
+    m.bytes = *view;
+    m.name = NameOf(s.image.description);
+    m.origin.position = s.position;
+    m.origin.when = now;
+    if (s.on_device) {
+      m.origin.kind = collection::OriginKind::kDeviceSlot;
+    } else {
+      m.note = UiText(text::kCollFromTable, s.position).toStdString();
+    }
+    offered.push_back(std::move(m));
+  }
+  QString skipped_said = skipped > 0 ? UiText(text::kCollSkipped, skipped) : QString();
+  if (offered.empty()) {
+    Show(skipped_said, true);
+    emit Said(skipped_said, true);
+    return;
+  }
+
+  struct Outcome {
+    std::vector<collection::NewMessage> added;  // those that were not kept yet
+    int already = 0;
+    std::optional<collection::CollectionError> error;
+  };
+  link_.Run(
+      [offered](collection::Collection* c) -> Outcome {
+        Outcome o;
+        if (!c) {
+          o.error = NotOpen({});
+          return o;
+        }
+        o.error = InOne(*c, [&]() -> std::optional<collection::CollectionError> {
+          for (const auto& m : offered) {
+            auto added = c->Add(m);
+            if (!added) return added.error();
+            if (added->is_new)
+              o.added.push_back(m);
+            else
+              ++o.already;
+          }
+          return std::nullopt;
+        });
+        if (o.error) o.added.clear();
+        return o;
+      },
+      [this, skipped_said](Outcome o) {
+        if (o.error) {
+          const QString said = CollectionErrorText(*o.error);
+          Show(said, true);
+          emit Said(said, true);
+          return;
+        }
+        QString said = UiText(text::kCollAdded, static_cast<int>(o.added.size()), o.already);
+        if (!skipped_said.isEmpty()) said += ' ' + skipped_said;
+        if (!o.added.empty()) {
+          std::vector<Message> bytes;
+          for (const auto& m : o.added) bytes.push_back(m.bytes);
+          QPointer<CollectionPanel> self(this);
+          auto added = o.added;
+          undo_->push(new CollectionUndoCommand(
+              UiText(text::kCollEditAdd),
+              [self, added] {
+                if (self) self->RunStep([added](collection::Collection& c) { return AddAll(c, added); }, {});
+              },
+              [self, bytes] {
+                if (self) self->RunStep([bytes](collection::Collection& c) { return RemoveAll(c, bytes); }, {});
+              }));
+        }
+        Show(said, false);
+        emit Said(said, false);
+        Search();
+      });
+}
+
+}  // namespace pelikor::knihovna

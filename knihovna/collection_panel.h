@@ -1,0 +1,102 @@
+#pragma once
+// The Sbírka panel (a dock of the library window): a search box and the
+// messages found, with name, tags, meaning and bytes. Searches and changes
+// run on the collection's own thread (CollectionLink); results show when
+// they come. Rename, tags, delete and slots dropped onto it go to the
+// collection and onto the given undo stack. A collection that cannot be
+// opened leaves the panel disabled, one opened read-only leaves it unable
+// to change anything; either is said in the panel, naming the file.
+// Its layout is collection_panel.ui.
+
+#include <QDockWidget>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "knihovna/collection_link.h"
+#include "knihovna/collection_mime.h"
+#include "knihovna/collection_model.h"
+
+class QUndoStack;
+
+namespace Ui {
+class CollectionPanel;
+}
+
+namespace pelikor::knihovna {
+
+class CollectionPanel : public QDockWidget {
+  Q_OBJECT
+
+ public:
+  // undo: not owned; every change of the collection is pushed there.
+  explicit CollectionPanel(QUndoStack* undo, QWidget* parent = nullptr);
+  ~CollectionPanel() override;
+
+  [[nodiscard]] Ui::CollectionPanel& controls() { return *ui_; }
+  [[nodiscard]] CollectionLink& link() { return link_; }
+  [[nodiscard]] CollectionModel& model() { return model_; }
+
+  // Closes the collection open and opens path; the panel follows the outcome.
+  void OpenCollection(const QString& path);
+  // The file asked for last, whether it opened or not.
+  [[nodiscard]] const QString& requestedPath() const { return requested_; }
+  [[nodiscard]] bool writable() const { return link_.open() && !link_.read_only(); }
+  // What the panel says under its list.
+  [[nodiscard]] QString messageText() const;
+
+  // The search box's text now (it waits for a pause in typing on its own).
+  void Search();
+  // A search has been asked for and its result has not come yet.
+  [[nodiscard]] bool searching() const { return shown_search_ != search_number_ || typing_.isActive(); }
+  // Shows the panel and puts the cursor into its search box.
+  void FocusSearch();
+  // The keyboard is in the panel.
+  [[nodiscard]] bool hasFocusWithin() const;
+
+  [[nodiscard]] std::vector<collection::Entry> SelectedEntries() const;
+  // Slots dragged from the table: their whole messages are added, named by
+  // their descriptions; slots without one are counted.
+  void AddSlots(const std::vector<DraggedSlot>& slots);
+  void RemoveSelected();
+
+ signals:
+  void SearchFinished(int shown);
+  // For the window's status line too.
+  void Said(const QString& text, bool error);
+  void CollectionOpened(const QString& path, bool read_only);
+  void SelectionChanged();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  using Step = std::function<std::optional<collection::CollectionError>(collection::Collection&)>;
+
+  void OnOpened(const QString& path, bool read_only);
+  void OnOpenFailed(const QString& path, const collection::CollectionError& error);
+  void Show(const QString& text, bool error);
+  void ColourMessage();
+  // Runs step; on success after(), then a new search; a failure is said.
+  void RunStep(Step step, std::function<void()> after);
+  // Runs forward; once it succeeded, pushes it (with backward as its undo)
+  // and says said.
+  void Change(const QString& undo_text, Step forward, Step backward, const QString& said);
+  void Rename(const Message& bytes, const std::string& old_name, const std::string& name);
+  void Retag(const Message& bytes, const std::vector<std::string>& old_tags, const std::vector<std::string>& tags);
+
+  std::unique_ptr<Ui::CollectionPanel> ui_;
+  QUndoStack* undo_;
+  CollectionModel model_;
+  CollectionLink link_;
+  QString requested_;
+  QTimer typing_;  // a pause in typing starts the search
+  int search_number_ = 0, shown_search_ = 0;
+  bool message_is_error_ = false;
+};
+
+}  // namespace pelikor::knihovna

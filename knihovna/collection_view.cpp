@@ -1,0 +1,49 @@
+#include "knihovna/collection_view.h"
+
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QMimeData>
+
+#include <algorithm>
+
+namespace pelikor::knihovna {
+
+CollectionView::CollectionView(QWidget* parent) : QTableView(parent) {
+  setSelectionBehavior(SelectRows);
+  setSelectionMode(ExtendedSelection);
+  setDragEnabled(true);
+  setAcceptDrops(true);
+  setDragDropMode(DragDrop);
+  setDefaultDropAction(Qt::CopyAction);
+  setDropIndicatorShown(false);
+  setEditTriggers(DoubleClicked | EditKeyPressed);
+  setWordWrap(false);
+  verticalHeader()->setVisible(false);
+  horizontalHeader()->setStretchLastSection(true);
+}
+
+std::vector<int> CollectionView::SelectedRows() const {
+  std::vector<int> rows;
+  if (!selectionModel()) return rows;
+  for (const QModelIndex& i : selectionModel()->selectedRows()) rows.push_back(i.row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+void CollectionView::dropEvent(QDropEvent* event) {
+  stopAutoScroll();
+  setState(NoState);
+  viewport()->update();
+  const std::vector<DraggedSlot> slots = event->mimeData() ? TableSlotsFrom(*event->mimeData()) : std::vector<DraggedSlot>{};
+  if (slots.empty() || !model() || !model()->canDropMimeData(event->mimeData(), Qt::CopyAction, -1, -1, {})) {
+    event->ignore();
+    return;
+  }
+  // A copy, whatever the table offered: a move would have it clear the rows.
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  emit SlotsDropped(slots);
+}
+
+}  // namespace pelikor::knihovna

@@ -1,0 +1,29 @@
+#pragma once
+// The collection panel's list: whole rows are selected and dragged out as
+// collection messages; slot rows dropped on it are asked to be added.
+
+#include <QTableView>
+
+#include <vector>
+
+#include "knihovna/collection_mime.h"
+
+namespace pelikor::knihovna {
+
+class CollectionView : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit CollectionView(QWidget* parent = nullptr);
+
+  // The selected rows, in order.
+  [[nodiscard]] std::vector<int> SelectedRows() const;
+
+ signals:
+  void SlotsDropped(const std::vector<DraggedSlot>& slots);
+
+ protected:
+  void dropEvent(QDropEvent* event) override;
+};
+
+}  // namespace pelikor::knihovna

@@ -1,0 +1,265 @@
+// The window's side of the collection: the Sbírka panel docked beside the
+// table, messages dragged from it onto slot rows as edits, the sets of the
+// File menu (saved from the table, opened into it as edits, compared with
+// it), the choice of the collection file (kept in the settings), and
+// sending the panel's messages to MIDI.
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSettings>
+
+#include <variant>
+
+#include "knihovna/collection_error_text.h"
+#include "knihovna/collection_panel.h"
+#include "knihovna/collection_texts.h"
+#include "knihovna/display_text.h"
+#include "knihovna/library_texts.h"
+#include "knihovna/library_window.h"
+#include "knihovna/midi_sender.h"
+#include "slots/slot_text_codec.h"
+#include "ui_collection_panel.h"
+#include "ui_library_window.h"
+
+namespace pelikor::knihovna {
+
+namespace {
+
+constexpr char kFileKey[] = "collection/file";
+
+using SetNames = Result<std::vector<collection::SetSummary>, collection::CollectionError>;
+using SetFound = Result<collection::SlotSet, collection::CollectionError>;
+
+collection::CollectionError NotOpen(const QString& path) {
+  return {collection::CollectionErrc::kCannotOpen, path.toStdString(), "", 0};
+}
+
+std::vector<PlacedSlot> PlacedOf(const collection::SlotSet& set) {
+  std::vector<PlacedSlot> placed;
+  for (int p = 0; p < kSlotCount && p < static_cast<int>(set.slots.size()); ++p)
+    placed.push_back({p, CellsOf(set.slots[static_cast<std::size_t>(p)])});
+  return placed;
+}
+
+}  // namespace
+
+QString DefaultCollectionFile() {
+  const QString remembered = QSettings().value(kFileKey).toString();
+  if (!remembered.isEmpty()) return remembered;
+  return QString::fromStdString(collection::DefaultCollectionPath());
+}
+
+void LibraryWindow::SetUpCollection() {
+  collection_ = new CollectionPanel(&undo_, this);
+  collection_->setObjectName(QStringLiteral("collectionPanel"));
+  addDockWidget(Qt::RightDockWidgetArea, collection_);
+  Ui::CollectionPanel& panel = collection_->controls();
+  QMenu* file = ui_->menuFile;
+  file->insertActions(ui_->actionQuit, {panel.actionSaveSet, panel.actionOpenSet, panel.actionCompareSet});
+  file->insertSeparator(ui_->actionQuit);
+  file->insertAction(ui_->actionQuit, panel.actionChooseFile);
+  file->insertSeparator(ui_->actionQuit);
+  QAction* show_panel = collection_->toggleViewAction();
+  show_panel->setText(UiText(text::kCollShowPanel));
+  ui_->menuEdit->addSeparator();
+  ui_->menuEdit->addAction(panel.actionFind);
+  ui_->menuEdit->addAction(show_panel);
+  addAction(panel.actionFind);  // its shortcut works wherever the keyboard is
+
+  connect(panel.actionSaveSet, &QAction::triggered, this, &LibraryWindow::SaveSetWithDialog);
+  connect(panel.actionOpenSet, &QAction::triggered, this, [this] { ChooseSet(&LibraryWindow::OpenSet); });
+  connect(panel.actionCompareSet, &QAction::triggered, this, [this] { ChooseSet(&LibraryWindow::CompareWithSet); });
+  connect(panel.actionChooseFile, &QAction::triggered, this, &LibraryWindow::ChooseCollectionFile);
+  connect(ui_->table, &SlotTableView::MessagesDropped, this, &LibraryWindow::DropMessages);
+  connect(collection_, &CollectionPanel::Said, this, [this](const QString& said, bool error) {
+    if (error)
+      ShowError(said);
+    else
+      ShowInfo(said);
+  });
+  connect(collection_, &CollectionPanel::CollectionOpened, this, [](const QString& path, bool) {
+    QSettings().setValue(kFileKey, path);
+  });
+  connect(collection_, &CollectionPanel::SelectionChanged, this, [this] { UpdateActions(); });
+  collection_->OpenCollection(DefaultCollectionFile());
+}
+
+void LibraryWindow::OpenCollectionFile(const QString& path) { collection_->OpenCollection(path); }
+
+void LibraryWindow::ChooseCollectionFile() {
+  QFileDialog dialog(this, UiText(text::kCollChooseTitle), QFileInfo(collection_->requestedPath()).absolutePath());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);  // a new file may be named
+  dialog.setNameFilter(UiText(text::kCollFilter));
+  dialog.setDefaultSuffix(QStringLiteral("sqlite"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  OpenCollectionFile(dialog.selectedFiles().front());
+}
+
+void LibraryWindow::DropMessages(int target, const std::vector<DraggedMessage>& messages) {
+  if (transferring() || messages.empty()) return;
+  std::vector<SlotCells> entries;
+  for (const DraggedMessage& m : messages) {
+    // The collection keeps names that are descriptions already; one that is
+    // not goes in blank rather than cut.
+    auto description = DescriptionField(m.name);
+    entries.push_back({description ? *description : *BlankCells().description, m.bytes});
+  }
+  auto changes = PasteSlots(model_.rows(), target, entries);
+  const int placed = std::min(static_cast<int>(messages.size()), kSlotCount - target);
+  model_.Push(UiText(text::kCollDropEdit, target), std::move(changes));
+  ui_->table->SelectRowRange(target, placed);
+  QString said = UiText(text::kCollDropped, target, placed);
+  if (placed < static_cast<int>(messages.size())) said += ' ' + UiText(text::kCollDropCut, placed);
+  ShowInfo(said);
+}
+
+void LibraryWindow::SaveSetWithDialog() {
+  collection_->link().Run(
+      [path = collection_->link().path()](collection::Collection* c) -> SetNames {
+        if (!c) return Fail(NotOpen(path));
+        return c->Sets();
+      },
+      [this](SetNames sets) {
+        if (!sets) {
+          ShowError(CollectionErrorText(sets.error()));
+          return;
+        }
+        QStringList names;
+        for (const auto& s : *sets) names << QString::fromStdString(s.name);
+        bool ok = false;
+        const QString name =
+            QInputDialog::getItem(this, UiText(text::kCollTitle), UiText(text::kCollSetNameQuestion), names, 0, true, &ok)
+                .trimmed();
+        if (!ok || name.isEmpty()) return;
+        if (names.contains(name) &&
+            QMessageBox::question(this, windowTitle(), UiText(text::kCollSetReplace, name),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+          return;
+        SaveAsSet(name);
+      });
+}
+
+bool LibraryWindow::SaveAsSet(const QString& name) {
+  if (!collection_->writable()) {
+    ShowError(collection_->messageText().isEmpty() ? UiText(text::kCollNotOpen) : collection_->messageText());
+    return false;
+  }
+  std::vector<SlotImage> slots;
+  int unknown = 0;
+  for (int p = 0; p < kSlotCount; ++p) {
+    const SlotCells shown = Shown(model_.row(p));
+    if (Known(shown))
+      slots.push_back({*shown.description, *shown.message});
+    else
+      ++unknown;
+  }
+  if (unknown > 0) {
+    ShowError(UiText(text::kCollSetUnknown, unknown));
+    return false;
+  }
+  using Saved = std::optional<collection::CollectionError>;
+  collection_->link().Run(
+      [name = name.toStdString(), slots, path = collection_->link().path()](collection::Collection* c) -> Saved {
+        if (!c) return NotOpen(path);
+        return c->SaveSet(name, slots);
+      },
+      [this, name](Saved error) {
+        if (error)
+          ShowError(CollectionErrorText(*error));
+        else
+          ShowInfo(UiText(text::kCollSetSaved, name));
+      });
+  return true;
+}
+
+void LibraryWindow::ChooseSet(void (LibraryWindow::*then)(const QString&)) {
+  collection_->link().Run(
+      [path = collection_->link().path()](collection::Collection* c) -> SetNames {
+        if (!c) return Fail(NotOpen(path));
+        return c->Sets();
+      },
+      [this, then](SetNames sets) {
+        if (!sets) {
+          ShowError(CollectionErrorText(sets.error()));
+          return;
+        }
+        if (sets->empty()) {
+          ShowError(UiText(text::kCollNoSets, collection_->link().path()));
+          return;
+        }
+        QStringList names;
+        for (const auto& s : *sets) names << QString::fromStdString(s.name);
+        bool ok = false;
+        const QString name =
+            QInputDialog::getItem(this, UiText(text::kCollTitle), UiText(text::kCollSetChoice), names, 0, false, &ok);
+        if (ok && !name.isEmpty()) (this->*then)(name);
+      });
+}
+
+void LibraryWindow::WithSet(const QString& name, std::function<void(const collection::SlotSet&)> then) {
+  collection_->link().Run(
+      [name = name.toStdString(), path = collection_->link().path()](collection::Collection* c) -> SetFound {
+        if (!c) return Fail(NotOpen(path));
+        return c->GetSet(name);
+      },
+      [this, then = std::move(then)](SetFound set) {
+        if (!set) {
+          ShowError(CollectionErrorText(set.error()));
+          return;
+        }
+        then(*set);
+      });
+}
+
+void LibraryWindow::OpenSet(const QString& name) {
+  WithSet(name, [this, name](const collection::SlotSet& set) {
+    if (transferring()) return;
+    auto changes = LoadSlots(model_.rows(), PlacedOf(set));
+    const int changed = static_cast<int>(changes.size());
+    model_.Push(UiText(text::kCollSetEdit, name), std::move(changes));
+    ShowInfo(UiText(text::kCollSetOpened, name, changed));
+    emit SetApplied();
+  });
+}
+
+void LibraryWindow::CompareWithSet(const QString& name) {
+  WithSet(name, [this, name](const collection::SlotSet& set) {
+    const auto differences = CompareWith(model_.rows(), PlacedOf(set));
+    int cells = 0, slots_differing = 0;
+    for (const FieldDifference& d : differences) {
+      cells += int{d.description} + int{d.message};
+      slots_differing += d.description || d.message;
+    }
+    model_.SetComparison(differences);
+    UpdateActions();
+    if (cells == 0)
+      ShowInfo(UiText(text::kCollSetSame, name));
+    else
+      ShowInfo(UiText(text::kCollSetDiffers, name, cells, slots_differing));
+    emit SetApplied();
+  });
+}
+
+bool LibraryWindow::CollectionHasFocus() const { return collection_ && collection_->hasFocusWithin(); }
+
+bool LibraryWindow::CollectionHasSelection() const {
+  return collection_ && !collection_->controls().list->SelectedRows().empty();
+}
+
+void LibraryWindow::SendCollectionMessages() {
+  const auto chosen = collection_->SelectedEntries();
+  if (chosen.empty()) {
+    ShowError(UiText(text::kCollNothingSelected));
+    return;
+  }
+  if (!MidiPortChosen(midi_output_, text::kMidiNoOutput)) return;
+  ShowInfo(UiText(text::kCollMidiSending, static_cast<int>(chosen.size()), QString::fromStdString(midi_output_)));
+  // Position -1: a message of the collection, said as such once sent.
+  for (const auto& e : chosen) midi_sender_->Send(-1, midi_api_, midi_output_, e.bytes);
+}
+
+}  // namespace pelikor::knihovna

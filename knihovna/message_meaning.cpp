@@ -1,0 +1,7 @@
+#include "knihovna/message_meaning.h"
+
+namespace pelikor::knihovna {
+
+QString MeaningText(const Message&) { return {}; }
+
+}  // namespace pelikor::knihovna
