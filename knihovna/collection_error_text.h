@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "collection/collection.h"
+#include "knihovna/collection_api.h"
 
 namespace pelikor::knihovna {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <utility>
 
-#include "collection/collection.h"
+#include "knihovna/collection_api.h"
 
 namespace pelikor::knihovna {
 

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "collection/collection.h"
+#include "knihovna/collection_api.h"
 #include "knihovna/collection_mime.h"
 
 namespace pelikor::knihovna {

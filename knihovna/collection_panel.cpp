@@ -286,7 +286,7 @@ void CollectionPanel::RemoveSelected() {
          UiText(text::kCollRemoved, static_cast<int>(chosen.size())));
 }
 
-void CollectionPanel::AddSlots(const std::vector<DraggedSlot>& slots) {
+void CollectionPanel::AddSlots(const std::vector<DraggedSlot>& images) {
   if (!writable()) {
     if (link_.open()) Show(UiText(text::kCollReadOnly, link_.path()), true);
     return;
@@ -294,7 +294,7 @@ void CollectionPanel::AddSlots(const std::vector<DraggedSlot>& slots) {
   const std::string now = collection::NowText();
   std::vector<collection::NewMessage> offered;
   int skipped = 0;
-  for (const DraggedSlot& s : slots) {
+  for (const DraggedSlot& s : images) {
     // What a read of the slot gives: its bytes after the F7 are no part of it.
     const auto view = ReadBackView(s.image.message);
     if (!view || view->size() <= 2 || !midi::IsWholeSysex(*view, kMessageLength)) {

@@ -61,7 +61,7 @@ class CollectionPanel : public QDockWidget {
   [[nodiscard]] std::vector<collection::Entry> SelectedEntries() const;
   // Slots dragged from the table: their whole messages are added, named by
   // their descriptions; slots without one are counted.
-  void AddSlots(const std::vector<DraggedSlot>& slots);
+  void AddSlots(const std::vector<DraggedSlot>& images);
   void RemoveSelected();
 
  signals:

@@ -20,7 +20,7 @@ class CollectionView : public QTableView {
   [[nodiscard]] std::vector<int> SelectedRows() const;
 
  signals:
-  void SlotsDropped(const std::vector<DraggedSlot>& slots);
+  void SlotsDropped(const std::vector<DraggedSlot>& images);
 
  protected:
   void dropEvent(QDropEvent* event) override;

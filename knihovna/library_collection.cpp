@@ -36,13 +36,6 @@ collection::CollectionError NotOpen(const QString& path) {
   return {collection::CollectionErrc::kCannotOpen, path.toStdString(), "", 0};
 }
 
-std::vector<PlacedSlot> PlacedOf(const collection::SlotSet& set) {
-  std::vector<PlacedSlot> placed;
-  for (int p = 0; p < kSlotCount && p < static_cast<int>(set.slots.size()); ++p)
-    placed.push_back({p, CellsOf(set.slots[static_cast<std::size_t>(p)])});
-  return placed;
-}
-
 }  // namespace
 
 QString DefaultCollectionFile() {
@@ -108,7 +101,7 @@ void LibraryWindow::DropMessages(int target, const std::vector<DraggedMessage>& 
     auto description = DescriptionField(m.name);
     entries.push_back({description ? *description : *BlankCells().description, m.bytes});
   }
-  auto changes = PasteSlots(model_.rows(), target, entries);
+  auto changes = knihovna::PasteSlots(model_.rows(), target, entries);
   const int placed = std::min(static_cast<int>(messages.size()), kSlotCount - target);
   model_.Push(UiText(text::kCollDropEdit, target), std::move(changes));
   ui_->table->SelectRowRange(target, placed);
@@ -148,12 +141,12 @@ bool LibraryWindow::SaveAsSet(const QString& name) {
     ShowError(collection_->messageText().isEmpty() ? UiText(text::kCollNotOpen) : collection_->messageText());
     return false;
   }
-  std::vector<SlotImage> slots;
+  std::vector<SlotImage> images;
   int unknown = 0;
   for (int p = 0; p < kSlotCount; ++p) {
     const SlotCells shown = Shown(model_.row(p));
     if (Known(shown))
-      slots.push_back({*shown.description, *shown.message});
+      images.push_back({*shown.description, *shown.message});
     else
       ++unknown;
   }
@@ -163,9 +156,9 @@ bool LibraryWindow::SaveAsSet(const QString& name) {
   }
   using Saved = std::optional<collection::CollectionError>;
   collection_->link().Run(
-      [name = name.toStdString(), slots, path = collection_->link().path()](collection::Collection* c) -> Saved {
+      [name = name.toStdString(), images, path = collection_->link().path()](collection::Collection* c) -> Saved {
         if (!c) return NotOpen(path);
-        return c->SaveSet(name, slots);
+        return c->SaveSet(name, images);
       },
       [this, name](Saved error) {
         if (error)
@@ -218,7 +211,7 @@ void LibraryWindow::WithSet(const QString& name, std::function<void(const collec
 void LibraryWindow::OpenSet(const QString& name) {
   WithSet(name, [this, name](const collection::SlotSet& set) {
     if (transferring()) return;
-    auto changes = LoadSlots(model_.rows(), PlacedOf(set));
+    auto changes = LoadSlots(model_.rows(), SetSlots(set));
     const int changed = static_cast<int>(changes.size());
     model_.Push(UiText(text::kCollSetEdit, name), std::move(changes));
     ShowInfo(UiText(text::kCollSetOpened, name, changed));
@@ -228,7 +221,7 @@ void LibraryWindow::OpenSet(const QString& name) {
 
 void LibraryWindow::CompareWithSet(const QString& name) {
   WithSet(name, [this, name](const collection::SlotSet& set) {
-    const auto differences = CompareWith(model_.rows(), PlacedOf(set));
+    const auto differences = CompareWith(model_.rows(), SetSlots(set));
     int cells = 0, slots_differing = 0;
     for (const FieldDifference& d : differences) {
       cells += int{d.description} + int{d.message};

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "collection/collection.h"
+#include "knihovna/collection_api.h"
 #include "knihovna/collection_mime.h"
 #include "knihovna/slot_table_model.h"
 #include "knihovna/transfer_worker.h"
