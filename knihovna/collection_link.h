@@ -36,12 +36,17 @@ class CollectionLink : public QObject {
   // Nothing of the window may be touched by job.
   template <typename Job, typename Done>
   void Run(Job job, Done done) {
+    ++pending_;
     QMetaObject::invokeMethod(
         on_thread_,
         [this, job = std::move(job), done = std::move(done)]() mutable {
           auto result = job(open_.get());
           QMetaObject::invokeMethod(
-              this, [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); },
+              this,
+              [this, done = std::move(done), result = std::move(result)]() mutable {
+                --pending_;
+                done(std::move(result));
+              },
               Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
@@ -52,6 +57,8 @@ class CollectionLink : public QObject {
   [[nodiscard]] const QString& path() const { return path_; }
   [[nodiscard]] bool open() const { return !path_.isEmpty(); }
   [[nodiscard]] bool read_only() const { return read_only_; }
+  // Jobs given whose outcome has not come back yet.
+  [[nodiscard]] bool busy() const { return pending_ > 0; }
 
  signals:
   void Opened(const QString& path, bool read_only);
@@ -64,6 +71,7 @@ class CollectionLink : public QObject {
   std::unique_ptr<collection::Collection> open_;  // touched only on thread_
   QString path_;
   bool read_only_ = false;
+  int pending_ = 0;  // counted on this object's thread only
 };
 
 }  // namespace pelikor::knihovna

@@ -90,6 +90,7 @@ CollectionPanel::CollectionPanel(QUndoStack* undo, QWidget* parent)
   header->resizeSection(CollectionModel::kMeaning, fontMetrics().horizontalAdvance(QString(20, QChar('x'))));
   ui_->list->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   ui_->list->addAction(ui_->actionRemove);
+  ui_->list->setContextMenuPolicy(Qt::ActionsContextMenu);
 
   typing_.setSingleShot(true);
   typing_.setInterval(150);
@@ -98,12 +99,16 @@ CollectionPanel::CollectionPanel(QUndoStack* undo, QWidget* parent)
   connect(ui_->searchEdit, &QLineEdit::returnPressed, this, &CollectionPanel::Search);
   connect(ui_->actionFind, &QAction::triggered, this, &CollectionPanel::FocusSearch);
   connect(ui_->actionRemove, &QAction::triggered, this, &CollectionPanel::RemoveSelected);
+  connect(ui_->list, &CollectionView::DeleteRequested, ui_->actionRemove, &QAction::trigger);
   connect(ui_->list, &CollectionView::SlotsDropped, this, &CollectionPanel::AddSlots);
   connect(ui_->list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &CollectionPanel::SelectionChanged);
   connect(&model_, &CollectionModel::RenameRequested, this, &CollectionPanel::Rename);
   connect(&model_, &CollectionModel::TagsRequested, this, &CollectionPanel::Retag);
-  connect(&model_, &CollectionModel::EntryRefused, this, [this](const QString& why) { Show(why, true); });
+  connect(&model_, &CollectionModel::EntryRefused, this, [this](const QString& why) {
+    Show(why, true);
+    emit Said(why, true);
+  });
   connect(&link_, &CollectionLink::Opened, this, &CollectionPanel::OnOpened);
   connect(&link_, &CollectionLink::OpenFailed, this, &CollectionPanel::OnOpenFailed);
   ui_->contents->setEnabled(false);

@@ -53,6 +53,8 @@ class CollectionPanel : public QDockWidget {
   void Search();
   // A search has been asked for and its result has not come yet.
   [[nodiscard]] bool searching() const { return shown_search_ != search_number_ || typing_.isActive(); }
+  // Nothing asked of the collection is still on its way back.
+  [[nodiscard]] bool idle() const { return !link_.busy() && !typing_.isActive(); }
   // Shows the panel and puts the cursor into its search box.
   void FocusSearch();
   // The keyboard is in the panel.

@@ -3,6 +3,7 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMimeData>
 
 #include <algorithm>
@@ -44,6 +45,28 @@ void CollectionView::dropEvent(QDropEvent* event) {
   event->setDropAction(Qt::CopyAction);
   event->accept();
   emit SlotsDropped(images);
+}
+
+namespace {
+bool IsDelete(const QKeyEvent* key) { return key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier; }
+}  // namespace
+
+bool CollectionView::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && state() != EditingState &&
+      IsDelete(static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
+  return QTableView::event(event);
+}
+
+void CollectionView::keyPressEvent(QKeyEvent* event) {
+  if (IsDelete(event) && state() != EditingState) {
+    emit DeleteRequested();
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
 }
 
 }  // namespace pelikor::knihovna

@@ -21,9 +21,14 @@ class CollectionView : public QTableView {
 
  signals:
   void SlotsDropped(const std::vector<DraggedSlot>& images);
+  // Delete pressed in the list (taken before the window's own Delete, which
+  // clears slots of the table).
+  void DeleteRequested();
 
  protected:
   void dropEvent(QDropEvent* event) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace pelikor::knihovna

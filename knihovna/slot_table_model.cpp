@@ -228,7 +228,9 @@ QMimeData* SlotTableModel::mimeData(const QModelIndexList& indexes) const {
   return data;
 }
 
-Qt::DropActions SlotTableModel::supportedDragActions() const { return Qt::MoveAction; }
+// Offered as a copy too, so that a drop elsewhere (the collection panel)
+// can take the rows as a copy: a move would have the view clear them.
+Qt::DropActions SlotTableModel::supportedDragActions() const { return Qt::MoveAction | Qt::CopyAction; }
 
 // Move: a row dragged within the table; copy: a message from the collection.
 Qt::DropActions SlotTableModel::supportedDropActions() const { return Qt::MoveAction | Qt::CopyAction; }

@@ -1,0 +1,646 @@
+// The library window's collection on a real SQLite file of each test's own:
+// the Sbírka panel's search (never holding up the window), messages dragged
+// onto slot rows and slots dragged onto the panel, rename, tags and delete
+// with undo, sets opened into the table as edits and compared with it, and
+// collection files the window must not write (damaged, newer, read-only).
+// Drags are given to the views as a drag from elsewhere would give them:
+// enter, move, drop.
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+
+#include "core/cp1250.h"
+#include "knihovna/collection_api.h"
+#include "knihovna/collection_mime.h"
+#include "knihovna/collection_panel.h"
+#include "knihovna/collection_texts.h"
+#include "knihovna/display_text.h"
+#include "knihovna/library_texts.h"
+#include "knihovna/slot_table_view.h"
+#include "knihovna/slot_text.h"
+#include "knihovna_fixture.h"
+#include "ui_collection_panel.h"
+#include "ui_library_window.h"
+
+using namespace pelikor;
+using namespace pelikor::knihovna;
+using namespace pelikor::knihovna::testing;
+
+namespace {
+
+template <typename... Args>
+QString Tr(std::string_view pattern, const Args&... args) {
+  return knihovna::UiText(pattern, args...);
+}
+
+Message Bytes(std::initializer_list<int> values) {
+  Message m;
+  for (const int v : values) m.push_back(static_cast<std::uint8_t>(v));
+  return m;
+}
+
+// A description field: the text, then spaces to 16.
+std::string Field(const std::string& text) { return text + std::string(kDescriptionLength - text.size(), ' '); }
+
+collection::Collection Open(const QString& path) {
+  auto c = collection::Collection::Open(path.toStdString());
+  if (!c) qFatal("collection %s: %s", qPrintable(path), c.error().detail.c_str());
+  return std::move(c).value();
+}
+
+collection::NewMessage Kept(Message bytes, std::string name, std::vector<std::string> tags = {},
+                            std::string note = {}) {
+  return {std::move(bytes), std::move(name), std::move(tags), std::move(note), {}};
+}
+
+void Fill(const QString& path, const std::vector<collection::NewMessage>& messages) {
+  auto c = Open(path);
+  for (const auto& m : messages)
+    if (auto added = c.Add(m); !added) qFatal("add: %s", added.error().detail.c_str());
+}
+
+// What the file holds now, through a connection of the test's own (as
+// another program would see it).
+std::vector<collection::Entry> Everything(const QString& path) {
+  auto c = Open(path);
+  auto all = c.Find({});
+  if (!all) qFatal("find: %s", all.error().detail.c_str());
+  return std::move(all).value();
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The window on the simulator, its collection the file given (as the
+// settings remember it).
+struct WindowWithCollection {
+  explicit WindowWithCollection(const QString& file, const sim::Faults& faults = {}) : path(file) {
+    QSettings().setValue("collection/file", file);
+    s = std::make_unique<WindowOnSim>(faults);
+  }
+  [[nodiscard]] CollectionPanel& panel() { return s->window->collectionPanel(); }
+  [[nodiscard]] CollectionView* list() { return panel().controls().list; }
+  [[nodiscard]] int shown() { return panel().model().rowCount(); }
+  // Waits for the collection to be open and its list to have been filled.
+  [[nodiscard]] bool AwaitList(int rows) {
+    return QTest::qWaitFor([&] { return panel().idle() && panel().link().open() && shown() == rows; }, 5000);
+  }
+  void SelectInPanel(std::initializer_list<int> rows) {
+    list()->setFocus();
+    list()->clearSelection();
+    for (const int r : rows)
+      list()->selectionModel()->select(panel().model().index(r, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+
+  QString path;
+  std::unique_ptr<WindowOnSim> s;
+};
+
+// A drag from elsewhere over view's point at, then dropped: the action the
+// view took it with, IgnoreAction when it refused it.
+Qt::DropAction DragOnto(QAbstractItemView* view, QPoint at, const QMimeData& data, Qt::DropActions offered) {
+  QWidget* viewport = view->viewport();
+  QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  if (!enter.isAccepted()) return Qt::IgnoreAction;
+  QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  if (!move.isAccepted()) return Qt::IgnoreAction;
+  QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &drop);
+  return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+QPoint RowPoint(QAbstractItemView* view, int row) {
+  const QModelIndex i = view->model()->index(row, 1);
+  view->scrollTo(i);
+  return view->visualRect(i).center();
+}
+
+// What dragging the given rows of a view carries.
+std::unique_ptr<QMimeData> DraggedRows(QAbstractItemView* view, std::initializer_list<int> rows) {
+  QModelIndexList indexes;
+  for (const int r : rows)
+    for (int c = 0; c < view->model()->columnCount(); ++c) indexes << view->model()->index(r, c);
+  return std::unique_ptr<QMimeData>(view->model()->mimeData(indexes));
+}
+
+QString Cell(LibraryWindow& w, int row, int column) {
+  return w.model().data(w.model().index(row, column), Qt::DisplayRole).toString();
+}
+
+// Holds the collection's thread in a job until released, as a slow disk would.
+struct HeldCollection {
+  explicit HeldCollection(CollectionLink& link) {
+    link.Run(
+        [this](collection::Collection*) {
+          std::unique_lock lock(mutex);
+          held = true;
+          changed.notify_all();
+          changed.wait(lock, [this] { return released; });
+          return 0;
+        },
+        [](int) {});
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return held; });
+  }
+  ~HeldCollection() { Release(); }
+  void Release() {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false, released = false;
+};
+
+// Sets the file immutable (as root, whose rights pass over its mode) or
+// takes the write right away (as anyone else); false when neither can be.
+bool MakeUnwritable(const QString& path) {
+  if (::geteuid() != 0) return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+  const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags |= FS_IMMUTABLE_FL;
+  ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return ok;
+}
+void MakeWritable(const QString& path) {
+  const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY);
+  if (fd >= 0) {
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
+      flags &= ~FS_IMMUTABLE_FL;
+      (void)::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    ::close(fd);
+  }
+  (void)QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void SetUserVersion(const QString& path, int version) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK) qFatal("sqlite3_open");
+  const std::string sql = "PRAGMA user_version = " + std::to_string(version);
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) qFatal("user_version");
+  sqlite3_close(db);
+}
+
+void AddStyleRows() {
+  QTest::addColumn<int>("style");
+  for (std::size_t i = 0; i < sim::kReplyStyles.size(); ++i)
+    QTest::newRow(std::string(sim::kReplyStyles[i].name).c_str()) << static_cast<int>(i);
+}
+sim::Faults InStyle(int row) {
+  sim::Faults f;
+  f.style = sim::kReplyStyles[static_cast<std::size_t>(row)].style;
+  return f;
+}
+
+const Message kGmOn = Bytes({0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
+const Message kYamaha = Bytes({0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7});
+const Message kRoland = Bytes({0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7});
+
+}  // namespace
+
+class CollectionWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QCoreApplication::setOrganizationName(QStringLiteral("pelikor")); }
+  void init() { QSettings().clear(); }
+
+  void searchAnswersWithoutHoldingUpTheWindow();
+  void aMessageDraggedOntoARowIsAnUndoableEditWrittenByCtrlReturn();
+  void slotsDraggedOntoThePanelAreAdded();
+  void renameTagAndDeleteInPlaceWithUndo();
+  void openSetEditsOnlyWhatDiffers_data() { AddStyleRows(); }
+  void openSetEditsOnlyWhatDiffers();
+  void saveAsSetNeedsEverySlot();
+  void aFileTheWindowMustNotWriteIsLeftAlone_data();
+  void aFileTheWindowMustNotWriteIsLeftAlone();
+  void anotherFileIsRemembered();
+};
+
+void CollectionWindowTest::searchAnswersWithoutHoldingUpTheWindow() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sbirka.sqlite");
+  Fill(file, {Kept(kGmOn, "GM zapnout", {"univerzalni"}), Kept(kYamaha, "Reverb Hall", {"yamaha"}),
+              Kept(kRoland, "Chorus", {"roland"}, "z banky GS")});
+  WindowWithCollection w(file);
+  QVERIFY(w.AwaitList(3));
+
+  // By name, by tag, by note, by bytes.
+  const auto search = [&](const QString& text) {
+    w.panel().controls().searchEdit->setText(text);
+    return QTest::qWaitFor([&] { return !w.panel().searching(); }, 5000);
+  };
+  QVERIFY(search("reverb"));
+  QCOMPARE(w.shown(), 1);
+  QCOMPARE(w.panel().model().entry(0).bytes, kYamaha);
+  QVERIFY(search("roland"));
+  QCOMPARE(w.panel().model().entry(0).bytes, kRoland);
+  QVERIFY(search("banky"));
+  QCOMPARE(w.panel().model().entry(0).bytes, kRoland);
+  QVERIFY(search("7E 7F 09"));
+  QCOMPARE(w.shown(), 1);
+  QCOMPARE(w.panel().model().entry(0).bytes, kGmOn);
+
+  // While the collection is slow to answer, the window goes on: the table
+  // takes edits; the old list stays until the answer comes, and only the
+  // newest of the searches typed meanwhile is shown.
+  QSignalSpy finished(&w.panel(), &CollectionPanel::SearchFinished);
+  {
+    HeldCollection held(w.panel().link());
+    w.panel().controls().searchEdit->setText("hall");
+    w.panel().Search();
+    w.panel().controls().searchEdit->setText("chorus");
+    w.panel().Search();
+    QVERIFY(w.panel().searching());
+    w.s->window->model().setData(w.s->window->model().index(3, SlotTableModel::kDescription), "Živě", Qt::EditRole);
+    QCOMPARE(Cell(*w.s->window, 3, SlotTableModel::kDescription), QString("Živě"));
+    QCOMPARE(w.panel().model().entry(0).bytes, kGmOn);
+    QCOMPARE(finished.count(), 0);
+  }
+  QTRY_VERIFY(!w.panel().searching());
+  QCOMPARE(finished.count(), 1);
+  QCOMPARE(w.shown(), 1);
+  QCOMPARE(w.panel().model().entry(0).bytes, kRoland);
+
+  // Ctrl+Shift+F goes to the search box from the table.
+  w.s->window->controls().table->setFocus();
+  w.s->Key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.panel().controls().searchEdit));
+}
+
+void CollectionWindowTest::aMessageDraggedOntoARowIsAnUndoableEditWrittenByCtrlReturn() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sbirka.sqlite");
+  Fill(file, {Kept(kGmOn, "GM zapnout"), Kept(kYamaha, "Reverb Hall")});
+  WindowWithCollection w(file);
+  QVERIFY(w.AwaitList(2));
+  LibraryWindow& win = *w.s->window;
+  QVERIFY(w.s->ConnectByKey());
+  w.s->Key(Qt::Key_F5);
+  QVERIFY(w.s->AwaitIdle());
+
+  // Both rows of the panel (newest first), onto slot 5: slots 5 and 6, one step.
+  const auto dragged = DraggedRows(w.list(), {0, 1});
+  const int steps = win.undoStack().count();
+  QCOMPARE(DragOnto(win.controls().table, RowPoint(win.controls().table, 5), *dragged, Qt::CopyAction),
+           Qt::CopyAction);
+  QCOMPARE(win.undoStack().count(), steps + 1);
+  const Message first = w.panel().model().entry(0).bytes, second = w.panel().model().entry(1).bytes;
+  const auto name = [&](int row) { return QString::fromStdString(w.panel().model().entry(row).name); };
+  QCOMPARE(Cell(win, 5, SlotTableModel::kDescription), name(0));
+  QCOMPARE(Cell(win, 5, SlotTableModel::kData), QString::fromStdString(MessageText(first)));
+  QCOMPARE(Cell(win, 6, SlotTableModel::kDescription), name(1));
+  QCOMPARE(Cell(win, 6, SlotTableModel::kData), QString::fromStdString(MessageText(second)));
+  QCOMPARE(Cell(win, 7, SlotTableModel::kData), QString("F0 F7"));
+
+  win.undoStack().undo();
+  QCOMPARE(Cell(win, 5, SlotTableModel::kData), QString("F0 F7"));
+  QCOMPARE(Cell(win, 6, SlotTableModel::kDescription), QString());
+  win.undoStack().redo();
+  QCOMPARE(Cell(win, 6, SlotTableModel::kData), QString::fromStdString(MessageText(second)));
+
+  // Ctrl+Return writes them, as any edit.
+  w.s->Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(w.s->AwaitIdle());
+  const auto memory = w.s->device->MemorySnapshot();
+  const auto slot = [&](int p) {
+    const auto& bank = memory[static_cast<std::size_t>(p / kSlotsPerBank)];
+    const auto base = static_cast<std::size_t>(p % kSlotsPerBank) * kSlotSize;
+    return std::string(bank.begin() + static_cast<std::ptrdiff_t>(base),
+                       bank.begin() + static_cast<std::ptrdiff_t>(base + kSlotSize));
+  };
+  QCOMPARE(slot(5).substr(0, kDescriptionLength), Field(w.panel().model().entry(0).name));
+  QCOMPARE(slot(6).substr(kMessageOffset, second.size()), std::string(second.begin(), second.end()));
+
+  // Onto the last row, two messages: the one that fits goes in, and that is said.
+  QCOMPARE(DragOnto(win.controls().table, RowPoint(win.controls().table, 63), *dragged, Qt::CopyAction),
+           Qt::CopyAction);
+  QCOMPARE(Cell(win, 63, SlotTableModel::kData), QString::fromStdString(MessageText(first)));
+  QVERIFY(win.statusMessage().contains(Tr(text::kCollDropCut, 1)));
+
+  // Anything else dragged in from outside is refused, and changes nothing.
+  QMimeData text;
+  text.setText("F0 43 F7");
+  QCOMPARE(DragOnto(win.controls().table, RowPoint(win.controls().table, 10), text, Qt::CopyAction),
+           Qt::IgnoreAction);
+  QCOMPARE(Cell(win, 10, SlotTableModel::kData), QString("F0 F7"));
+}
+
+void CollectionWindowTest::slotsDraggedOntoThePanelAreAdded() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sbirka.sqlite");
+  WindowWithCollection w(file);
+  QVERIFY(w.AwaitList(0));
+  LibraryWindow& win = *w.s->window;
+  SlotTableModel& table = win.model();
+  const auto type = [&](int row, const QString& description, const QString& data) {
+    QVERIFY(table.setData(table.index(row, SlotTableModel::kDescription), description, Qt::EditRole));
+    QVERIFY(table.setData(table.index(row, SlotTableModel::kData), data, Qt::EditRole));
+  };
+  QVERIFY(w.s->ConnectByKey());
+  w.s->Key(Qt::Key_F5);
+  QVERIFY(w.s->AwaitIdle());
+  // Slot 2 written to the device; slot 3 only in the table; slot 4 the
+  // blank F0 F7; slot 5 a message with bytes after its F7, which are no part of it.
+  type(2, "Reverb Hall", "F0 43 10 4C 00 00 7E 00 F7");
+  w.s->Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(w.s->AwaitIdle());
+  type(3, "Chorus", "F0 41 10 42 12 40 00 7F 00 41 F7");
+  type(5, "GM", "F0 7E 7F 09 01 F7 00 11");
+
+  const auto dragged = DraggedRows(win.controls().table, {2, 3, 4, 5});
+  QCOMPARE(DragOnto(w.list(), w.list()->viewport()->rect().center(), *dragged, win.model().supportedDragActions()), Qt::CopyAction);
+  QTRY_COMPARE(Everything(file).size(), std::size_t{3});
+  QVERIFY(w.AwaitList(3));
+  QCOMPARE(win.statusMessage(), Tr(text::kCollAdded, 3, 0) + ' ' + Tr(text::kCollSkipped, 1));
+  // Taken as a copy: the table's rows stay.
+  QCOMPARE(Cell(win, 2, SlotTableModel::kDescription), QString("Reverb Hall"));
+
+  std::map<Message, collection::Entry> by_bytes;
+  for (auto& e : Everything(file)) by_bytes[e.bytes] = e;
+  const collection::Entry& written = by_bytes.at(kYamaha);
+  QCOMPARE(written.name, std::string("Reverb Hall"));
+  QCOMPARE(written.origin.kind, collection::OriginKind::kDeviceSlot);
+  QCOMPARE(written.origin.position, 2);
+  QVERIFY(!written.origin.when.empty());
+  const collection::Entry& typed = by_bytes.at(kRoland);
+  QCOMPARE(typed.origin.kind, collection::OriginKind::kUnknown);
+  QCOMPARE(typed.origin.position, 3);
+  QCOMPARE(QString::fromStdString(typed.note), Tr(text::kCollFromTable, 3));
+  QVERIFY(by_bytes.count(kGmOn) == 1);
+
+  // The same again: counted as kept already, nothing added, nothing to undo.
+  const int steps = win.undoStack().count();
+  QCOMPARE(DragOnto(w.list(), w.list()->viewport()->rect().center(), *dragged, win.model().supportedDragActions()), Qt::CopyAction);
+  QTRY_COMPARE(win.statusMessage(), Tr(text::kCollAdded, 0, 3) + ' ' + Tr(text::kCollSkipped, 1));
+  QCOMPARE(win.undoStack().count(), steps);
+
+  // Undo takes the added ones out again; redo puts them back.
+  win.undoStack().undo();
+  QTRY_COMPARE(Everything(file).size(), std::size_t{0});
+  QVERIFY(w.AwaitList(0));
+  win.undoStack().redo();
+  QTRY_COMPARE(Everything(file).size(), std::size_t{3});
+}
+
+void CollectionWindowTest::renameTagAndDeleteInPlaceWithUndo() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sbirka.sqlite");
+  Fill(file, {Kept(kYamaha, "Reverb", {"yamaha"}, "z CD")});
+  WindowWithCollection w(file);
+  QVERIFY(w.AwaitList(1));
+  LibraryWindow& win = *w.s->window;
+  const auto one = [&] {
+    const auto all = Everything(file);
+    return all.size() == 1 ? all.front() : collection::Entry{};
+  };
+  // Typed into the list's cell, as a user edits it (F2, text, Enter).
+  const auto typeInto = [&](int column, const QString& typed) {
+    w.list()->setFocus();
+    w.list()->setCurrentIndex(w.panel().model().index(0, column));
+    QTest::keyClick(w.list(), Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    TypeText(editor, typed);
+    const QPointer<QLineEdit> open(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view takes the entry once the key press is over.
+    QTRY_VERIFY(!open);
+  };
+
+  typeInto(CollectionModel::kName, "Síň Ž");
+  QTRY_COMPARE(one().name, *Utf8ToCp1250("Síň Ž"));
+  QTRY_COMPARE(w.panel().model().data(w.panel().model().index(0, CollectionModel::kName), Qt::DisplayRole).toString(),
+               QString("Síň Ž"));
+  typeInto(CollectionModel::kTags, " hall, yamaha ,, hall");
+  QTRY_COMPARE(one().tags, (std::vector<std::string>{"hall", "yamaha"}));
+
+  // A name that is no description is refused, said, and not sent.
+  QTRY_VERIFY(w.panel().idle());
+  const int steps = win.undoStack().count();
+  typeInto(CollectionModel::kName, "Sedmnáct znaků...");
+  QCOMPARE(w.panel().messageText(), Tr(ProblemText(EntryProblem::kDescriptionTooLong)));
+  QCOMPARE(win.statusMessage(), w.panel().messageText());
+  QCOMPARE(win.undoStack().count(), steps);
+
+  win.undoStack().undo();
+  QTRY_COMPARE(one().tags, std::vector<std::string>{"yamaha"});
+  win.undoStack().undo();
+  QTRY_COMPARE(one().name, std::string("Reverb"));
+  win.undoStack().redo();
+  QTRY_COMPARE(one().name, *Utf8ToCp1250("Síň Ž"));
+
+  // Delete, from the keyboard; undo brings back its name, tags, note and origin.
+  QVERIFY(w.AwaitList(1));
+  const collection::Entry before = one();
+  // The table's Delete (clearing its selected slots) stays the table's.
+  win.controls().table->SelectRowRange(3, 1);
+  w.SelectInPanel({0});
+  QTest::keyClick(w.list(), Qt::Key_Delete);
+  QTRY_COMPARE(Everything(file).size(), std::size_t{0});
+  QVERIFY(!Changed(win.model().row(3)));
+  QVERIFY(w.AwaitList(0));
+  win.undoStack().undo();
+  QTRY_COMPARE(Everything(file).size(), std::size_t{1});
+  const collection::Entry after = one();
+  QCOMPARE(after.bytes, before.bytes);
+  QCOMPARE(after.name, before.name);
+  QCOMPARE(after.tags, before.tags);
+  QCOMPARE(after.note, std::string("z CD"));
+  QCOMPARE(after.origin, before.origin);
+  QVERIFY(w.AwaitList(1));
+}
+
+void CollectionWindowTest::openSetEditsOnlyWhatDiffers() {
+  QFETCH(int, style);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sbirka.sqlite");
+  WindowWithCollection w(file, InStyle(style));
+  QVERIFY(w.AwaitList(0));
+  LibraryWindow& win = *w.s->window;
+  QVERIFY(w.s->ConnectByKey());
+  w.s->Key(Qt::Key_F5);
+  QVERIFY(w.s->AwaitIdle());
+
+  // The set: the device as read, but for slot 1's description and slot 40's message.
+  std::vector<SlotImage> images;
+  for (int p = 0; p < kSlotCount; ++p) images.push_back(*win.model().row(p).device);
+  images[1].description = Field("Živě");
+  images[40].message = kGmOn;
+  QVERIFY(!Open(file).SaveSet("Koncert", images));
+
+  QSignalSpy applied(&win, &LibraryWindow::SetApplied);
+  win.CompareWithSet("Koncert");
+  QTRY_COMPARE(applied.count(), 1);
+  QCOMPARE(win.statusMessage(), Tr(text::kCollSetDiffers, "Koncert", 2, 2));
+  QVERIFY(win.model().comparing());
+
+  const int steps = win.undoStack().count();
+  win.OpenSet("Koncert");
+  QTRY_COMPARE(applied.count(), 2);
+  QCOMPARE(win.undoStack().count(), steps + 1);
+  QCOMPARE(win.statusMessage(), Tr(text::kCollSetOpened, "Koncert", 2));
+  for (int p = 0; p < kSlotCount; ++p) QCOMPARE(Changed(win.model().row(p)), p == 1 || p == 40);
+
+  // Ctrl+Return writes just those two slots: one description cell, and of
+  // slot 40 the message bytes that differ.
+  w.s->device->ClearRecord();
+  w.s->Key(Qt::Key_Return, Qt::ControlModifier);
+  QVERIFY(w.s->AwaitIdle());
+  for (int p = 0; p < kSlotCount; ++p) {
+    QCOMPARE(*win.model().row(p).device, images[static_cast<std::size_t>(p)]);
+    QCOMPARE(StateOf(win.model().row(p)) == SlotState::kWritten, p == 1 || p == 40);
+  }
+
+  // A set that is not there is said, naming the file.
+  win.OpenSet("Není");
+  QTRY_VERIFY(win.statusMessage().contains(file));
+}
+
+void CollectionWindowTest::saveAsSetNeedsEverySlot() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sbirka.sqlite");
+  WindowWithCollection w(file);
+  QVERIFY(w.AwaitList(0));
+  LibraryWindow& win = *w.s->window;
+
+  // Before a read nothing of the device is known: refused, nothing saved.
+  QVERIFY(!win.SaveAsSet("Prázdná"));
+  QCOMPARE(win.statusMessage(), Tr(text::kCollSetUnknown, kSlotCount));
+
+  QVERIFY(w.s->ConnectByKey());
+  w.s->Key(Qt::Key_F5);
+  QVERIFY(w.s->AwaitIdle());
+  win.model().setData(win.model().index(7, SlotTableModel::kDescription), "Sólo", Qt::EditRole);
+  QVERIFY(win.SaveAsSet("Večer"));
+  QTRY_COMPARE(win.statusMessage(), Tr(text::kCollSetSaved, "Večer"));
+  auto c = Open(file);
+  auto sets = c.Sets();
+  QVERIFY(sets);
+  QCOMPARE(sets->size(), std::size_t{1});
+  auto set = c.GetSet("Večer");
+  QVERIFY(set);
+  const auto placed = SetSlots(*set);
+  QCOMPARE(placed.size(), std::size_t{kSlotCount});
+  for (int p = 0; p < kSlotCount; ++p) QCOMPARE(placed[static_cast<std::size_t>(p)].cells, Shown(win.model().row(p)));
+}
+
+void CollectionWindowTest::aFileTheWindowMustNotWriteIsLeftAlone_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("poškozený") << "corrupt";
+  QTest::newRow("novější") << "newer";
+  QTest::newRow("jen pro čtení") << "read-only";
+}
+
+void CollectionWindowTest::aFileTheWindowMustNotWriteIsLeftAlone() {
+  QFETCH(QString, kind);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sbirka.sqlite");
+  Fill(file, {Kept(kYamaha, "Reverb")});
+  QString expected;
+  if (kind == "corrupt") {
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    f.seek(0);
+    f.write(QByteArray(100, 'x'));
+    expected = Tr(text::kCollDisabled, Tr(text::kCollErrCorrupt, file));
+  } else if (kind == "newer") {
+    SetUserVersion(file, collection::kSchemaVersion + 1);
+    expected = Tr(text::kCollDisabled, Tr(text::kCollErrNewer, file, collection::kSchemaVersion + 1));
+  } else {
+    if (!MakeUnwritable(file)) QSKIP("the file cannot be made unwritable here");
+    expected = Tr(text::kCollReadOnly, file);
+  }
+  const struct Restore {
+    QString path;
+    ~Restore() { MakeWritable(path); }
+  } restore{file};
+  const QByteArray bytes = FileBytes(file);
+  const QDateTime modified = QFileInfo(file).lastModified();
+
+  WindowWithCollection w(file);
+  LibraryWindow& win = *w.s->window;
+  QTRY_COMPARE(w.panel().messageText(), expected);
+  QCOMPARE(win.statusMessage(), expected);
+
+  if (kind == "read-only") {
+    // Searched and taken from, not changed: nothing can be typed into it or dropped onto it.
+    QVERIFY(w.AwaitList(1));
+    QVERIFY(w.panel().controls().contents->isEnabled());
+    QVERIFY(!(w.panel().model().flags(w.panel().model().index(0, CollectionModel::kName)) & Qt::ItemIsEditable));
+    SlotTableModel& table = win.model();
+    QVERIFY(table.setData(table.index(2, SlotTableModel::kDescription), "Nový", Qt::EditRole));
+    QVERIFY(table.setData(table.index(2, SlotTableModel::kData), "F0 01 F7", Qt::EditRole));
+    const auto dragged = DraggedRows(win.controls().table, {2});
+    QCOMPARE(DragOnto(w.list(), w.list()->viewport()->rect().center(), *dragged, win.model().supportedDragActions()),
+             Qt::IgnoreAction);
+    w.SelectInPanel({0});
+    QTest::keyClick(w.list(), Qt::Key_Delete);
+    QVERIFY(!win.SaveAsSet("Nic"));
+    // Its messages still go onto the table.
+    const auto out = DraggedRows(w.list(), {0});
+    QCOMPARE(DragOnto(win.controls().table, RowPoint(win.controls().table, 9), *out, Qt::CopyAction), Qt::CopyAction);
+    QCOMPARE(Cell(win, 9, SlotTableModel::kData), QString::fromStdString(MessageText(kYamaha)));
+    QCOMPARE(w.shown(), 1);
+  } else {
+    QVERIFY(!w.panel().controls().contents->isEnabled());
+    QCOMPARE(w.shown(), 0);
+    QVERIFY(!win.SaveAsSet("Nic"));
+  }
+  // Let anything asked of the collection's thread finish before looking.
+  QSignalSpy done(&w.panel(), &CollectionPanel::SearchFinished);
+  w.panel().Search();
+  if (kind == "read-only") QTRY_VERIFY(done.count() > 0);
+  QCOMPARE(FileBytes(file), bytes);
+  QCOMPARE(QFileInfo(file).lastModified(), modified);
+  QVERIFY(!QFileInfo::exists(file + "-journal"));
+}
+
+void CollectionWindowTest::anotherFileIsRemembered() {
+  QTemporaryDir dir;
+  const QString first = dir.filePath("sbirka.sqlite"), second = dir.filePath("jina/druha.sqlite");
+  Fill(first, {Kept(kYamaha, "Reverb")});
+  {
+    WindowWithCollection w(first);
+    QVERIFY(w.AwaitList(1));
+    w.s->window->OpenCollectionFile(second);
+    QVERIFY(w.AwaitList(0));
+    QCOMPARE(w.panel().link().path(), second);
+    QVERIFY(QFileInfo::exists(second));
+  }
+  QCOMPARE(QSettings().value("collection/file").toString(), second);
+  QCOMPARE(DefaultCollectionFile(), second);
+  // Without a remembered one: the collection's default place.
+  QSettings().remove("collection/file");
+  QCOMPARE(DefaultCollectionFile(), QString::fromStdString(collection::DefaultCollectionPath()));
+}
+
+QTEST_MAIN(CollectionWindowTest)
+#include "collection_window_test.moc"
