@@ -31,7 +31,6 @@ inline constexpr std::string_view kCollEditRename = "přejmenování ve sbírce"
 inline constexpr std::string_view kCollEditTags = "štítky ve sbírce";
 inline constexpr std::string_view kCollEditRemove = "smazání ze sbírky";
 inline constexpr std::string_view kCollRemoved = "Ze sbírky smazáno zpráv: {}.";
-inline constexpr std::string_view kCollRemoveAction = "Smazat ze sbírky";
 inline constexpr std::string_view kCollNothingSelected = "Ve sbírce není vybrána žádná zpráva.";
 
 // Messages dragged onto the table.
@@ -46,13 +45,8 @@ inline constexpr std::string_view kCollMidiSent = "Zpráva ze sbírky odeslána 
 
 // The file menu.
 inline constexpr std::string_view kCollShowPanel = "&Sbírka";
-inline constexpr std::string_view kCollSearchAction = "Hledat ve sbírce";
-inline constexpr std::string_view kCollChooseFile = "Vybrat soubor sbírky…";
 inline constexpr std::string_view kCollChooseTitle = "Soubor sbírky";
 inline constexpr std::string_view kCollFilter = "Sbírka SQLite (*.sqlite)";
-inline constexpr std::string_view kCollSaveSet = "Uložit jako &sadu…";
-inline constexpr std::string_view kCollOpenSet = "Otevřít sa&du…";
-inline constexpr std::string_view kCollCompareSet = "Porovnat se sadou…";
 inline constexpr std::string_view kCollSetNameQuestion = "Název sady:";
 inline constexpr std::string_view kCollSetChoice = "Sada:";
 inline constexpr std::string_view kCollSetReplace = "Sada „{}“ už ve sbírce je. Nahradit ji obsahem tabulky?";
@@ -65,23 +59,5 @@ inline constexpr std::string_view kCollSetOpened =
     "Otevřena sada „{}“: změněno slotů {}; zapíšete je Zapsat změny (Ctrl+Return).";
 inline constexpr std::string_view kCollSetSame = "Tabulka se shoduje se sadou „{}“.";
 inline constexpr std::string_view kCollSetDiffers = "Od sady „{}“ se liší polí: {} ve slotech: {}.";
-
-// What went wrong with the collection file; each names the file.
-inline constexpr std::string_view kCollErrCannotOpen = "Soubor sbírky {} nelze otevřít ani vytvořit ({}).";
-inline constexpr std::string_view kCollErrCorrupt =
-    "Soubor sbírky {} je poškozený; nebyl změněn. Přesuňte ho stranou (README, Sbírka) a otevřete jiný.";
-inline constexpr std::string_view kCollErrNotCollection = "Soubor {} není sbírka Pelikoru; nebyl změněn.";
-inline constexpr std::string_view kCollErrNewer =
-    "Sbírku {} zapsala novější verze Pelikoru (schéma {}); tato verze ji nezmění. Aktualizujte program.";
-inline constexpr std::string_view kCollErrReadOnly = "Sbírka {} je jen pro čtení; nic nebylo změněno.";
-inline constexpr std::string_view kCollErrBusy = "Sbírku {} právě drží jiný program; zkuste to znovu.";
-inline constexpr std::string_view kCollErrDiskFull = "Na disku se sbírkou {} není místo; nic nebylo změněno.";
-inline constexpr std::string_view kCollErrIo = "Čtení nebo zápis sbírky {} selhal ({}).";
-inline constexpr std::string_view kCollErrNotFound = "Ve sbírce {} už taková zpráva nebo sada není.";
-inline constexpr std::string_view kCollErrBadMessage = "Zpráva není jedna celá zpráva F0 … F7 do 16 bajtů.";
-inline constexpr std::string_view kCollErrBadName =
-    "Název smí mít nejvýše 16 znaků Windows-1250 bez řídicích znaků.";
-inline constexpr std::string_view kCollErrBadSet = "Sada musí mít název a všech 64 slotů.";
-inline constexpr std::string_view kCollErrInternal = "Sbírka {} ohlásila chybu: {}";
 
 }  // namespace pelikor::knihovna::text

@@ -36,6 +36,8 @@
 #include "knihovna_fixture.h"
 #include "ui_collection_panel.h"
 #include "ui_library_window.h"
+#include "wording/messages.h"
+#include "wording/sysex_meaning_text.h"
 
 using namespace pelikor;
 using namespace pelikor::knihovna;
@@ -266,6 +268,14 @@ void CollectionWindowTest::searchAnswersWithoutHoldingUpTheWindow() {
   QVERIFY(search("7E 7F 09"));
   QCOMPARE(w.shown(), 1);
   QCOMPARE(w.panel().model().entry(0).bytes, kGmOn);
+  // Each with what it means.
+  const auto meaning = [&] {
+    return w.panel().model().data(w.panel().model().index(0, CollectionModel::kMeaning), Qt::DisplayRole).toString();
+  };
+  QCOMPARE(meaning(), QString("GM System On"));
+  QVERIFY(search("roland"));
+  QCOMPARE(meaning(), QString("Roland"));
+  QVERIFY(search("7E 7F 09"));
 
   // While the collection is slow to answer, the window goes on: the table
   // takes edits; the old list stays until the answer comes, and only the
@@ -318,6 +328,10 @@ void CollectionWindowTest::aMessageDraggedOntoARowIsAnUndoableEditWrittenByCtrlR
   QCOMPARE(Cell(win, 6, SlotTableModel::kDescription), name(1));
   QCOMPARE(Cell(win, 6, SlotTableModel::kData), QString::fromStdString(MessageText(second)));
   QCOMPARE(Cell(win, 7, SlotTableModel::kData), QString("F0 F7"));
+  // The table's Význam follows the message.
+  QCOMPARE(Cell(win, 5, SlotTableModel::kMeaning), QString::fromStdString(wording::MeaningText(first)));
+  QVERIFY(!Cell(win, 5, SlotTableModel::kMeaning).isEmpty());
+  QCOMPARE(Cell(win, 7, SlotTableModel::kMeaning), QString());
 
   win.undoStack().undo();
   QCOMPARE(Cell(win, 5, SlotTableModel::kData), QString("F0 F7"));
@@ -570,10 +584,10 @@ void CollectionWindowTest::aFileTheWindowMustNotWriteIsLeftAlone() {
     QVERIFY(f.open(QIODevice::ReadWrite));
     f.seek(0);
     f.write(QByteArray(100, 'x'));
-    expected = Tr(text::kCollDisabled, Tr(text::kCollErrCorrupt, file));
+    expected = Tr(text::kCollDisabled, Tr(wording::msg::kCollectionCorrupt, file));
   } else if (kind == "newer") {
     SetUserVersion(file, collection::kSchemaVersion + 1);
-    expected = Tr(text::kCollDisabled, Tr(text::kCollErrNewer, file, collection::kSchemaVersion + 1));
+    expected = Tr(text::kCollDisabled, Tr(wording::msg::kCollectionNewer, file, collection::kSchemaVersion + 1, collection::kSchemaVersion));
   } else {
     if (!MakeUnwritable(file)) QSKIP("the file cannot be made unwritable here");
     expected = Tr(text::kCollReadOnly, file);
