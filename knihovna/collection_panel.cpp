@@ -85,7 +85,7 @@ CollectionPanel::CollectionPanel(QUndoStack* undo, QWidget* parent)
   ui_->list->setModel(&model_);
   QHeaderView* header = ui_->list->horizontalHeader();
   header->setSectionResizeMode(QHeaderView::Interactive);
-  header->resizeSection(CollectionModel::kName, fontMetrics().horizontalAdvance(QString(17, QChar('W'))));
+  header->resizeSection(CollectionModel::kName, fontMetrics().horizontalAdvance(QString(20, QChar('x'))));
   header->resizeSection(CollectionModel::kTags, fontMetrics().horizontalAdvance(QString(14, QChar('x'))));
   header->resizeSection(CollectionModel::kMeaning, fontMetrics().horizontalAdvance(QString(20, QChar('x'))));
   ui_->list->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -289,6 +289,19 @@ void CollectionPanel::RemoveSelected() {
   Change(UiText(text::kCollEditRemove), [bytes](collection::Collection& c) { return RemoveAll(c, bytes); },
          [restored](collection::Collection& c) { return AddAll(c, restored); },
          UiText(text::kCollRemoved, static_cast<int>(chosen.size())));
+}
+
+void CollectionPanel::MarkUsed(const std::vector<Message>& used) {
+  if (!writable() || used.empty()) return;
+  // Not worth a word when it fails: the message was used all the same.
+  link_.Run(
+      [used](collection::Collection* c) {
+        if (!c) return 0;
+        for (const Message& bytes : used)
+          if (auto id = c->IdOf(bytes); id && *id) (void)c->MarkUsed(**id);
+        return 0;
+      },
+      [](int) {});
 }
 
 void CollectionPanel::AddSlots(const std::vector<DraggedSlot>& images) {

@@ -65,6 +65,9 @@ class CollectionPanel : public QDockWidget {
   // their descriptions; slots without one are counted.
   void AddSlots(const std::vector<DraggedSlot>& images);
   void RemoveSelected();
+  // Records that these messages were used now (put into slots, sent); a
+  // read-only collection, or one that no longer holds them, is left as is.
+  void MarkUsed(const std::vector<Message>& used);
 
  signals:
   void SearchFinished(int shown);

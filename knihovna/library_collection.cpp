@@ -48,6 +48,8 @@ void LibraryWindow::SetUpCollection() {
   collection_ = new CollectionPanel(&undo_, this);
   collection_->setObjectName(QStringLiteral("collectionPanel"));
   addDockWidget(Qt::RightDockWidgetArea, collection_);
+  // Wide enough for its four columns beside the table.
+  resizeDocks({collection_}, {fontMetrics().horizontalAdvance(QString(80, QChar('x')))}, Qt::Horizontal);
   Ui::CollectionPanel& panel = collection_->controls();
   QMenu* file = ui_->menuFile;
   file->insertActions(ui_->actionQuit, {panel.actionSaveSet, panel.actionOpenSet, panel.actionCompareSet});
@@ -103,6 +105,9 @@ void LibraryWindow::DropMessages(int target, const std::vector<DraggedMessage>& 
   }
   auto changes = knihovna::PasteSlots(model_.rows(), target, entries);
   const int placed = std::min(static_cast<int>(messages.size()), kSlotCount - target);
+  std::vector<Message> used;
+  for (int i = 0; i < placed; ++i) used.push_back(messages[static_cast<std::size_t>(i)].bytes);
+  collection_->MarkUsed(used);
   model_.Push(UiText(text::kCollDropEdit, target), std::move(changes));
   ui_->table->SelectRowRange(target, placed);
   QString said = UiText(text::kCollDropped, target, placed);
@@ -252,7 +257,12 @@ void LibraryWindow::SendCollectionMessages() {
   if (!MidiPortChosen(midi_output_, text::kMidiNoOutput)) return;
   ShowInfo(UiText(text::kCollMidiSending, static_cast<int>(chosen.size()), QString::fromStdString(midi_output_)));
   // Position -1: a message of the collection, said as such once sent.
-  for (const auto& e : chosen) midi_sender_->Send(-1, midi_api_, midi_output_, e.bytes);
+  std::vector<Message> used;
+  for (const auto& e : chosen) {
+    midi_sender_->Send(-1, midi_api_, midi_output_, e.bytes);
+    used.push_back(e.bytes);
+  }
+  collection_->MarkUsed(used);
 }
 
 }  // namespace pelikor::knihovna

@@ -20,6 +20,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -328,6 +329,12 @@ void CollectionWindowTest::aMessageDraggedOntoARowIsAnUndoableEditWrittenByCtrlR
   QCOMPARE(Cell(win, 6, SlotTableModel::kDescription), name(1));
   QCOMPARE(Cell(win, 6, SlotTableModel::kData), QString::fromStdString(MessageText(second)));
   QCOMPARE(Cell(win, 7, SlotTableModel::kData), QString("F0 F7"));
+  // The collection records when each was used.
+  const auto allUsed = [&] {
+    const auto all = Everything(file);
+    return std::all_of(all.begin(), all.end(), [](const collection::Entry& e) { return !e.last_used.empty(); });
+  };
+  QTRY_VERIFY(allUsed());
   // The table's Význam follows the message.
   QCOMPARE(Cell(win, 5, SlotTableModel::kMeaning), QString::fromStdString(wording::MeaningText(first)));
   QVERIFY(!Cell(win, 5, SlotTableModel::kMeaning).isEmpty());

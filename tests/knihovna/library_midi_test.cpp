@@ -12,7 +12,14 @@
 
 #include <cstdlib>
 
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include "core/hex_text.h"
+#include "knihovna/collection_api.h"
+#include "knihovna/collection_panel.h"
+#include "knihovna/collection_texts.h"
+#include "ui_collection_panel.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/slot_table_view.h"
@@ -159,6 +166,7 @@ class LibraryMidiTest : public QObject {
   void badMessagesAreRefusedAndTheSlotKept();
   void escapeEndsTheWait();
   void withoutAMidiSystemTheWindowStillWorks();
+  void ctrlMInTheCollectionPanelSendsItsSelection();
 };
 
 void LibraryMidiTest::sendsTheSelectedSlotsMessageByteForByte() {
@@ -363,6 +371,43 @@ void LibraryMidiTest::withoutAMidiSystemTheWindowStillWorks() {
   QVERIFY(s.AwaitIdle());
   QCOMPARE(s.window->statusMessage(), Tr(text::kReadDone, kSlotCount));
   QCOMPARE(Data(*s.window, 2), QString("F0 41 10 42 12 40 00 7F 00 41 F7"));
+}
+
+void LibraryMidiTest::ctrlMInTheCollectionPanelSendsItsSelection() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sbirka.sqlite");
+  const Bytes gm_on{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+  {
+    auto c = collection::Collection::Open(file.toStdString());
+    QVERIFY(c);
+    for (const Bytes& m : {kIdentity, gm_on}) QVERIFY(c->Add({m, "zprava", {}, {}, {}}));
+  }
+  QSettings().setValue("collection/file", file);
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  CollectionPanel& panel = s.window->collectionPanel();
+  QTRY_COMPARE(panel.model().rowCount(), 2);
+
+  // With the keyboard in the panel, its selection goes, in the list's order
+  // (not the table's selected slot).
+  SelectRow(s, 3);
+  panel.controls().list->setFocus();
+  panel.controls().list->selectAll();
+  s.Key(Qt::Key_M, Qt::ControlModifier);
+  QCOMPARE(jack.peer->Receive(), std::optional<Bytes>(panel.model().entry(0).bytes));
+  QCOMPARE(jack.peer->Receive(), std::optional<Bytes>(panel.model().entry(1).bytes));
+  QTRY_COMPARE(s.window->statusMessage(),
+               Tr(text::kCollMidiSent, MidiPeer::kReceives, panel.model().entry(1).bytes.size()));
+
+  // Back in the table, Ctrl+M is the table's: slot 3, never read, has no message to send.
+  SelectRow(s, 3);
+  s.Key(Qt::Key_M, Qt::ControlModifier);
+  QCOMPARE(s.window->statusMessage(), Tr(text::kMidiUnknownMessage, 3));
+  QSettings().remove("collection/file");
 }
 
 QTEST_MAIN(LibraryMidiTest)
