@@ -3,11 +3,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <thread>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -341,16 +343,27 @@ Result<Collection, CollectionError> Collection::Open(const std::string& path, Op
   // WAL needs its side files beside the file: an unwritable folder reads only.
   impl->read_only = options.read_only || (exists && (!Writable(file) || !Writable(folder)));
   const int flags = impl->read_only ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  int rc = sqlite3_open_v2(path.c_str(), &impl->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-  if (rc != SQLITE_OK) return Fail(impl->Error(rc));
-  auto failed = impl->Prepare(options);
-  if (failed && impl->read_only && failed->code == CollectionErrc::kCannotOpen) {
-    // A WAL file whose side files cannot be made here: read as it stands.
+  // Another program may hold the file for a moment as it opens or creates
+  // it (switching to WAL takes the whole file): tried again for as long as
+  // the busy time-out would wait.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  std::optional<CollectionError> failed;
+  while (true) {
     sqlite3_close_v2(impl->db);
     impl->db = nullptr;
-    rc = sqlite3_open_v2(FileUri(path).c_str(), &impl->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    if (rc != SQLITE_OK) return Fail(impl->Error(rc));
-    failed = impl->Prepare(options);
+    const int rc = sqlite3_open_v2(path.c_str(), &impl->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    failed = rc == SQLITE_OK ? impl->Prepare(options) : impl->Error(rc);
+    if (!failed || failed->code != CollectionErrc::kBusy || std::chrono::steady_clock::now() > give_up) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (failed && impl->read_only &&
+      (failed->code == CollectionErrc::kCannotOpen || failed->code == CollectionErrc::kReadOnly)) {
+    // A WAL file whose side files this user cannot make or share: read as
+    // it stands, as SQLite's "immutable" file.
+    sqlite3_close_v2(impl->db);
+    impl->db = nullptr;
+    const int rc = sqlite3_open_v2(FileUri(path).c_str(), &impl->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    failed = rc == SQLITE_OK ? impl->Prepare(options) : impl->Error(rc);
   }
   if (failed) return Fail(*failed);
   return Collection(std::move(impl));

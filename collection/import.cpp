@@ -9,6 +9,7 @@
 #include "backup/json_backup.h"
 #include "core/cp1250.h"
 #include "midi/sysex_check.h"
+#include "slots/slot_text_codec.h"
 
 namespace pelikor::collection {
 
@@ -131,7 +132,7 @@ Result<std::vector<Candidate>, BrokenFile> Read(const fs::path& path, Kind kind,
         const bool control = std::any_of(name.begin(), name.end(), [](char c) {
           return static_cast<unsigned char>(c) < 32 || c == 127;
         });
-        if (control || name.empty()) name = NumberedName(stem, e.position, 64);
+        if (control || name.empty() || !DescriptionField(name)) name = NumberedName(stem, e.position, 64);
         out.push_back({std::move(bytes_of), std::move(name), static_cast<int>(out.size())});
       }
       return out;

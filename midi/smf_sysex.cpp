@@ -89,6 +89,7 @@ std::optional<SmfError> ReadTrack(Reader r, int track, std::vector<SmfMessage>& 
         continue;
       }
       if (!open->bytes.empty() && open->bytes.back() == 0xF7) {
+        if (!IsWholeSysex(open->bytes, open->bytes.size())) return SmfError{SmfErrc::kDataByte, open->offset};
         out.push_back(std::move(*open));
         open.reset();
       }

@@ -13,6 +13,7 @@
 
 namespace pelikor::midi {
 
+// Every message is whole (midi::IsWholeSysex at its own length).
 struct SmfMessage {
   int track = 0;          // from 0, in file order
   long long offset = 0;   // of the event's status byte in the file
@@ -26,6 +27,7 @@ enum class SmfErrc {
   kNoStatus,        // a data byte where an event must start, with no running status
   kUnterminated,    // a SysEx message not ended by F7 when its track ends or another starts
   kBadStatus,       // a status byte no track may hold (F1-F6, F8-FE)
+  kDataByte,        // a SysEx message holding a byte of 80 hex or above before its F7
 };
 
 struct SmfError {

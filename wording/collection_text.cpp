@@ -56,6 +56,7 @@ std::string Reason(const collection::BrokenFile& b) {
         case midi::SmfErrc::kNoStatus: return Format(msg::kBrokenMidiNoStatus, b.smf.offset);
         case midi::SmfErrc::kUnterminated: return Format(msg::kBrokenMidiUnterminated, b.smf.offset);
         case midi::SmfErrc::kBadStatus: return Format(msg::kBrokenMidiBadStatus, b.smf.offset);
+        case midi::SmfErrc::kDataByte: return Format(msg::kBrokenMidiDataByte, b.smf.offset);
       }
       break;
   }

@@ -145,6 +145,8 @@ inline constexpr std::string_view kBrokenMidiBadLength = "délka u bajtu {} je d
 inline constexpr std::string_view kBrokenMidiNoStatus = "u bajtu {} chybí stavový bajt události";
 inline constexpr std::string_view kBrokenMidiUnterminated = "zpráva SysEx od bajtu {} nekončí bajtem F7";
 inline constexpr std::string_view kBrokenMidiBadStatus = "u bajtu {} je stavový bajt, který do stopy nepatří";
+inline constexpr std::string_view kBrokenMidiDataByte =
+    "zpráva SysEx od bajtu {} obsahuje před F7 bajt 80 nebo vyšší";
 inline constexpr std::string_view kImportReport =
     "Přečteno souborů: {}, přidáno zpráv: {}, už ve sbírce: {}, příliš dlouhé: {}, vadné soubory: {}.";
 inline constexpr std::string_view kImportStopped = "Import byl přerušen; soubory přečtené do té doby ve sbírce zůstaly.";

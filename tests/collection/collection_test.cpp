@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "tests/collection/temp_folder.h"
 
@@ -297,6 +302,71 @@ TEST(Open, AFolderOrNoPathIsRefused) {
   EXPECT_EQ(Collection::Open("").error().code, CollectionErrc::kCannotOpen);
   EXPECT_EQ(Collection::Open(tmp.File("missing.sqlite"), {.read_only = true}).error().code,
             CollectionErrc::kCannotOpen);
+}
+
+// Files and folders this user may not write: root may write them all, so
+// these run as nobody too (scripts/unprivileged_tests.sh).
+TEST(ReadOnly, AFileOrFolderThatCannotBeWrittenIsReadAndNeverChanged) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file; run as another user (scripts/unprivileged_tests.sh)";
+  namespace fs = std::filesystem;
+  for (const bool folder_too : {false, true}) {
+    TempFolder tmp;
+    const std::string path = tmp.File("s.sqlite");
+    {
+      Collection c = OpenOk(path);
+      ASSERT_TRUE(c.Add(Msg(Gm(), "GM")).ok());
+      ASSERT_FALSE(c.SaveSet("Sada", SomeSlots(1)));
+    }
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (folder_too) fs::permissions(tmp.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string before = Bytes(path);
+    {
+      Collection c = OpenOk(path);
+      EXPECT_TRUE(c.read_only()) << folder_too;
+      EXPECT_EQ(*c.Count(), 1);
+      EXPECT_EQ(Ids(*c.Find({"gm", std::nullopt, 0})).size(), 1u);
+      EXPECT_EQ(c.GetSet("Sada")->slots, SomeSlots(1));
+      const auto added = c.Add(Msg(Roland(), "R"));
+      ASSERT_FALSE(added.ok());
+      EXPECT_EQ(added.error().code, CollectionErrc::kReadOnly);
+      EXPECT_EQ(added.error().path, path);
+      EXPECT_EQ(c.Rename(1, "x")->code, CollectionErrc::kReadOnly);
+      EXPECT_EQ(c.SaveSet("Jiná", SomeSlots(2))->code, CollectionErrc::kReadOnly);
+      EXPECT_EQ(c.Begin()->code, CollectionErrc::kReadOnly);
+    }
+    EXPECT_TRUE(Bytes(path) == before) << folder_too;
+    fs::permissions(tmp.path(), fs::perms::owner_all);
+  }
+}
+
+TEST(ReadOnly, AskedForItNothingIsWrittenEvenWhereItCouldBe) {
+  TempFolder tmp;
+  const std::string path = tmp.File("s.sqlite");
+  { ASSERT_TRUE(OpenOk(path).Add(Msg(Gm(), "GM")).ok()); }
+  Collection c = OpenOk(path, {.read_only = true, .max_pages = 0});
+  EXPECT_TRUE(c.read_only());
+  EXPECT_EQ(*c.Count(), 1);
+  EXPECT_EQ(c.Remove(1)->code, CollectionErrc::kReadOnly);
+  EXPECT_EQ(*OpenOk(path).Count(), 1);
+}
+
+TEST(TwoConnections, SeeEachOthersChangesAtOnce) {
+  TempFolder tmp;
+  const std::string path = tmp.File("s.sqlite");
+  Collection window = OpenOk(path);
+  Collection companion = OpenOk(path);
+  const auto id = companion.Add(Msg(Gm(), "GM"));
+  ASSERT_TRUE(id.ok());
+  EXPECT_EQ(window.Get(id->id)->name, "GM");
+  // One holds a transaction open; the other's change, begun meanwhile,
+  // waits for it (the busy time-out) and goes in, whichever comes first.
+  ASSERT_FALSE(window.Begin());
+  ASSERT_TRUE(window.Add(Msg(Roland(), "R")).ok());
+  std::thread later([&] { ASSERT_FALSE(companion.Rename(id->id, "GM zap")); });
+  ASSERT_FALSE(window.Commit());
+  later.join();
+  EXPECT_EQ(window.Get(id->id)->name, "GM zap");
+  EXPECT_EQ(*companion.Count(), 2);
 }
 
 TEST(DefaultPath, FollowsXdgDataHomeUnlessRelative) {

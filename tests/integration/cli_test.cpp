@@ -71,7 +71,7 @@ TEST_F(Cli, ProbeAndTrace) {
 TEST_F(Cli, ReadPrintsPositionDescriptionAndMessage) {
   const CliRun r = Cmd({"read", "2"});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "2\tŽluťoučký kůň   \tF04110421240007F0041F7\n");
+  EXPECT_EQ(r.out, "2\tŽluťoučký kůň   \tF04110421240007F0041F7\tRoland\n");
 }
 
 TEST_F(Cli, BackupAndRestoreRoundTripToTheSameMemory) {
@@ -406,10 +406,10 @@ TEST_P(CliInStyle, SyxRestoreWriteAndReadLeaveAndShowTheSlot) {
   EXPECT_EQ(device->MemorySnapshot(), expected);
 
   const std::pair<std::string, std::string> reads[] = {
-      {"9", "9\tR: 240<48>      \tF00064F7\n"},
-      {"5", "5\t048240 R:  9<48>\tF001F7\n"},
-      {"6", "6\tB= 009          \tF07E7F0601F7\n"},
-      {"2", "2\tŽluťoučký kůň   \tF04110421240007F0041F7\n"},
+      {"9", "9\tR: 240<48>      \tF00064F7\tneúplné ID výrobce\n"},
+      {"5", "5\t048240 R:  9<48>\tF001F7\tSequential Circuits\n"},
+      {"6", "6\tB= 009          \tF07E7F0601F7\tIdentity Request\n"},
+      {"2", "2\tŽluťoučký kůň   \tF04110421240007F0041F7\tRoland\n"},
   };
   for (const auto& [position, line] : reads) {
     const CliRun r = Cmd({"read", position});

@@ -91,6 +91,10 @@ TEST(SmfSysex, RefusesBrokenFilesSayingWhere) {
       {"message never ended", Smf({Track({LengthEvent(0xF0, {0x01, 0x02}), EndOfTrack()})}), SmfErrc::kUnterminated},
       {"a new message before the end", Smf({Track({LengthEvent(0xF0, {0x01}), LengthEvent(0xF0, {0x02, 0xF7})})}),
        SmfErrc::kUnterminated},
+      {"a status byte inside a message", Smf({Track({LengthEvent(0xF0, {0x01, 0x90, 0xF7}), EndOfTrack()})}),
+       SmfErrc::kDataByte},
+      {"F7 inside a continued message", Smf({Track({LengthEvent(0xF0, {0x01}), LengthEvent(0xF7, {0xF7, 0x02, 0xF7})})}),
+       SmfErrc::kDataByte},
       {"a system common status", Smf({Track({Event({0xF2, 0x00, 0x00})})}), SmfErrc::kBadStatus},
   };
   for (const auto& k : cases) {
