@@ -6,6 +6,9 @@
 
 namespace pelikor::knihovna::text {
 
+// A build without the collection.
+inline constexpr std::string_view kCollAbsent = "Sbírka zpráv není v této sestavě k dispozici (chybí v ní SQLite).";
+
 // The panel.
 inline constexpr std::string_view kCollTitle = "Sbírka";
 inline constexpr std::string_view kCollColumnName = "Název";
