@@ -112,6 +112,14 @@ CollectionPanel::CollectionPanel(QUndoStack* undo, QWidget* parent)
   connect(&link_, &CollectionLink::Opened, this, &CollectionPanel::OnOpened);
   connect(&link_, &CollectionLink::OpenFailed, this, &CollectionPanel::OnOpenFailed);
   ui_->contents->setEnabled(false);
+  // Another program (the companion) may have changed the collection while
+  // the window was in the background.
+  if (parent) parent->installEventFilter(this);
+}
+
+bool CollectionPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && watched == parent() && link_.open() && idle()) Search();
+  return QDockWidget::eventFilter(watched, event);
 }
 
 CollectionPanel::~CollectionPanel() {
@@ -192,7 +200,14 @@ void CollectionPanel::Search() {
           return;
         }
         const int shown = static_cast<int>(found->size());
+        // The selection stays with its messages where they are found again.
+        std::vector<Message> selected;
+        for (const auto& e : SelectedEntries()) selected.push_back(e.bytes);
         model_.SetEntries(std::move(found).value());
+        for (const Message& bytes : selected)
+          if (const int row = model_.RowOf(bytes); row >= 0)
+            ui_->list->selectionModel()->select(model_.index(row, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
         // A read-only collection keeps saying so.
         if (!link_.read_only())
           Show(UiText(shown >= kShownAtMost ? text::kCollFoundFirst : text::kCollFound, shown), false);

@@ -5,7 +5,9 @@
 // they come. Rename, tags, delete and slots dropped onto it go to the
 // collection and onto the given undo stack. A collection that cannot be
 // opened leaves the panel disabled, one opened read-only leaves it unable
-// to change anything; either is said in the panel, naming the file.
+// to change anything; either is said in the panel, naming the file. The
+// list is searched again each time the window comes to the front, as
+// another program may have changed the collection meanwhile.
 // Its layout is collection_panel.ui.
 
 #include <QDockWidget>
@@ -78,6 +80,8 @@ class CollectionPanel : public QDockWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  // The window coming to the front searches again.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   using Step = std::function<std::optional<collection::CollectionError>(collection::Collection&)>;

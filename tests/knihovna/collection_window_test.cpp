@@ -299,6 +299,19 @@ void CollectionWindowTest::searchAnswersWithoutHoldingUpTheWindow() {
   QCOMPARE(w.shown(), 1);
   QCOMPARE(w.panel().model().entry(0).bytes, kRoland);
 
+  // Another program adds one while the window is in the background: it is
+  // listed once the window is in front again, and the selection stays.
+  QVERIFY(search(""));
+  QCOMPARE(w.shown(), 3);
+  w.SelectInPanel({1});
+  const Message selected = w.panel().SelectedEntries().front().bytes;
+  Fill(file, {Kept(Bytes({0xF0, 0x7F, 0x7F, 0x06, 0x02, 0xF7}), "Play", {"MMC"})});
+  QEvent front(QEvent::WindowActivate);
+  QApplication::sendEvent(w.s->window.get(), &front);
+  QVERIFY(w.AwaitList(4));
+  QCOMPARE(w.panel().SelectedEntries().size(), std::size_t{1});
+  QCOMPARE(w.panel().SelectedEntries().front().bytes, selected);
+
   // Ctrl+Shift+F goes to the search box from the table.
   w.s->window->controls().table->setFocus();
   w.s->Key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
