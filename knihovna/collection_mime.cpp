@@ -49,17 +49,17 @@ std::vector<DraggedMessage> MessagesFrom(const QMimeData& data) {
   return messages;
 }
 
-void PutTableSlots(QMimeData& data, const std::vector<DraggedSlot>& images) {
+void PutTableSlots(QMimeData& data, const std::vector<DraggedSlot>& dragged) {
   QByteArrayList lines;
-  for (const DraggedSlot& s : images)
+  for (const DraggedSlot& s : dragged)
     lines << QByteArray::number(s.position) + ' ' + (s.on_device ? "1" : "0") + ' ' + Hex(s.image.description) +
                  ' ' + Hex(s.image.message);
   data.setData(kTableSlotsMimeType, lines.join('\n'));
 }
 
 std::vector<DraggedSlot> TableSlotsFrom(const QMimeData& data) {
-  std::vector<DraggedSlot> images;
-  if (!data.hasFormat(kTableSlotsMimeType)) return images;
+  std::vector<DraggedSlot> dragged;
+  if (!data.hasFormat(kTableSlotsMimeType)) return dragged;
   for (const QByteArray& line : data.data(kTableSlotsMimeType).split('\n')) {
     const QByteArrayList parts = line.split(' ');
     bool number = false;
@@ -68,9 +68,9 @@ std::vector<DraggedSlot> TableSlotsFrom(const QMimeData& data) {
     if (!number || position < 0 || position >= kSlotCount || (parts[1] != "0" && parts[1] != "1")) return {};
     DraggedSlot s{position, parts[1] == "1", {QByteArray::fromHex(parts[2]).toStdString(), BytesOf(parts[3])}};
     if (s.image.description.size() != std::size_t{kDescriptionLength} || s.image.message.size() > std::size_t{kMessageLength}) return {};
-    images.push_back(std::move(s));
+    dragged.push_back(std::move(s));
   }
-  return images;
+  return dragged;
 }
 
 }  // namespace pelikor::knihovna

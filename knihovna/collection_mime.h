@@ -33,7 +33,7 @@ void PutMessages(QMimeData& data, const std::vector<DraggedMessage>& messages);
 // 16 bytes with a name of at most 16 bytes.
 [[nodiscard]] std::vector<DraggedMessage> MessagesFrom(const QMimeData& data);
 
-void PutTableSlots(QMimeData& data, const std::vector<DraggedSlot>& images);
+void PutTableSlots(QMimeData& data, const std::vector<DraggedSlot>& dragged);
 // Empty when the data has none, or any of them is malformed.
 [[nodiscard]] std::vector<DraggedSlot> TableSlotsFrom(const QMimeData& data);
 

@@ -319,7 +319,7 @@ void CollectionPanel::MarkUsed(const std::vector<Message>& used) {
       [](int) {});
 }
 
-void CollectionPanel::AddSlots(const std::vector<DraggedSlot>& images) {
+void CollectionPanel::AddSlots(const std::vector<DraggedSlot>& dragged) {
   if (!writable()) {
     if (link_.open()) Show(UiText(text::kCollReadOnly, link_.path()), true);
     return;
@@ -327,7 +327,7 @@ void CollectionPanel::AddSlots(const std::vector<DraggedSlot>& images) {
   const std::string now = collection::NowText();
   std::vector<collection::NewMessage> offered;
   int skipped = 0;
-  for (const DraggedSlot& s : images) {
+  for (const DraggedSlot& s : dragged) {
     // What a read of the slot gives: its bytes after the F7 are no part of it.
     const auto view = ReadBackView(s.image.message);
     if (!view || view->size() <= 2 || !midi::IsWholeSysex(*view, kMessageLength)) {

@@ -65,7 +65,7 @@ class CollectionPanel : public QDockWidget {
   [[nodiscard]] std::vector<collection::Entry> SelectedEntries() const;
   // Slots dragged from the table: their whole messages are added, named by
   // their descriptions; slots without one are counted.
-  void AddSlots(const std::vector<DraggedSlot>& images);
+  void AddSlots(const std::vector<DraggedSlot>& dragged);
   void RemoveSelected();
   // Records that these messages were used now (put into slots, sent); a
   // read-only collection, or one that no longer holds them, is left as is.

@@ -36,15 +36,15 @@ void CollectionView::dropEvent(QDropEvent* event) {
   stopAutoScroll();
   setState(NoState);
   viewport()->update();
-  const std::vector<DraggedSlot> images = event->mimeData() ? TableSlotsFrom(*event->mimeData()) : std::vector<DraggedSlot>{};
-  if (images.empty() || !model() || !model()->canDropMimeData(event->mimeData(), Qt::CopyAction, -1, -1, {})) {
+  const std::vector<DraggedSlot> dragged = event->mimeData() ? TableSlotsFrom(*event->mimeData()) : std::vector<DraggedSlot>{};
+  if (dragged.empty() || !model() || !model()->canDropMimeData(event->mimeData(), Qt::CopyAction, -1, -1, {})) {
     event->ignore();
     return;
   }
   // A copy, whatever the table offered: a move would have it clear the rows.
   event->setDropAction(Qt::CopyAction);
   event->accept();
-  emit SlotsDropped(images);
+  emit SlotsDropped(dragged);
 }
 
 namespace {

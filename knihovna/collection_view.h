@@ -20,7 +20,7 @@ class CollectionView : public QTableView {
   [[nodiscard]] std::vector<int> SelectedRows() const;
 
  signals:
-  void SlotsDropped(const std::vector<DraggedSlot>& images);
+  void SlotsDropped(const std::vector<DraggedSlot>& dragged);
   // Delete pressed in the list (taken before the window's own Delete, which
   // clears slots of the table).
   void DeleteRequested();

@@ -1,7 +1,8 @@
 #pragma once
 // The slot library's window: the 64 slots in a table, edits with undo,
 // transfers that run on the worker's thread while the window stays live, and
-// a MIDI menu to send a slot's message and to capture one into a slot.
+// a MIDI menu to send a slot's message and to capture one into a slot, and
+// the collection's Sbírka panel beside the table (library_collection.cpp).
 // Its layout is library_window.ui.
 
 #include <QElapsedTimer>

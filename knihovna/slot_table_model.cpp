@@ -217,14 +217,14 @@ QMimeData* SlotTableModel::mimeData(const QModelIndexList& indexes) const {
     if (i.isValid()) positions.push_back(i.row());
   std::sort(positions.begin(), positions.end());
   positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-  std::vector<DraggedSlot> images;
+  std::vector<DraggedSlot> dragged;
   for (const int p : positions) {
     const SlotRow& r = row(p);
     // A slot whose contents are not known has nothing to give.
     if (const SlotCells shown = Shown(r); Known(shown))
-      images.push_back({p, r.device.has_value() && !Changed(r), {*shown.description, *shown.message}});
+      dragged.push_back({p, r.device.has_value() && !Changed(r), {*shown.description, *shown.message}});
   }
-  if (!images.empty()) PutTableSlots(*data, images);
+  if (!dragged.empty()) PutTableSlots(*data, dragged);
   return data;
 }
 
