@@ -30,6 +30,30 @@ QString TagsText(const std::vector<std::string>& tags) {
   return list.join(QStringLiteral(", "));
 }
 
+namespace {
+
+// Where it came from, when it was added and last used, and its note.
+QString ToolTip(const collection::Entry& e) {
+  QStringList lines;
+  const QString when = QString::fromStdString(e.origin.when);
+  switch (e.origin.kind) {
+    case collection::OriginKind::kFile:
+      lines << UiText(text::kCollFromFile, QString::fromStdString(e.origin.file), e.origin.index + 1);
+      break;
+    case collection::OriginKind::kMidi:
+      lines << UiText(text::kCollFromMidi, QString::fromStdString(e.origin.port), when);
+      break;
+    case collection::OriginKind::kDeviceSlot: lines << UiText(text::kCollFromSlot, e.origin.position, when); break;
+    case collection::OriginKind::kUnknown: break;
+  }
+  if (!e.added.empty()) lines << UiText(text::kCollWhenAdded, QString::fromStdString(e.added));
+  if (!e.last_used.empty()) lines << UiText(text::kCollWhenUsed, QString::fromStdString(e.last_used));
+  if (!e.note.empty()) lines << QString::fromStdString(e.note);
+  return lines.join('\n');
+}
+
+}  // namespace
+
 CollectionModel::CollectionModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void CollectionModel::SetEntries(std::vector<collection::Entry> entries) {
@@ -75,9 +99,7 @@ QVariant CollectionModel::data(const QModelIndex& index, int role) const {
         case kBytes: return QString::fromStdString(MessageText(e.bytes));
       }
       return {};
-    case Qt::ToolTipRole:
-      if (!e.note.empty()) return QString::fromStdString(e.note);
-      return {};
+    case Qt::ToolTipRole: return ToolTip(e);
     case Qt::FontRole:
       if (index.column() == kBytes) return QFontDatabase::systemFont(QFontDatabase::FixedFont);
       return {};

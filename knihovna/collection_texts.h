@@ -22,6 +22,12 @@ inline constexpr std::string_view kCollFoundFirst = "Zobrazeno prvních {} zprá
 inline constexpr std::string_view kCollReadOnly = "Sbírka {} je jen pro čtení: lze v ní hledat a brát z ní, ne ji měnit.";
 inline constexpr std::string_view kCollDisabled = "Sbírku nelze použít: {}";
 inline constexpr std::string_view kCollNotOpen = "Sbírka není otevřena.";
+// A message's tooltip, a line each.
+inline constexpr std::string_view kCollFromFile = "Ze souboru {}, zpráva {}";
+inline constexpr std::string_view kCollFromMidi = "Zachyceno z MIDI {}, {}";
+inline constexpr std::string_view kCollFromSlot = "Ze slotu {} zařízení, {}";
+inline constexpr std::string_view kCollWhenAdded = "Přidáno {}";
+inline constexpr std::string_view kCollWhenUsed = "Naposledy použito {}";
 
 // Changes in it.
 inline constexpr std::string_view kCollAdded = "Do sbírky přidáno zpráv: {}, už v ní bylo: {}.";

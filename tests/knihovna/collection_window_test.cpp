@@ -427,6 +427,10 @@ void CollectionWindowTest::slotsDraggedOntoThePanelAreAdded() {
   QCOMPARE(typed.origin.kind, collection::OriginKind::kUnknown);
   QCOMPARE(typed.origin.position, 3);
   QCOMPARE(QString::fromStdString(typed.note), Tr(text::kCollFromTable, 3));
+  // The list's tooltip tells where each came from.
+  const QModelIndex row_of_written = w.panel().model().index(w.panel().model().RowOf(kYamaha), CollectionModel::kName);
+  QVERIFY(w.panel().model().data(row_of_written, Qt::ToolTipRole).toString().contains(
+      Tr(text::kCollFromSlot, 2, QString::fromStdString(written.origin.when))));
   QVERIFY(by_bytes.count(kGmOn) == 1);
 
   // The same again: counted as kept already, nothing added, nothing to undo.
