@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -152,7 +153,8 @@ class StopAfter : public ImportProgress {
 
 TEST_F(ImportTree, ProgressIsToldEachFileAndAStopEndsTheImportBetweenFiles) {
   StopAfter progress(2);
-  const ImportReport r = Import(c, {root.string(), root.string()}, {&progress, &progress.stop});
+  // A commit for each file, so that each is told of as it is read.
+  const ImportReport r = Import(c, {root.string(), root.string()}, {&progress, &progress.stop, std::chrono::milliseconds(0)});
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(progress.seen, (std::vector<int>{1, 2}));
   EXPECT_EQ(r.counts.files_done, 2);
@@ -230,7 +232,10 @@ TEST(ImportFaults, TwoProgramsImportIntoOneCollectionAtOnce) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       auto c = Collection::Open(path);
-      if (!c) _exit(2);
+      if (!c) {
+        std::fprintf(stderr, "open: %d %s\n", static_cast<int>(c.error().code), c.error().detail.c_str());
+        _exit(2);
+      }
       const ImportReport r = Import(*c, {(tmp.path() / folder).string()});
       _exit(r.failed || r.counts.added != 600 ? 3 : 0);
     }
