@@ -32,10 +32,21 @@ namespace {
 namespace fs = std::filesystem;
 using collection::Collection;
 
+// The run's scratch folders, removed when it ends.
+struct ScratchFolders {
+  ~ScratchFolders() {
+    std::error_code ec;
+    for (const auto& p : made) fs::remove_all(p, ec);
+  }
+  std::vector<fs::path> made;
+};
+
 fs::path Scratch(const std::string& name) {
+  static ScratchFolders folders;
   const fs::path p = fs::temp_directory_path() / ("pelikor-bench-" + std::to_string(getpid()) + "-" + name);
   fs::remove_all(p);
   fs::create_directories(p);
+  folders.made.push_back(p);
   return p;
 }
 
@@ -89,6 +100,8 @@ void Search(benchmark::State& state, collection::Query q) {
 
 void SearchNameWords(benchmark::State& s) { Search(s, {"klavír 4711", std::nullopt, 0}); }
 void SearchOneRareWord(benchmark::State& s) { Search(s, {"99999", std::nullopt, 0}); }
+void SearchShortWordNowhere(benchmark::State& s) { Search(s, {"qx", std::nullopt, 0}); }
+void SearchNoteWords(benchmark::State& s) { Search(s, {"koncertu brně", std::nullopt, 0}); }
 void SearchHexRun(benchmark::State& s) { Search(s, {"42 05 11", std::nullopt, 0}); }
 void SearchShortWordFirst200(benchmark::State& s) { Search(s, {"pa", std::nullopt, 200}); }
 void SearchCommonWordFirst200(benchmark::State& s) { Search(s, {"smyčce", std::nullopt, 200}); }
@@ -96,6 +109,8 @@ void SearchTagAndWord(benchmark::State& s) { Search(s, {"varhany", std::string("
 void SearchEverythingFirst200(benchmark::State& s) { Search(s, {"", std::nullopt, 200}); }
 BENCHMARK(SearchNameWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchOneRareWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchShortWordNowhere)->Unit(benchmark::kMillisecond);
+BENCHMARK(SearchNoteWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchHexRun)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchShortWordFirst200)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchCommonWordFirst200)->Unit(benchmark::kMillisecond);

@@ -657,19 +657,6 @@ void Collection::Rollback() {
   impl_->in_transaction = false;
 }
 
-std::optional<CollectionError> Collection::BeginPart() {
-  if (!impl_->in_transaction) return impl_->Error(CollectionErrc::kInternal, "no transaction");
-  Statement s = impl_->Prep("SAVEPOINT part");
-  return impl_->Done(s);
-}
-
-std::optional<CollectionError> Collection::EndPart() {
-  Statement s = impl_->Prep("RELEASE part");
-  return impl_->Done(s);
-}
-
-void Collection::UndoPart() { (void)impl_->Exec("ROLLBACK TO part; RELEASE part"); }
-
 std::string DefaultCollectionPath() {
   const auto env = [](const char* name) {
     const char* v = std::getenv(name);

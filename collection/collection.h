@@ -171,12 +171,6 @@ class Collection {
   [[nodiscard]] std::optional<CollectionError> Begin();
   [[nodiscard]] std::optional<CollectionError> Commit();
   void Rollback();
-  // Within Begin ... Commit, a part that can be undone on its own (the
-  // import's one file among several of one commit): BeginPart, the changes,
-  // then EndPart to keep them or UndoPart to drop them. No nesting.
-  [[nodiscard]] std::optional<CollectionError> BeginPart();
-  [[nodiscard]] std::optional<CollectionError> EndPart();
-  void UndoPart();
 
   struct Impl;
 

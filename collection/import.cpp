@@ -180,7 +180,6 @@ class Importer {
       in_commit_ = true;
       started_ = std::chrono::steady_clock::now();
     }
-    if (auto e = collection_.BeginPart()) return Failed(*e);
     ImportCounts delta{1, 0, 0, too_long};
     std::error_code ec;
     const fs::path absolute_path = fs::absolute(path, ec).lexically_normal();
@@ -204,15 +203,8 @@ class Importer {
       m.origin.file = absolute;
       m.origin.index = c.index;
       auto added = collection_.Add(m);
-      if (!added) {
-        collection_.UndoPart();
-        return Failed(added.error());
-      }
+      if (!added) return Dropped(added.error());
       ++(added->is_new ? delta.added : delta.duplicates);
-    }
-    if (auto e = collection_.EndPart()) {
-      collection_.UndoPart();
-      return Failed(*e);
     }
     pending_.push_back({path.string(), delta, false});
     return MaybeCommit();
@@ -288,10 +280,21 @@ class Importer {
     return kept;
   }
 
-  // The file being read is dropped; those before it in this commit are kept
-  // if the commit still can be made.
+  // Before anything of this commit was written: what was read is committed.
   bool Failed(const CollectionError& e) {
     if (!report_.failed) report_.failed = e;
+    (void)Commit();
+    return false;
+  }
+
+  // A change failed part way through a file (a full disk, a lost lock): the
+  // whole commit is undone, so that no file stays in part, and its files
+  // are not counted.
+  bool Dropped(const CollectionError& e) {
+    if (!report_.failed) report_.failed = e;
+    collection_.Rollback();
+    in_commit_ = false;
+    std::erase_if(pending_, [](const Pending& p) { return !p.broken; });
     (void)Commit();
     return false;
   }

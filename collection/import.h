@@ -2,10 +2,10 @@
 // Importing files and whole folders into the collection: .syx (messages one
 // after another), the project's .json backups and Standard MIDI Files (.mid,
 // .midi). Each file goes in whole or not at all, never in part, whatever
-// ends the import (a kill included). Files read within a short time go in
-// one commit, each as its own part of it: a commit per small file would
-// cost several times what reading the file does. Progress tells of a file
-// only once it is committed.
+// ends the import (a kill included). The files read within a short time go
+// in one commit (a commit per small file would cost several times what
+// reading it does): a failure or a kill drops the files of that commit, and
+// progress tells of a file only once it is committed.
 
 #include <atomic>
 #include <chrono>
@@ -51,8 +51,8 @@ struct ImportReport {
   std::vector<BrokenFile> broken;  // nothing of these was kept
   bool stopped = false;            // the stop flag ended it before the last file
   // The collection refused a change (a full disk, a lock held too long): the
-  // import ended there; the file being read was not kept, nor were the
-  // files of that commit if the commit failed (counts holds what was kept).
+  // import ended there; the files of the commit under way were not kept
+  // (counts holds what was kept).
   std::optional<CollectionError> failed;
 };
 
