@@ -161,26 +161,32 @@ TEST_F(ImportTree, ProgressIsToldEachFileAndAStopEndsTheImportBetweenFiles) {
   EXPECT_EQ(*c.Count(), r.counts.added);
 }
 
-// Files of two distinct messages each, named by their number.
-void WriteNumberedFiles(const fs::path& folder, int files) {
+// Files of distinct messages (each = per_file of them), named by their number.
+void WriteNumberedFiles(const fs::path& folder, int files, int each = 2) {
   for (int i = 0; i < files; ++i) {
     const auto hi = static_cast<std::uint8_t>(i >> 7), lo = static_cast<std::uint8_t>(i & 0x7F);
-    Write(folder / ("f" + std::to_string(10000 + i) + ".syx"), Cat({Sx({0x01, hi, lo}), Sx({0x02, hi, lo})}));
+    Message bytes;
+    for (int k = 0; k < each; ++k) {
+      const Message m = Sx({static_cast<std::uint8_t>(k + 1), hi, lo});
+      bytes.insert(bytes.end(), m.begin(), m.end());
+    }
+    Write(folder / ("f" + std::to_string(10000 + i) + ".syx"), bytes);
   }
 }
 
 // Each file's messages are all there, or none: never part of a file.
-void ExpectWholeFiles(Collection& c) {
+void ExpectWholeFiles(Collection& c, int each = 2) {
   std::map<std::string, int> per_file;
   const auto all = c.Find({});
   ASSERT_TRUE(all.ok());
   for (const auto& e : *all) ++per_file[e.origin.file];
-  for (const auto& [file, n] : per_file) EXPECT_EQ(n, 2) << file;
+  for (const auto& [file, n] : per_file) EXPECT_EQ(n, each) << file;
 }
 
 TEST(ImportFaults, AKilledImportLeavesWholeFilesOnly) {
   TempFolder tmp;
-  WriteNumberedFiles(tmp.path() / "tree", 3000);
+  // Many messages a file, so that the kill lands inside one.
+  WriteNumberedFiles(tmp.path() / "tree", 1000, 30);
   const std::string path = tmp.File("s.sqlite");
   { OpenOk(path); }
   const pid_t child = fork();
@@ -197,7 +203,7 @@ TEST(ImportFaults, AKilledImportLeavesWholeFilesOnly) {
   int seen = 0;
   while (std::chrono::steady_clock::now() < deadline) {
     auto n = watcher.Count();
-    if (n.ok() && *n >= 200) {
+    if (n.ok() && *n >= 600) {
       seen = *n;
       break;
     }
@@ -207,14 +213,14 @@ TEST(ImportFaults, AKilledImportLeavesWholeFilesOnly) {
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the import ended before it was killed";
-  ASSERT_GE(seen, 200);
+  ASSERT_GE(seen, 600);
   Collection after = OpenOk(path);
-  EXPECT_LT(*after.Count(), 6000);
-  ExpectWholeFiles(after);
+  EXPECT_LT(*after.Count(), 30000);
+  ExpectWholeFiles(after, 30);
   // And the next import completes it.
   const ImportReport r = Import(after, {(tmp.path() / "tree").string()});
   EXPECT_FALSE(r.failed);
-  EXPECT_EQ(*after.Count(), 6000);
+  EXPECT_EQ(*after.Count(), 30000);
 }
 
 TEST(ImportFaults, TwoProgramsImportIntoOneCollectionAtOnce) {
