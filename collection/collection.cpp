@@ -116,15 +116,6 @@ std::vector<std::string> SplitTags(const std::string& joined) {
   return out;
 }
 
-std::string Joined(const std::vector<std::string>& tags, char sep) {
-  std::string s;
-  for (const auto& t : tags) {
-    if (!s.empty()) s += sep;
-    s += t;
-  }
-  return s;
-}
-
 constexpr std::string_view kEntryColumns =
     "SELECT m.id, m.bytes, m.name, m.note, m.origin_kind, m.origin_file, m.origin_index, m.origin_port, "
     "m.origin_position, m.origin_when, m.added, m.last_used, "
@@ -157,7 +148,15 @@ struct Collection::Impl {
   bool read_only = false;
   bool in_transaction = false;
 
-  ~Impl() { sqlite3_close_v2(db); }
+  StatementCache cache;
+
+  ~Impl() { Close(); }
+  void Close() {
+    cache.Clear();
+    sqlite3_close_v2(db);
+    db = nullptr;
+  }
+  Statement Prep(std::string_view sql) { return cache.Get(db, sql); }
 
   CollectionError Error(CollectionErrc code, std::string detail = {}) const {
     CollectionError e;
@@ -214,7 +213,7 @@ struct Collection::Impl {
   }
 
   std::optional<CollectionError> RequireMessage(std::int64_t id) {
-    Statement s(db, "SELECT 1 FROM message WHERE id = ?");
+    Statement s = Prep("SELECT 1 FROM message WHERE id = ?");
     s.Bind(1, id);
     const int rc = s.Step();
     if (rc == SQLITE_ROW) return std::nullopt;
@@ -222,31 +221,63 @@ struct Collection::Impl {
     return Error(rc);
   }
 
-  // The search row of a message, from what the tables hold now.
-  std::optional<CollectionError> RefreshSearch(std::int64_t id) {
-    Statement del(db, "DELETE FROM message_search WHERE rowid = ?");
+  // The index's entry of a message as the message row holds it now: taken
+  // out before the row changes or goes.
+  std::optional<CollectionError> Unindex(std::int64_t id) {
+    Statement del = Prep(
+        "INSERT INTO message_search(message_search, rowid, search_text, hex) "
+        "SELECT 'delete', id, search_text, hex FROM message WHERE id = ?");
     del.Bind(1, id);
-    if (auto e = Done(del)) return e;
-    Statement read(db, std::string(kEntryColumns) + "WHERE m.id = ?");
+    return Done(del);
+  }
+
+  // What message.search_text holds: the name as UTF-8, the tags, the note.
+  static std::string SearchText(const std::string& name_cp1250, const std::vector<std::string>& tags,
+                                const std::string& note) {
+    std::string plain = Cp1250ToUtf8ForDisplay(name_cp1250);
+    for (const auto& t : tags) (plain += kTagSeparator) += t;
+    (plain += kTagSeparator) += note;
+    return plain;
+  }
+
+  // The index entry of a message whose row holds these texts.
+  std::optional<CollectionError> IndexEntry(std::int64_t id, const std::string& plain, const std::string& hex) {
+    Statement ins = Prep("INSERT INTO message_search(rowid, search_text, hex) VALUES (?, ?, ?)");
+    ins.Bind(1, id).Bind(2, plain).Bind(3, hex);
+    return Done(ins);
+  }
+
+  // The texts a search looks in, written anew into the message row and the
+  // index, the old entry taken out first.
+  std::optional<CollectionError> Index(std::int64_t id, const std::string& name_cp1250,
+                                       const std::vector<std::string>& tags, const std::string& note,
+                                       const Message& bytes) {
+    if (auto e = Unindex(id)) return e;
+    const std::string plain = SearchText(name_cp1250, tags, note);
+    const std::string hex = FormatMessageHex(bytes, HexSpacing::kBetweenBytes);
+    Statement own = Prep("UPDATE message SET search_text = ?, hex = ? WHERE id = ?");
+    own.Bind(1, plain).Bind(2, hex).Bind(3, id);
+    if (auto e = Done(own)) return e;
+    return IndexEntry(id, plain, hex);
+  }
+
+  // The same from what the tables hold now.
+  std::optional<CollectionError> RefreshSearch(std::int64_t id) {
+    Statement read = Prep(std::string(kEntryColumns) + "WHERE m.id = ?");
     read.Bind(1, id);
     const int rc = read.Step();
     if (rc == SQLITE_DONE) return std::nullopt;
     if (rc != SQLITE_ROW) return Error(rc);
     const Entry e = EntryOf(read);
-    Statement ins(db, "INSERT INTO message_search(rowid, name, tags, note, hex) VALUES (?, ?, ?, ?, ?)");
-    ins.Bind(1, id)
-        .Bind(2, Cp1250ToUtf8ForDisplay(e.name))
-        .Bind(3, Joined(e.tags, ' '))
-        .Bind(4, e.note)
-        .Bind(5, FormatMessageHex(e.bytes, HexSpacing::kBetweenBytes));
-    return Done(ins);
+    read.Reset();
+    return Index(id, e.name, e.tags, e.note, e.bytes);
   }
 
   std::optional<CollectionError> WriteTags(std::int64_t id, const std::vector<std::string>& tags) {
-    Statement del(db, "DELETE FROM tag WHERE message_id = ?");
+    Statement del = Prep("DELETE FROM tag WHERE message_id = ?");
     del.Bind(1, id);
     if (auto e = Done(del)) return e;
-    Statement ins(db, "INSERT INTO tag(message_id, tag) VALUES (?, ?)");
+    Statement ins = Prep("INSERT INTO tag(message_id, tag) VALUES (?, ?)");
     for (const auto& t : CleanTags(tags)) {
       ins.Reset();
       ins.Bind(1, id).Bind(2, t);
@@ -260,22 +291,29 @@ struct Collection::Impl {
 
 std::optional<CollectionError> Collection::Impl::Prepare(const OpenOptions& options) {
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  // Reading the header tells an SQLite file from anything else.
-  auto app = Number("PRAGMA application_id");
-  if (!app) return app.error();
-  auto version = Number("PRAGMA user_version");
-  if (!version) return version.error();
-  auto tables = Number("SELECT count(*) FROM sqlite_master");
-  if (!tables) return tables.error();
-  const bool fresh = *app == 0 && *version == 0 && *tables == 0;
-  if (!fresh && *app != kApplicationId) return Error(CollectionErrc::kNotCollection);
-  if (*version > kSchemaVersion) {
+  // Reading the header tells an SQLite file from anything else. One
+  // statement, one snapshot: another program may be creating the file.
+  std::int64_t app = 0, version = 0, tables = 0;
+  {
+    Statement head(db,
+                   "SELECT (SELECT application_id FROM pragma_application_id), "
+                   "(SELECT user_version FROM pragma_user_version), (SELECT count(*) FROM sqlite_master)");
+    if (head.rc() != SQLITE_OK) return Error(head.rc());
+    const int rc = head.Step();
+    if (rc != SQLITE_ROW) return Error(rc);
+    app = head.Int(0);
+    version = head.Int(1);
+    tables = head.Int(2);
+  }
+  const bool fresh = app == 0 && version == 0 && tables == 0;
+  if (!fresh && app != kApplicationId) return Error(CollectionErrc::kNotCollection);
+  if (version > kSchemaVersion) {
     CollectionError e = Error(CollectionErrc::kNewerVersion);
-    e.version = static_cast<int>(*version);
+    e.version = static_cast<int>(version);
     return e;
   }
   if (read_only) {
-    if (*version < kSchemaVersion) return Error(CollectionErrc::kReadOnly, "schema needs updating");
+    if (version < kSchemaVersion) return Error(CollectionErrc::kReadOnly, "schema needs updating");
     return std::nullopt;
   }
   // A file not yet in WAL mode has its header rewritten by the switch: a
@@ -296,11 +334,14 @@ std::optional<CollectionError> Collection::Impl::Prepare(const OpenOptions& opti
     }
     if (auto e = Exec("PRAGMA journal_mode = WAL")) return e;
   }
+  // In WAL mode a commit survives a killed program either way; NORMAL
+  // leaves out the sync per commit that only a power cut would need.
+  if (auto e = Exec("PRAGMA synchronous = NORMAL")) return e;
   if (auto e = Exec("PRAGMA foreign_keys = ON")) return e;
   if (options.max_pages > 0) {
     if (auto e = Exec("PRAGMA max_page_count = " + std::to_string(options.max_pages))) return e;
   }
-  if (*version == kSchemaVersion) return std::nullopt;
+  if (version == kSchemaVersion) return std::nullopt;
   // Another program may be doing the same: the version is read again under the lock.
   if (auto e = Exec("BEGIN IMMEDIATE")) return e;
   auto again = Number("PRAGMA user_version");
@@ -349,8 +390,7 @@ Result<Collection, CollectionError> Collection::Open(const std::string& path, Op
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
   std::optional<CollectionError> failed;
   while (true) {
-    sqlite3_close_v2(impl->db);
-    impl->db = nullptr;
+    impl->Close();
     const int rc = sqlite3_open_v2(path.c_str(), &impl->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     failed = rc == SQLITE_OK ? impl->Prepare(options) : impl->Error(rc);
     if (!failed || failed->code != CollectionErrc::kBusy || std::chrono::steady_clock::now() > give_up) break;
@@ -360,8 +400,7 @@ Result<Collection, CollectionError> Collection::Open(const std::string& path, Op
       (failed->code == CollectionErrc::kCannotOpen || failed->code == CollectionErrc::kReadOnly)) {
     // A WAL file whose side files this user cannot make or share: read as
     // it stands, as SQLite's "immutable" file.
-    sqlite3_close_v2(impl->db);
-    impl->db = nullptr;
+    impl->Close();
     const int rc = sqlite3_open_v2(FileUri(path).c_str(), &impl->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     failed = rc == SQLITE_OK ? impl->Prepare(options) : impl->Error(rc);
   }
@@ -385,7 +424,7 @@ Result<Added, CollectionError> Collection::Add(const NewMessage& message) {
   if (!DescriptionField(name)) return Fail(impl_->Error(CollectionErrc::kBadName));
   Added added;
   auto failed = impl_->Change([&]() -> std::optional<CollectionError> {
-    Statement find(impl_->db, "SELECT id FROM message WHERE bytes = ?");
+    Statement find = impl_->Prep("SELECT id FROM message WHERE bytes = ?");
     find.BindBlob(1, message.bytes);
     const int rc = find.Step();
     if (rc == SQLITE_ROW) {
@@ -393,9 +432,12 @@ Result<Added, CollectionError> Collection::Add(const NewMessage& message) {
       return std::nullopt;
     }
     if (rc != SQLITE_DONE) return impl_->Error(rc);
-    Statement ins(impl_->db,
-                  "INSERT INTO message(bytes, name, note, origin_kind, origin_file, origin_index, origin_port, "
-                  "origin_position, origin_when, added) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const auto tags = CleanTags(message.tags);
+    const std::string plain = Impl::SearchText(name, tags, message.note);
+    const std::string hex = FormatMessageHex(message.bytes, HexSpacing::kBetweenBytes);
+    Statement ins = impl_->Prep(
+        "INSERT INTO message(bytes, name, note, origin_kind, origin_file, origin_index, origin_port, "
+        "origin_position, origin_when, added, search_text, hex) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const Origin& o = message.origin;
     ins.BindBlob(1, message.bytes)
         .BindBlob(2, std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()))
@@ -406,19 +448,26 @@ Result<Added, CollectionError> Collection::Add(const NewMessage& message) {
         .Bind(7, o.port)
         .Bind(8, std::int64_t{o.position})
         .Bind(9, o.when)
-        .Bind(10, NowText());
+        .Bind(10, NowText())
+        .Bind(11, plain)
+        .Bind(12, hex);
     if (auto e = impl_->Done(ins)) return e;
     added.id = sqlite3_last_insert_rowid(impl_->db);
     added.is_new = true;
-    if (auto e = impl_->WriteTags(added.id, message.tags)) return e;
-    return impl_->RefreshSearch(added.id);
+    Statement tag = impl_->Prep("INSERT INTO tag(message_id, tag) VALUES (?, ?)");
+    for (const auto& t : tags) {
+      tag.Reset();
+      tag.Bind(1, added.id).Bind(2, t);
+      if (auto e = impl_->Done(tag)) return e;
+    }
+    return impl_->IndexEntry(added.id, plain, hex);
   });
   if (failed) return Fail(*failed);
   return added;
 }
 
 Result<std::optional<std::int64_t>, CollectionError> Collection::IdOf(const Message& bytes) {
-  Statement find(impl_->db, "SELECT id FROM message WHERE bytes = ?");
+  Statement find = impl_->Prep("SELECT id FROM message WHERE bytes = ?");
   find.BindBlob(1, bytes);
   const int rc = find.Step();
   if (rc == SQLITE_ROW) return std::optional<std::int64_t>(find.Int(0));
@@ -427,7 +476,7 @@ Result<std::optional<std::int64_t>, CollectionError> Collection::IdOf(const Mess
 }
 
 Result<Entry, CollectionError> Collection::Get(std::int64_t id) {
-  Statement s(impl_->db, std::string(kEntryColumns) + "WHERE m.id = ?");
+  Statement s = impl_->Prep(std::string(kEntryColumns) + "WHERE m.id = ?");
   s.Bind(1, id);
   const int rc = s.Step();
   if (rc == SQLITE_ROW) return EntryOf(s);
@@ -461,7 +510,7 @@ Result<int, CollectionError> Collection::Count() {
 }
 
 Result<std::vector<std::string>, CollectionError> Collection::Tags() {
-  Statement s(impl_->db, "SELECT DISTINCT tag FROM tag ORDER BY tag");
+  Statement s = impl_->Prep("SELECT DISTINCT tag FROM tag ORDER BY tag");
   std::vector<std::string> out;
   int rc;
   while ((rc = s.Step()) == SQLITE_ROW) out.push_back(s.Text(0));
@@ -474,7 +523,7 @@ std::optional<CollectionError> Collection::Rename(std::int64_t id, std::string_v
   if (!DescriptionField(trimmed)) return impl_->Error(CollectionErrc::kBadName);
   return impl_->Change([&]() -> std::optional<CollectionError> {
     if (auto e = impl_->RequireMessage(id)) return e;
-    Statement s(impl_->db, "UPDATE message SET name = ? WHERE id = ?");
+    Statement s = impl_->Prep("UPDATE message SET name = ? WHERE id = ?");
     s.BindBlob(1, std::span(reinterpret_cast<const std::uint8_t*>(trimmed.data()), trimmed.size())).Bind(2, id);
     if (auto e = impl_->Done(s)) return e;
     return impl_->RefreshSearch(id);
@@ -492,7 +541,7 @@ std::optional<CollectionError> Collection::SetTags(std::int64_t id, const std::v
 std::optional<CollectionError> Collection::SetNote(std::int64_t id, std::string_view note) {
   return impl_->Change([&]() -> std::optional<CollectionError> {
     if (auto e = impl_->RequireMessage(id)) return e;
-    Statement s(impl_->db, "UPDATE message SET note = ? WHERE id = ?");
+    Statement s = impl_->Prep("UPDATE message SET note = ? WHERE id = ?");
     s.Bind(1, note).Bind(2, id);
     if (auto e = impl_->Done(s)) return e;
     return impl_->RefreshSearch(id);
@@ -502,24 +551,24 @@ std::optional<CollectionError> Collection::SetNote(std::int64_t id, std::string_
 std::optional<CollectionError> Collection::Remove(std::int64_t id) {
   return impl_->Change([&]() -> std::optional<CollectionError> {
     if (auto e = impl_->RequireMessage(id)) return e;
-    Statement s(impl_->db, "DELETE FROM message WHERE id = ?");
+    if (auto e = impl_->Unindex(id)) return e;
+    Statement s = impl_->Prep("DELETE FROM message WHERE id = ?");
     s.Bind(1, id);
-    if (auto e = impl_->Done(s)) return e;
-    return impl_->RefreshSearch(id);
+    return impl_->Done(s);
   });
 }
 
 std::optional<CollectionError> Collection::MarkUsed(std::int64_t id) {
   return impl_->Change([&]() -> std::optional<CollectionError> {
     if (auto e = impl_->RequireMessage(id)) return e;
-    Statement s(impl_->db, "UPDATE message SET last_used = ? WHERE id = ?");
+    Statement s = impl_->Prep("UPDATE message SET last_used = ? WHERE id = ?");
     s.Bind(1, NowText()).Bind(2, id);
     return impl_->Done(s);
   });
 }
 
 Result<std::vector<SetSummary>, CollectionError> Collection::Sets() {
-  Statement s(impl_->db, "SELECT name, saved FROM slot_set ORDER BY name");
+  Statement s = impl_->Prep("SELECT name, saved FROM slot_set ORDER BY name");
   std::vector<SetSummary> out;
   int rc;
   while ((rc = s.Step()) == SQLITE_ROW) out.push_back({s.Text(0), s.Text(1)});
@@ -528,7 +577,7 @@ Result<std::vector<SetSummary>, CollectionError> Collection::Sets() {
 }
 
 Result<SlotSet, CollectionError> Collection::GetSet(std::string_view name) {
-  Statement head(impl_->db, "SELECT id, name, saved FROM slot_set WHERE name = ?");
+  Statement head = impl_->Prep("SELECT id, name, saved FROM slot_set WHERE name = ?");
   head.Bind(1, name);
   int rc = head.Step();
   if (rc == SQLITE_DONE) return Fail(impl_->Error(CollectionErrc::kNotFound));
@@ -537,7 +586,7 @@ Result<SlotSet, CollectionError> Collection::GetSet(std::string_view name) {
   set.name = head.Text(1);
   set.saved = head.Text(2);
   set.slots.resize(kSetSlots);
-  Statement slots(impl_->db, "SELECT position, description, message FROM set_slot WHERE set_id = ?");
+  Statement slots = impl_->Prep("SELECT position, description, message FROM set_slot WHERE set_id = ?");
   slots.Bind(1, head.Int(0));
   while ((rc = slots.Step()) == SQLITE_ROW) {
     const auto pos = slots.Int(0);
@@ -555,14 +604,14 @@ std::optional<CollectionError> Collection::SaveSet(std::string_view name, const 
     if (s.message.size() > kMaxMessageBytes) return impl_->Error(CollectionErrc::kBadSet);
   }
   return impl_->Change([&]() -> std::optional<CollectionError> {
-    Statement del(impl_->db, "DELETE FROM slot_set WHERE name = ?");
+    Statement del = impl_->Prep("DELETE FROM slot_set WHERE name = ?");
     del.Bind(1, name);
     if (auto e = impl_->Done(del)) return e;
-    Statement head(impl_->db, "INSERT INTO slot_set(name, saved) VALUES (?, ?)");
+    Statement head = impl_->Prep("INSERT INTO slot_set(name, saved) VALUES (?, ?)");
     head.Bind(1, name).Bind(2, NowText());
     if (auto e = impl_->Done(head)) return e;
     const auto set_id = sqlite3_last_insert_rowid(impl_->db);
-    Statement ins(impl_->db, "INSERT INTO set_slot(set_id, position, description, message) VALUES (?, ?, ?, ?)");
+    Statement ins = impl_->Prep("INSERT INTO set_slot(set_id, position, description, message) VALUES (?, ?, ?, ?)");
     for (int pos = 0; pos < kSetSlots; ++pos) {
       const SlotImage& s = slots[static_cast<std::size_t>(pos)];
       ins.Reset();
@@ -578,7 +627,7 @@ std::optional<CollectionError> Collection::SaveSet(std::string_view name, const 
 
 std::optional<CollectionError> Collection::RemoveSet(std::string_view name) {
   return impl_->Change([&]() -> std::optional<CollectionError> {
-    Statement del(impl_->db, "DELETE FROM slot_set WHERE name = ?");
+    Statement del = impl_->Prep("DELETE FROM slot_set WHERE name = ?");
     del.Bind(1, name);
     if (auto e = impl_->Done(del)) return e;
     if (sqlite3_changes(impl_->db) == 0) return impl_->Error(CollectionErrc::kNotFound);

@@ -97,9 +97,11 @@ struct Added {
 };
 
 struct Query {
-  // Words, each of which must be found (as part of a word) in the name, a
-  // tag, the note, or as hex byte pairs ("7E 7F", "7e7f") in the bytes.
-  // Empty: every message.
+  // Hex byte pairs ("7E 7F", "7e7f"): messages holding that run of bytes,
+  // or with the text in the name, a tag or the note. Any other text: words,
+  // each of which must be found (as part of a word) in the name, a tag or
+  // the note, or as hex pairs in the bytes. Letters of either case; empty:
+  // every message.
   std::string text;
   std::optional<std::string> tag;  // only messages with exactly this tag (case as stored)
   int limit = 0;                   // at most this many, newest first; 0: all

@@ -156,6 +156,8 @@ Result<std::vector<Candidate>, BrokenFile> Read(const fs::path& path, Kind kind,
   return out;
 }
 
+constexpr std::size_t kMaxFilesPerCommit = 500;
+
 class Importer {
  public:
   Importer(Collection& c, const ImportOptions& o) : collection_(c), options_(o) {}
@@ -170,16 +172,28 @@ class Importer {
     auto read = Read(path, kind, too_long);
     if (!read) {
       report_.broken.push_back(read.error());
-      Done(path);
-      return true;
+      pending_.push_back({path.string(), {1, 0, 0, 0}, true});
+      return MaybeCommit();
     }
-    ImportCounts counts = report_.counts;
-    counts.too_long += too_long;
-    if (auto e = collection_.Begin()) return Failed(*e);
+    if (!in_commit_) {
+      if (auto e = collection_.Begin()) return Failed(*e);
+      in_commit_ = true;
+      started_ = std::chrono::steady_clock::now();
+    }
+    ImportCounts delta{1, 0, 0, too_long};
     std::error_code ec;
     const fs::path absolute_path = fs::absolute(path, ec).lexically_normal();
     const std::string absolute = absolute_path.string();
-    const auto tags = root.empty() ? std::vector<std::string>{} : FolderTags(root, absolute_path);
+    // The files of one folder come one after another: its tags are made once.
+    if (root.empty()) {
+      tags_.clear();
+      tags_folder_.clear();
+    } else if (absolute_path.parent_path() != tags_folder_ || root != tags_root_) {
+      tags_folder_ = absolute_path.parent_path();
+      tags_root_ = root;
+      tags_ = FolderTags(root, absolute_path);
+    }
+    const auto& tags = tags_;
     for (auto& c : *read) {
       NewMessage m;
       m.bytes = std::move(c.bytes);
@@ -189,16 +203,11 @@ class Importer {
       m.origin.file = absolute;
       m.origin.index = c.index;
       auto added = collection_.Add(m);
-      if (!added) {
-        collection_.Rollback();
-        return Failed(added.error());
-      }
-      ++(added->is_new ? counts.added : counts.duplicates);
+      if (!added) return Dropped(added.error());
+      ++(added->is_new ? delta.added : delta.duplicates);
     }
-    if (auto e = collection_.Commit()) return Failed(*e);
-    report_.counts = counts;
-    Done(path);
-    return true;
+    pending_.push_back({path.string(), delta, false});
+    return MaybeCommit();
   }
 
   bool Path(const std::string& given) {
@@ -228,18 +237,73 @@ class Importer {
     return true;
   }
 
-  ImportReport Take() { return std::move(report_); }
+  // Commits what was read; the report then holds what was kept.
+  ImportReport Take() {
+    (void)Commit();
+    return std::move(report_);
+  }
 
  private:
-  void Done(const fs::path& path) {
-    ++report_.counts.files_done;
-    if (options_.progress) options_.progress->FileDone(report_.counts, path.string());
+  struct Pending {
+    std::string path;
+    ImportCounts delta;
+    bool broken = false;
+  };
+
+  bool MaybeCommit() {
+    if (pending_.size() >= kMaxFilesPerCommit || !in_commit_ ||
+        std::chrono::steady_clock::now() - started_ >= options_.commit_every)
+      return Commit();
+    return true;
   }
+
+  // false: the commit failed and the files of it are not kept.
+  bool Commit() {
+    bool kept = true;
+    if (in_commit_) {
+      in_commit_ = false;
+      if (auto e = collection_.Commit()) {
+        if (!report_.failed) report_.failed = e;
+        kept = false;
+      }
+    }
+    for (const auto& p : pending_) {
+      // A broken file was read to its end whatever became of the others.
+      if (!kept && !p.broken) continue;
+      report_.counts.files_done += p.delta.files_done;
+      report_.counts.added += p.delta.added;
+      report_.counts.duplicates += p.delta.duplicates;
+      report_.counts.too_long += p.delta.too_long;
+      if (options_.progress) options_.progress->FileDone(report_.counts, p.path);
+    }
+    pending_.clear();
+    return kept;
+  }
+
+  // Before anything of this commit was written: what was read is committed.
   bool Failed(const CollectionError& e) {
-    report_.failed = e;
+    if (!report_.failed) report_.failed = e;
+    (void)Commit();
     return false;
   }
 
+  // A change failed part way through a file (a full disk, a lost lock): the
+  // whole commit is undone, so that no file stays in part, and its files
+  // are not counted.
+  bool Dropped(const CollectionError& e) {
+    if (!report_.failed) report_.failed = e;
+    collection_.Rollback();
+    in_commit_ = false;
+    std::erase_if(pending_, [](const Pending& p) { return !p.broken; });
+    (void)Commit();
+    return false;
+  }
+
+  std::vector<Pending> pending_;
+  std::vector<std::string> tags_;
+  fs::path tags_folder_, tags_root_;
+  bool in_commit_ = false;
+  std::chrono::steady_clock::time_point started_;
   Collection& collection_;
   const ImportOptions& options_;
   ImportReport report_;

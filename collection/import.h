@@ -1,10 +1,14 @@
 #pragma once
 // Importing files and whole folders into the collection: .syx (messages one
 // after another), the project's .json backups and Standard MIDI Files (.mid,
-// .midi). Each file is one transaction: a program killed during an import
-// leaves the collection as it was before that file or after it.
+// .midi). Each file goes in whole or not at all, never in part, whatever
+// ends the import (a kill included). The files read within a short time go
+// in one commit (a commit per small file would cost several times what
+// reading it does): a failure or a kill drops the files of that commit, and
+// progress tells of a file only once it is committed.
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -47,7 +51,8 @@ struct ImportReport {
   std::vector<BrokenFile> broken;  // nothing of these was kept
   bool stopped = false;            // the stop flag ended it before the last file
   // The collection refused a change (a full disk, a lock held too long): the
-  // import ended there; the file being read was not kept.
+  // import ended there; the files of the commit under way were not kept
+  // (counts holds what was kept).
   std::optional<CollectionError> failed;
 };
 
@@ -61,6 +66,9 @@ class ImportProgress {
 struct ImportOptions {
   ImportProgress* progress = nullptr;
   const std::atomic<bool>* stop = nullptr;  // checked before each file
+  // How long the files read may wait for their commit (also: at most 500
+  // files). 0: a commit for each file.
+  std::chrono::milliseconds commit_every{100};
 };
 
 // Imports each path: a file of any of the kinds above, or a folder, whose

@@ -8,9 +8,11 @@ namespace pelikor::collection {
 
 namespace {
 
-// Names are Windows-1250 blobs as a slot holds them; the search table keeps
-// them as UTF-8 beside the tags, the note and the bytes as spaced hex, so one
-// trigram index finds any part of any of them.
+// Names are Windows-1250 blobs as a slot holds them. message.search_text
+// holds the name as UTF-8, the tags and the note; message.hex the bytes as
+// spaced hex. A trigram index over those two (its content is the message
+// table's own, so a change writes few pages) finds any part of any of them;
+// words too short for trigrams are found by a plain scan of the columns.
 constexpr std::string_view kVersion1 = R"sql(
 CREATE TABLE message (
   id INTEGER PRIMARY KEY,
@@ -24,7 +26,9 @@ CREATE TABLE message (
   origin_position INTEGER NOT NULL DEFAULT -1,
   origin_when TEXT NOT NULL DEFAULT '',
   added TEXT NOT NULL,
-  last_used TEXT NOT NULL DEFAULT ''
+  last_used TEXT NOT NULL DEFAULT '',
+  search_text TEXT NOT NULL DEFAULT '',
+  hex TEXT NOT NULL DEFAULT ''
 );
 CREATE TABLE tag (
   message_id INTEGER NOT NULL REFERENCES message(id) ON DELETE CASCADE,
@@ -44,7 +48,8 @@ CREATE TABLE set_slot (
   message BLOB NOT NULL,
   PRIMARY KEY (set_id, position)
 ) WITHOUT ROWID;
-CREATE VIRTUAL TABLE message_search USING fts5(name, tags, note, hex, tokenize = 'trigram');
+CREATE VIRTUAL TABLE message_search USING fts5(search_text, hex, content = 'message', content_rowid = 'id',
+                                               columnsize = 0, tokenize = 'trigram');
 )sql";
 
 constexpr std::array<std::string_view, kSchemaVersion> kMigrations = {kVersion1};

@@ -29,8 +29,8 @@ std::size_t Characters(std::string_view utf8) {
 }
 
 // The trigram index answers a quoted phrase of three characters or more;
-// shorter ones are looked for with LIKE.
-std::string Condition(std::string_view columns_fts, const std::vector<std::string_view>& columns, const std::string& w,
+// shorter ones are looked for with LIKE in the message table's own copy.
+std::string Condition(std::string_view fts_columns, std::string_view plain_column, const std::string& w,
                       std::vector<std::string>& params) {
   if (Characters(w) >= 3) {
     std::string phrase = "\"";
@@ -38,7 +38,7 @@ std::string Condition(std::string_view columns_fts, const std::vector<std::strin
       phrase += c;
       if (c == '"') phrase += '"';
     }
-    params.push_back(std::string(columns_fts) + " : " + phrase + "\"");
+    params.push_back(std::string(fts_columns) + " : " + phrase + "\"");
     return "m.id IN (SELECT rowid FROM message_search WHERE message_search MATCH ?)";
   }
   std::string pattern = "%";
@@ -47,22 +47,17 @@ std::string Condition(std::string_view columns_fts, const std::vector<std::strin
     pattern += c;
   }
   pattern += '%';
-  std::string sql = "m.id IN (SELECT rowid FROM message_search WHERE ";
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i) sql += " OR ";
-    sql += std::string(columns[i]) + " LIKE ? ESCAPE '\\'";
-    params.push_back(pattern);
-  }
-  return sql + ")";
+  params.push_back(pattern);
+  return std::string(plain_column) + " LIKE ? ESCAPE '\\'";
 }
 
 std::string TextCondition(const std::string& w, std::vector<std::string>& params) {
-  return Condition("{name tags note}", {"name", "tags", "note"}, w, params);
+  return Condition("{search_text}", "m.search_text", w, params);
 }
 
 // The bytes are searched as spaced pairs, so a run only matches on byte boundaries.
 std::string HexCondition(const std::vector<std::uint8_t>& bytes, std::vector<std::string>& params) {
-  return Condition("{hex}", {"hex"}, FormatMessageHex(bytes, HexSpacing::kBetweenBytes), params);
+  return Condition("{hex}", "m.hex", FormatMessageHex(bytes, HexSpacing::kBetweenBytes), params);
 }
 
 }  // namespace
@@ -74,16 +69,20 @@ SearchSql BuildSearch(std::string_view text) {
     out.where = "1";
     return out;
   }
+  // Hex pairs, blanks between them or not: that run of bytes, or the text
+  // as it stands in a name, a tag or a note ("10 80" of "JV 10 80").
+  if (auto bytes = ParseMessageHex(text); bytes && !bytes->empty()) {
+    std::string whole;
+    for (const auto& w : words) whole += whole.empty() ? w : " " + w;
+    const std::string as_hex = HexCondition(*bytes, out.params);
+    out.where = "(" + as_hex + " OR " + TextCondition(whole, out.params) + ")";
+    return out;
+  }
   std::string all;
   for (const auto& w : words) {
     std::string cond = TextCondition(w, out.params);
     if (auto bytes = ParseMessageHex(w); bytes && !bytes->empty()) cond = "(" + cond + " OR " + HexCondition(*bytes, out.params) + ")";
     all += all.empty() ? cond : " AND " + cond;
-  }
-  if (words.size() > 1) {
-    if (auto bytes = ParseMessageHex(text); bytes && !bytes->empty()) {
-      all = "((" + all + ") OR " + HexCondition(*bytes, out.params) + ")";
-    }
   }
   out.where = all;
   return out;

@@ -1,8 +1,9 @@
 #pragma once
 // A search text as an SQL condition over the message table "m" and its
-// trigram search table: each word is found in the name, a tag or the note,
-// or, when it is hex byte pairs, in the bytes; a whole text of hex pairs is
-// also found as that run of bytes.
+// trigram search table: a text of hex byte pairs is found as that run of
+// bytes, or as it stands in a name, a tag or a note; any other text word by
+// word, each in the name, a tag or the note (or, when the word is hex pairs,
+// in the bytes).
 
 #include <string>
 #include <string_view>

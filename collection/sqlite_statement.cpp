@@ -6,7 +6,34 @@ Statement::Statement(sqlite3* db, std::string_view sql) {
   rc_ = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+  if (owned_) {
+    sqlite3_finalize(stmt_);
+  } else if (stmt_) {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+}
+
+Statement StatementCache::Get(sqlite3* db, std::string_view sql) {
+  for (const auto& [text, stmt] : kept_) {
+    if (text == sql) return Statement(stmt, SQLITE_OK);
+  }
+  sqlite3_stmt* stmt = nullptr;
+  const int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                    nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return Statement(nullptr, rc);
+  }
+  kept_.emplace_back(std::string(sql), stmt);
+  return Statement(stmt, SQLITE_OK);
+}
+
+void StatementCache::Clear() {
+  for (auto& [text, stmt] : kept_) sqlite3_finalize(stmt);
+  kept_.clear();
+}
 
 Statement& Statement::Bind(int i, std::int64_t v) {
   sqlite3_bind_int64(stmt_, i, v);

@@ -16,6 +16,8 @@ class Statement {
  public:
   // rc() says whether preparing worked.
   Statement(sqlite3* db, std::string_view sql);
+  // One kept prepared (StatementCache): reset, not finalized, when done with.
+  Statement(sqlite3_stmt* kept, int rc) : stmt_(kept), rc_(rc), owned_(false) {}
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   ~Statement();
@@ -40,6 +42,23 @@ class Statement {
  private:
   sqlite3_stmt* stmt_ = nullptr;
   int rc_ = SQLITE_OK;
+  bool owned_ = true;
+};
+
+// The statements a connection runs again and again, prepared once each.
+class StatementCache {
+ public:
+  StatementCache() = default;
+  StatementCache(const StatementCache&) = delete;
+  StatementCache& operator=(const StatementCache&) = delete;
+  ~StatementCache() { Clear(); }
+  // The statement for sql on db, prepared on first use. Not for two uses at once.
+  Statement Get(sqlite3* db, std::string_view sql);
+  // Finalizes them all: before the connection closes.
+  void Clear();
+
+ private:
+  std::vector<std::pair<std::string, sqlite3_stmt*>> kept_;
 };
 
 }  // namespace pelikor::collection

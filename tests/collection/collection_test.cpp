@@ -157,7 +157,8 @@ TEST_F(Search, FindsByNameTagNoteAndBytes) {
   EXPECT_EQ(Found("41"), (V{roland}));                                     // one byte
   EXPECT_EQ(Found("E7"), (V{}));                   // 7E 7F holds "E 7" only across a byte boundary
   EXPECT_EQ(Found("7F7E"), (V{}));                 // a run in the other order
-  EXPECT_EQ(Found("7F 7E"), (V{gm}));              // two words, each somewhere
+  EXPECT_EQ(Found("7F 7E"), (V{}));                // hex pairs: a run, not two words
+  EXPECT_EQ(Found("roland 41"), (V{roland}));      // a word of hex among words: in the bytes
   EXPECT_EQ(Found("nic takového"), (V{}));
   EXPECT_EQ(Found("50%"), (V{}));                  // LIKE's own characters are plain
   EXPECT_EQ(Found("\"pad"), (V{}));                // a quote cannot break the query

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -152,33 +153,40 @@ class StopAfter : public ImportProgress {
 
 TEST_F(ImportTree, ProgressIsToldEachFileAndAStopEndsTheImportBetweenFiles) {
   StopAfter progress(2);
-  const ImportReport r = Import(c, {root.string(), root.string()}, {&progress, &progress.stop});
+  // A commit for each file, so that each is told of as it is read.
+  const ImportReport r = Import(c, {root.string(), root.string()}, {&progress, &progress.stop, std::chrono::milliseconds(0)});
   EXPECT_TRUE(r.stopped);
   EXPECT_EQ(progress.seen, (std::vector<int>{1, 2}));
   EXPECT_EQ(r.counts.files_done, 2);
   EXPECT_EQ(*c.Count(), r.counts.added);
 }
 
-// Files of two distinct messages each, named by their number.
-void WriteNumberedFiles(const fs::path& folder, int files) {
+// Files of distinct messages (each = per_file of them), named by their number.
+void WriteNumberedFiles(const fs::path& folder, int files, int each = 2) {
   for (int i = 0; i < files; ++i) {
     const auto hi = static_cast<std::uint8_t>(i >> 7), lo = static_cast<std::uint8_t>(i & 0x7F);
-    Write(folder / ("f" + std::to_string(10000 + i) + ".syx"), Cat({Sx({0x01, hi, lo}), Sx({0x02, hi, lo})}));
+    Message bytes;
+    for (int k = 0; k < each; ++k) {
+      const Message m = Sx({static_cast<std::uint8_t>(k + 1), hi, lo});
+      bytes.insert(bytes.end(), m.begin(), m.end());
+    }
+    Write(folder / ("f" + std::to_string(10000 + i) + ".syx"), bytes);
   }
 }
 
 // Each file's messages are all there, or none: never part of a file.
-void ExpectWholeFiles(Collection& c) {
+void ExpectWholeFiles(Collection& c, int each = 2) {
   std::map<std::string, int> per_file;
   const auto all = c.Find({});
   ASSERT_TRUE(all.ok());
   for (const auto& e : *all) ++per_file[e.origin.file];
-  for (const auto& [file, n] : per_file) EXPECT_EQ(n, 2) << file;
+  for (const auto& [file, n] : per_file) EXPECT_EQ(n, each) << file;
 }
 
 TEST(ImportFaults, AKilledImportLeavesWholeFilesOnly) {
   TempFolder tmp;
-  WriteNumberedFiles(tmp.path() / "tree", 3000);
+  // Many messages a file, so that the kill lands inside one.
+  WriteNumberedFiles(tmp.path() / "tree", 1000, 30);
   const std::string path = tmp.File("s.sqlite");
   { OpenOk(path); }
   const pid_t child = fork();
@@ -195,7 +203,7 @@ TEST(ImportFaults, AKilledImportLeavesWholeFilesOnly) {
   int seen = 0;
   while (std::chrono::steady_clock::now() < deadline) {
     auto n = watcher.Count();
-    if (n.ok() && *n >= 200) {
+    if (n.ok() && *n >= 600) {
       seen = *n;
       break;
     }
@@ -205,14 +213,14 @@ TEST(ImportFaults, AKilledImportLeavesWholeFilesOnly) {
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFSIGNALED(status)) << "the import ended before it was killed";
-  ASSERT_GE(seen, 200);
+  ASSERT_GE(seen, 600);
   Collection after = OpenOk(path);
-  EXPECT_LT(*after.Count(), 6000);
-  ExpectWholeFiles(after);
+  EXPECT_LT(*after.Count(), 30000);
+  ExpectWholeFiles(after, 30);
   // And the next import completes it.
   const ImportReport r = Import(after, {(tmp.path() / "tree").string()});
   EXPECT_FALSE(r.failed);
-  EXPECT_EQ(*after.Count(), 6000);
+  EXPECT_EQ(*after.Count(), 30000);
 }
 
 TEST(ImportFaults, TwoProgramsImportIntoOneCollectionAtOnce) {
@@ -230,7 +238,10 @@ TEST(ImportFaults, TwoProgramsImportIntoOneCollectionAtOnce) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       auto c = Collection::Open(path);
-      if (!c) _exit(2);
+      if (!c) {
+        std::fprintf(stderr, "open: %d %s\n", static_cast<int>(c.error().code), c.error().detail.c_str());
+        _exit(2);
+      }
       const ImportReport r = Import(*c, {(tmp.path() / folder).string()});
       _exit(r.failed || r.counts.added != 600 ? 3 : 0);
     }
