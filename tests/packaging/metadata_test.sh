@@ -40,9 +40,17 @@ for scd in "$src"/doc/man/*.1.scd; do
   man_page_renders "$page"
   man_page_names "$page.gz" "$name"
   grep -q "Pelikor $version" "$page" || fail "$page does not carry version $version"
+  # The pages are Czech: groff's English hyphenation splits their words wrongly.
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null | grep -q '‐$' && fail "$page hyphenates words"
+done
+# What a script writer looks up: the accepted --verify, the size limit of a
+# backup file, and the exit code of a stop by signal.
+cli_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$build/doc/man/pelikor-cli.1" 2>/dev/null | col -b)
+for words in '--verify' '1 MiB' 'SIGTERM, SIGHUP'; do
+  grep -qF -- "$words" <<<"$cli_page" || fail "pelikor-cli.1 does not mention $words"
 done
 
-for size in 48 64 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
   png_is "$packaging/icons/pelikor-$size.png" "$size"
 done
 (cd "$packaging/icons" && sha256sum --quiet -c pngs-from.sha256) ||
