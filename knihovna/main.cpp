@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
   const auto app =
-      StartWindowProgram({"pelikor-knihovna", "xvfb-run -a ./run --knihovna", ":/icons/pelikor.png"}, argc, argv);
+      StartWindowProgram({"pelikor-knihovna", ":/icons/pelikor.png"}, argc, argv);
   if (!app) return 1;
   auto window = std::make_unique<pelikor::knihovna::LibraryWindow>(PortArgument());
   QuitSignals quit([&window] {

@@ -202,7 +202,7 @@ TEST_P(WindowsTests, PassUnderWine) {
   EXPECT_EQ(r.out.find("[  FAILED  ]"), std::string::npos) << r.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, WindowsTests, ::testing::Values("unit_tests", "wording_tests", "backup_tests"));
+INSTANTIATE_TEST_SUITE_P(Programs, WindowsTests, ::testing::Values("unit_tests", "wording_tests", "backup_tests", "resource_tests"));
 
 // --- the Windows serial port, one suite per way the simulator behaves ---
 
