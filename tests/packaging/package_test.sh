@@ -124,7 +124,7 @@ head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-
 grep -qx 'Files: \*' "$copyright" || fail "copyright has no Files: * paragraph"
 grep -x 'License: .*' "$copyright" | sort -u | grep -vqx 'License: Expat' && fail "copyright names a licence other than Expat"
 grep -qx 'Copyright (c) 2026 Pelikor developers' "$src/LICENSE" || fail "LICENSE lacks the copyright line"
-sed -n '/^License: Expat$/,$p' "$copyright" | sed '1d; s/^ //; s/^\.$//' >"$work/licence-text"
+sed -n '/^ Permission/,$p' "$copyright" | sed 's/^ //; s/^\.$//' >"$work/licence-text"
 sed -n '/^Permission/,$p' "$src/LICENSE" | diff -u - "$work/licence-text" >&2 ||
   fail "copyright's Expat text is not LICENSE's"
 
@@ -179,9 +179,9 @@ elif ! grep -q 'dpkg-shlibdeps is missing' "$work/cpack-no-shlibdeps.log"; then
 fi
 
 # -- lintian, the way Debian judges a package
-if ! lintian --fail-on error,warning "$deb" >"$work/lintian" 2>&1; then
+if ! lintian -I --pedantic --fail-on error,warning,info,pedantic "$deb" >"$work/lintian" 2>&1; then
   cat "$work/lintian" >&2
-  fail "lintian finds errors or warnings"
+  fail "lintian -I --pedantic finds something to say"
 fi
 
 finish

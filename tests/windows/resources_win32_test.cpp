@@ -60,8 +60,9 @@ TEST(CompanionResources, VersionNamesTheProductVersionAndCopyright) {
 TEST(CompanionResources, HasAnIconAndAManifestWithUtf8AndLongPaths) {
   const HMODULE exe = ::LoadLibraryExW(CompanionPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(exe, nullptr);
-  EXPECT_NE(::FindResourceW(exe, MAKEINTRESOURCEW(1), RT_GROUP_ICON), nullptr) << "no icon";
-  const HRSRC found = ::FindResourceW(exe, MAKEINTRESOURCEW(1), RT_MANIFEST);
+  // 14 is RT_GROUP_ICON, 24 RT_MANIFEST: the RT_ names are narrow strings here.
+  EXPECT_NE(::FindResourceW(exe, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14)), nullptr) << "no icon";
+  const HRSRC found = ::FindResourceW(exe, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
   ASSERT_NE(found, nullptr) << "no manifest";
   const char* data = static_cast<const char*>(::LockResource(::LoadResource(exe, found)));
   const std::string manifest(data, ::SizeofResource(exe, found));
