@@ -16,6 +16,11 @@ for desktop in "$packaging"/*.desktop; do
   [ "$(basename "$desktop" .desktop)" = "$program" ] || fail "$desktop starts $program, not the program it is named after"
   [ -f "$src/doc/man/$program.1.scd" ] || fail "$desktop: $program has no manual page"
   [ "$(sed -n 's/^Icon=//p' "$desktop")" = pelikor ] || fail "$desktop does not show the pelikor icon"
+  # English by default, as the metainfo, and Czech for a Czech desktop.
+  for key in Name Comment GenericName; do
+    grep -q "^$key=" "$desktop" && grep -q "^$key\[cs\]=" "$desktop" || fail "$desktop lacks $key or $key[cs]"
+  done
+  grep -q '^Comment=.*[ěščřžýáíéůú]' "$desktop" && fail "$desktop: the default Comment is not English"
 done
 
 metainfos=("$build"/packaging/*.metainfo.xml)
@@ -28,6 +33,9 @@ for metainfo in "${metainfos[@]}"; do
   grep -q "<release version=\"$version\" date=\"$release_date\"" "$metainfo" || fail "$metainfo: release not dated $release_date"
   launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
   [ -f "$packaging/$launchable" ] || fail "$metainfo launches $launchable, which is not in packaging/"
+  for licence in project_license metadata_license; do
+    grep -q "<$licence>MIT</$licence>" "$metainfo" || fail "$metainfo: $licence is not MIT"
+  done
 done
 
 for scd in "$src"/doc/man/*.1.scd; do

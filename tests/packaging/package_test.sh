@@ -110,10 +110,15 @@ for program in pelikor-cli pelikor-sim; do
   man_page_documents_help "$root/usr/share/man/man1/$program.1.gz" "$root/usr/bin/$program"
 done
 
-# -- the programs run from the package
+# -- the programs run from the package; their help is Czech, none of CLI11's English left
 for program in pelikor-cli pelikor-sim; do
   out=$("$root/usr/bin/$program" --version 2>&1) || fail "$program --version failed: $out"
   [ "$out" = "$program $version" ] || fail "$program --version says \"$out\", not \"$program $version\""
+  help=$("$root/usr/bin/$program" --help 2>&1) || fail "$program --help failed"
+  grep -q "^Použití: $program " <<<"$help" || fail "$program --help has no Czech usage line"
+  grep -q 'vypíše tuto nápovědu a skončí' <<<"$help" || fail "$program --help does not word --help in Czech"
+  english=$(grep -E 'Usage:|Options:|Print this help|Display program version|\b(TEXT|INT|UINT)\b|[a-z]+ in \[' <<<"$help")
+  [ -z "$english" ] || fail "$program --help says in English: $english"
 done
 
 # -- the licence: the copyright file in Debian's machine-readable format, its
