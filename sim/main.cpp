@@ -18,6 +18,25 @@
 #include "wording/help_format.h"
 #include "wording/messages.h"
 
+namespace {
+
+// CLI11 words its errors in English; what they name (an option, an argument)
+// is taken from them: "--slow: Value 99999 not in range …", "The following
+// argument was not expected: x".
+std::string UsageError(const CLI::ParseError& e) {
+  using pelikor::wording::Format;
+  namespace msg = pelikor::sim::msg;
+  const std::string what = e.what();
+  if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+    const auto at = what.rfind(": ");
+    return Format(msg::kUnknownArgument, at == std::string::npos ? what : what.substr(at + 2));
+  }
+  if (what.rfind("--", 0) == 0) return Format(msg::kBadValue, what.substr(0, what.find(':')));
+  return std::string(msg::kBadArguments);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace pelikor::sim;
   SimulatedDevice::Options o;
@@ -88,7 +107,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "pelikor-sim: %s\n", pelikor::wording::Format(msg::kBadArguments, e.what()).c_str());
+    std::fprintf(stderr, "pelikor-sim: %s\n", pelikor::wording::Format(msg::kSeeHelp, UsageError(e)).c_str());
     return e.get_exit_code();
   }
 

@@ -43,7 +43,10 @@ inline constexpr std::string_view kOptDeaf = "nic nečte, takže se odesílaná 
 inline constexpr std::string_view kOptHangupAfter = "po N příkazech zavěsí linku jako vytažený kabel";
 inline constexpr std::string_view kOptCorruptAddress = "bajt zapsaný na tuto ADRESU uloží chybně (vadná paměť)";
 inline constexpr std::string_view kHelpFooter = "Podrobnosti: man pelikor-sim";
-// A bad option or value: CLI11's own words about it (English), and where to look.
-inline constexpr std::string_view kBadArguments = "chybné zadání ({}); přehled voleb: pelikor-sim --help";
+// Usage errors, each followed by kSeeHelp.
+inline constexpr std::string_view kUnknownArgument = "neznámý argument: {}";
+inline constexpr std::string_view kBadValue = "chybná hodnota volby {}";
+inline constexpr std::string_view kBadArguments = "chybné zadání";
+inline constexpr std::string_view kSeeHelp = "{}; přehled voleb: pelikor-sim --help";
 
 }  // namespace pelikor::sim::msg
