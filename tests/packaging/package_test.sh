@@ -121,6 +121,20 @@ for program in pelikor-cli pelikor-sim; do
   [ -z "$english" ] || fail "$program --help says in English: $english"
 done
 
+# -- the documentation: the user's part of the README, and README.Debian on
+# the serial port's group and ModemManager
+readme=$(zcat "$root/usr/share/doc/pelikor/README.md.gz" 2>/dev/null)
+for heading in '# Pelikor' '## The slot library' '## Using a real device' '## The companion: `pelikor-cli`' '## The simulator'; do
+  grep -qxF -- "$heading" <<<"$readme" || fail "README.md.gz lacks \"$heading\""
+done
+for heading in '## Set-up on a fresh Debian machine' '### Builds, presets and checks' '## Layout'; do
+  grep -qxF -- "$heading" <<<"$readme" && fail "README.md.gz holds the developers' \"$heading\""
+done
+grep -q '<!--' <<<"$readme" && fail "README.md.gz keeps the part markers"
+for words in 'adduser $USER dialout' 'ENV{ID_MM_DEVICE_IGNORE}="1"'; do
+  grep -qF -- "$words" "$root/usr/share/doc/pelikor/README.Debian" || fail "README.Debian lacks $words"
+done
+
 # -- the licence: the copyright file in Debian's machine-readable format, its
 # one licence the MIT text of LICENSE, over every file (the icon's too)
 copyright=$root/usr/share/doc/pelikor/copyright
