@@ -22,8 +22,8 @@ inline constexpr std::string_view kOptLink = "vytvoří navíc symbolický odkaz
 inline constexpr std::string_view kOptMemory =
     "při startu načte paměť ze SOUBORU (pokud existuje), po každém zápisu ji do něj uloží";
 inline constexpr std::string_view kOptReplies =
-    "jak vypadají odpovědi na čtení; na čtení znaku z adresy 32, kde je S, a čtení bajtu z adresy 48,\n"
-    "kde je 9 nebo 240, posílá styl:";
+    "jak vypadají odpovědi na čtení (výchozí plain); na čtení znaku z adresy 32, kde je S, a čtení bajtu\n"
+    "z adresy 48, kde je 9 nebo 240, posílá styl:";
 inline constexpr std::string_view kOptPadding =
     "jak zarovná hodnoty čtených bajtů v kterémkoli stylu: zero (009), blank (  9) nebo trailing (9  );\n"
     "bez volby podle stylu";
