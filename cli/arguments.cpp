@@ -6,7 +6,6 @@
 #include "core/version.h"
 #include "wording/format.h"
 #include "wording/help_format.h"
-#include "wording/messages.h"
 
 namespace pelikor::cli {
 
@@ -50,10 +49,10 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
   // On Windows CLI11 would take a path such as /data/b.json for an option.
   app.allow_windows_style_options(false);
   app.formatter(wording::CzechHelpFormatter(34));
-  app.option_defaults()->group(S(wording::msg::kOptionsGroup));
-  app.set_help_flag("-h,--help", S(wording::msg::kHelpFlag))->group(S(wording::msg::kOptionsGroup));
-  app.set_version_flag("--version", "pelikor-cli " + std::string(kVersion), S(wording::msg::kVersionFlag))
-      ->group(S(wording::msg::kOptionsGroup));
+  app.option_defaults()->group(S(msg::kOptionsGroup));
+  app.set_help_flag("-h,--help", S(msg::kHelpFlag))->group(S(msg::kOptionsGroup));
+  app.set_version_flag("--version", "pelikor-cli " + std::string(kVersion), S(msg::kVersionFlag))
+      ->group(S(msg::kOptionsGroup));
   app.require_subcommand(1, 1);
   // Required by every command but midi-ports: checked after parsing.
   app.add_option("--port", r.port, S(msg::kOptPort))->type_name(S(msg::kTypePort));
@@ -62,8 +61,8 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
   const auto command = [&](const char* name, std::string_view about) {
     CLI::App* c = app.add_subcommand(name, S(about));
     c->group(S(msg::kCommandsGroup));
-    c->option_defaults()->group(S(wording::msg::kOptionsGroup));
-    c->get_help_ptr()->group(S(wording::msg::kOptionsGroup));
+    c->option_defaults()->group(S(msg::kOptionsGroup));
+    c->get_help_ptr()->group(S(msg::kOptionsGroup));
     return c;
   };
   const auto position = [&](CLI::App* c) {

@@ -5,9 +5,11 @@
 
 #include <string_view>
 
+#include "wording/messages.h"
+
 namespace pelikor::cli::msg {
 
-// --help (its headings, the help and version flags: wording/messages.h)
+// --help (its headings: wording/help_format.h)
 inline constexpr std::string_view kAbout =
     "Doprovodný program k zařízení Pelikor: vypíše, zapíše, zálohuje a obnoví jeho sloty,\n"
     "pošle zprávu slotu na výstup MIDI a zachytí zprávu ze vstupu MIDI do slotu.";
@@ -26,6 +28,10 @@ inline constexpr std::string_view kHelpFooter =
     "  3  soubor zálohy nelze zapsat (zjistí se před prvním příkazem, nebo selže zápis po čtení),\n"
     "     nebo nelze zapsat soubor pro vrácení (slot, který by se nedal vrátit, se nezapíše)\n"
     "  4  práce byla přerušena (Ctrl+C, SIGTERM, SIGHUP)";
+// Shared with pelikor-sim, so worded in wording/messages.h.
+inline constexpr std::string_view kHelpFlag = wording::msg::kHelpFlag;
+inline constexpr std::string_view kVersionFlag = wording::msg::kVersionFlag;
+inline constexpr std::string_view kOptionsGroup = wording::msg::kOptionsGroup;
 inline constexpr std::string_view kCommandsGroup = "Příkazy";
 inline constexpr std::string_view kTypePort = "PORT";
 inline constexpr std::string_view kTypeList = "SEZNAM";
