@@ -3,24 +3,40 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
+#include "knihovna/library_arguments.h"
 #include "knihovna/library_window.h"
 #include "start/quit_signals.h"
 #include "start/window_start.h"
 
 int main(int argc, char** argv) {
+  // Read before the display is looked for: --help needs none.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const auto args = pelikor::knihovna::ParseLibraryArguments(arguments);
+  if (args.help || !args.error.isEmpty()) {
+    if (!args.error.isEmpty()) std::fprintf(stderr, "pelikor-knihovna: %s\n", args.error.toUtf8().constData());
+    std::fputs(pelikor::knihovna::LibraryUsage().toUtf8().constData(), args.help ? stdout : stderr);
+    return args.help ? 0 : 2;
+  }
   const auto app =
       StartWindowProgram({"pelikor-knihovna", "xvfb-run -a ./run --knihovna", ":/icons/pelikor.png"}, argc, argv);
   if (!app) return 1;
-  auto window = std::make_unique<pelikor::knihovna::LibraryWindow>(PortArgument());
+  QCoreApplication::setOrganizationName("pelikor");
+  auto window = std::make_unique<pelikor::knihovna::LibraryWindow>(args.port);
   QuitSignals quit([&window] {
     window->QuitBySignal();
     QApplication::exit(0);
   });
   window->show();
-  // Asked once the window is there to stand behind the box.
-  QTimer::singleShot(0, window.get(), [&window] { window->OfferRecovery(); });
+  // Asked once the window is there to stand behind the box; the file named
+  // on the command line opens after the recovered edits, over them.
+  QTimer::singleShot(0, window.get(), [&window, file = args.file] {
+    window->OfferRecovery();
+    if (!file.isEmpty()) window->OpenFile(file);
+  });
   const int code = QApplication::exec();
   // While the watcher still takes the signals: a second one cannot cut short
   // the wait for the worker's slot and the end command.
