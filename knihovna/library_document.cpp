@@ -58,7 +58,8 @@ void LibraryWindow::SetUpDocument() {
 }
 
 bool LibraryWindow::modified() const {
-  return HasUnwrittenChanges() || (!file_.isEmpty() && !undo_.isClean());
+  // With a file open the window is its document; without one, the device's.
+  return file_.isEmpty() ? HasUnwrittenChanges() : !undo_.isClean();
 }
 
 void LibraryWindow::ShowTitle() {
@@ -115,9 +116,9 @@ void LibraryWindow::ShowAbout() {
 }
 
 bool LibraryWindow::AskBeforeClose() {
-  if (!modified()) return true;
   const bool unwritten = HasUnwrittenChanges();
   const bool unsaved = !file_.isEmpty() && !undo_.isClean();
+  if (!unwritten && !unsaved) return true;
   const QString question = unwritten && unsaved ? UiText(text::kCloseQuestion)
                            : unsaved            ? UiText(text::kCloseUnsaved, QFileInfo(file_).fileName())
                                                 : UiText(text::kCloseUnwritten);
@@ -135,7 +136,8 @@ bool LibraryWindow::AskBeforeClose() {
   if (chosen == discard) return true;
   if (chosen == save) {
     Save();
-    // Saved means the file holds the table now; the device may still not.
+    // Saved means the file holds the table now; what the device does not
+    // hold yet stays in the file.
     return !file_.isEmpty() && undo_.isClean();
   }
   if (write && chosen == write) {

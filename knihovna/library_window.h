@@ -77,8 +77,8 @@ class LibraryWindow : public QMainWindow {
   void Save();
   // The file Ctrl+S saves to without asking; empty for none.
   [[nodiscard]] const QString& saveTarget() const { return save_target_; }
-  // The table holds edits since the file was opened or saved, or edits not
-  // written to the device: the title's * and the close question.
+  // The title's *: with a file open, edits since it was opened or saved;
+  // without one, edits not written to the device. Closing asks about either.
   [[nodiscard]] bool modified() const;
   // Soubor → Nedávné soubory, newest first (QSettings files/recent).
   [[nodiscard]] QStringList RecentFiles() const;
