@@ -213,8 +213,15 @@ bool LibraryWindow::SaveFile(const QString& path) {
   // user says whether that is what the file should be.
   if (!left_out.empty()) {
     std::sort(left_out.begin(), left_out.end());
+    // Runs as ranges: a table never read leaves out 60-odd slots.
     QStringList positions;
-    for (const int p : left_out) positions << QString::number(p);
+    for (std::size_t i = 0; i < left_out.size();) {
+      std::size_t j = i;
+      while (j + 1 < left_out.size() && left_out[j + 1] == left_out[j] + 1) ++j;
+      positions << (j == i ? QString::number(left_out[i])
+                           : QStringLiteral("%1–%2").arg(left_out[i]).arg(left_out[j]));
+      i = j + 1;
+    }
     QMessageBox box(QMessageBox::Question, windowTitle(),
                     UiText(text::kSaveLeavesOut, FileName(path), positions.join(QStringLiteral(", "))),
                     QMessageBox::Yes | QMessageBox::No, this);
