@@ -383,6 +383,7 @@ void LibraryMidiTest::withoutAMidiSystemTheWindowStillWorks() {
   QMenu* menu = OpenMidiMenu(s);
   QStringList disabled;
   for (QAction* a : menu->actions()) {
+    if (a == s.window->controls().actionSendOnSelect) continue;  // an option, not a port
     QVERIFY(!a->isCheckable());
     if (!a->isSeparator() && !a->isEnabled()) disabled << a->text();
   }
