@@ -22,6 +22,8 @@ QString TimeText(qint64 ms) {
 void LibraryWindow::ConnectDevice() {
   if (busy() || connected_) return;
   const QString port = ui_->portEdit->text().trimmed();
+  // The port box is about to be disabled, which moves the focus on (to the filter box).
+  focus_table_on_connect_ = ui_->portEdit->hasFocus() || ui_->connectButton->hasFocus() || !focusWidget();
   ResetProgress();
   SetActivity(Activity::kConnecting);
   link_->Post([port](TransferWorker& w) { w.Connect(port); });
@@ -90,7 +92,9 @@ void LibraryWindow::OnConnected(const QByteArray& greeting) {
   connected_ = true;
   greeting_ = greeting;
   // The port box is done with: the slots are what comes next.
-  if (ui_->portEdit->hasFocus() || ui_->connectButton->hasFocus() || !focusWidget()) ui_->table->setFocus();
+  if (std::exchange(focus_table_on_connect_, false) || ui_->portEdit->hasFocus() || ui_->connectButton->hasFocus() ||
+      !focusWidget())
+    ui_->table->setFocus();
   if (!after_connect_.isEmpty())
     ShowInfo(std::exchange(after_connect_, {}));
   else if (message_is_error_)

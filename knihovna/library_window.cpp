@@ -57,7 +57,9 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   ui_->table->SetCurrentSlot(0, SlotTableModel::kDescription);
   connect(&model_, &SlotTableModel::EntryRefused, this, &LibraryWindow::ShowError);
   // A refusal said before is over once an entry is taken.
-  connect(&model_, &SlotTableModel::EntryTaken, this, [this] { ShowInfo({}); });
+  connect(&model_, &SlotTableModel::EntryTaken, this, [this] {
+    if (message_is_error_) ShowInfo({});
+  });
   connect(ui_->table, &SlotTableView::EntryPending, this, &LibraryWindow::ShowError);
   connect(ui_->table, &SlotTableView::EditRefused, this, [this] {
     if (transferring()) ShowError(UiText(text::kNoEditDuringTransfer));

@@ -196,7 +196,8 @@ class LibraryWindow : public QMainWindow {
   QByteArray greeting_;
   QString file_;           // the file last opened or saved, for the dialogs' folder
   QString save_target_;    // what Save writes to without asking; empty when the table does not hold file_ whole
-  bool close_after_write_ = false;  // the close question's Zapsat do zařízení
+  bool close_after_write_ = false;
+  bool focus_table_on_connect_ = false;  // the close question's Zapsat do zařízení
   int send_on_select_slot_ = -1;   // the slot last sent by send on select
   QString recovery_file_;
   QString after_connect_;  // said once the connection is back after a stop

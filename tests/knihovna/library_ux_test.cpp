@@ -710,7 +710,7 @@ void LibraryUxTest::aboutSaysVersionLicenceAndQt() {
   QVERIFY(about.contains("MIT"));
   QVERIFY(about.contains("Copyright (c) 2026 Pelikor developers"));
   QVERIFY(about.contains(qVersion()));
-  QCOMPARE(s.window->controls().menuHelp->title(), QString("Ná&pověda"));
+  QCOMPARE(s.window->controls().menuHelp->title(), QString("&Nápověda"));
 }
 
 void LibraryUxTest::commandLine_data() {
