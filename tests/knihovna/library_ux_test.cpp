@@ -15,8 +15,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyleFactory>
 #include <QUrl>
 #include <QtTest>
+
+#include <cmath>
 
 #include "backup/backup_file.h"
 #include "backup/syx_backup.h"
@@ -171,6 +174,7 @@ class LibraryUxTest : public QObject {
   void aboutSaysVersionLicenceAndQt();
   void commandLine_data();
   void commandLine();
+  void marksReadOnADarkScreen();
 
  private:
   QTemporaryDir settings_;
@@ -742,6 +746,87 @@ void LibraryUxTest::commandLine() {
   QCOMPARE(a.port, port);
   QCOMPARE(a.file, file);
   QVERIFY(ParseLibraryArguments({"pelikor-knihovna", "--help"}).help);
+}
+
+// How well one colour reads on another, by relative luminance: 1 to 21; 4.5
+// is the least ordinary text should have.
+double Contrast(const QColor& a, const QColor& b) {
+  const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  const auto luminance = [&](const QColor& c) {
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The window as drawn in Fusion with a dark palette: in each marked cell the
+// text's strongest pixels stand out from the cell's ground, and the ground
+// from the table's. PELIKOR_SCREENSHOTS=FOLDER keeps the picture.
+void LibraryUxTest::marksReadOnADarkScreen() {
+  const QPalette before = QApplication::palette();
+  QStyle* fusion = QStyleFactory::create("Fusion");
+  QApplication::setStyle(fusion);
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(53, 53, 53));
+  dark.setColor(QPalette::WindowText, Qt::white);
+  dark.setColor(QPalette::Base, QColor(35, 35, 35));
+  dark.setColor(QPalette::AlternateBase, QColor(45, 45, 45));
+  dark.setColor(QPalette::Text, Qt::white);
+  dark.setColor(QPalette::Button, QColor(53, 53, 53));
+  dark.setColor(QPalette::ButtonText, Qt::white);
+  dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+  dark.setColor(QPalette::HighlightedText, Qt::black);
+  QApplication::setPalette(dark);
+  const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+
+  WindowOnSim s;
+  auto& model = s.window->model();
+  QVERIFY(model.Push("", SetFields(model.rows(), 1, SlotCells{std::string("Zm\xECna") + std::string(11, ' '), std::nullopt})));
+  QVERIFY(model.Push("", SetFields(model.rows(), 2, SlotCells{std::nullopt, Message{0xF0, 0x02, 0xF7}})));
+  model.SetComparison({{2, {std::nullopt, Message{0xF0, 0x01, 0xF7}}}});
+  QVERIFY(!model.setData(model.index(5, SlotTableModel::kData), "F0 90", Qt::EditRole));
+  s.window->resize(900, 700);
+  SelectRow(s, 10);
+  QCoreApplication::processEvents();
+  const QImage shot = s.window->grab().toImage();
+  if (const QString folder = qEnvironmentVariable("PELIKOR_SCREENSHOTS"); !folder.isEmpty())
+    QVERIFY(shot.save(folder + "/knihovna-ux-dark.png"));
+
+  auto* table = s.window->controls().table;
+  const qreal scale = shot.devicePixelRatio();
+  const auto cell_pixels = [&](int row, int column) {
+    const QRect r = table->visualRect(table->ViewIndex(row, column)).adjusted(1, 1, -1, -1);
+    const QPoint at = table->viewport()->mapTo(s.window.get(), r.topLeft());
+    std::vector<QColor> pixels;
+    for (int y = 0; y < r.height(); ++y)
+      for (int x = 0; x < r.width(); ++x)
+        pixels.push_back(shot.pixelColor(QPoint(at.x() + x, at.y() + y) * scale));
+    return pixels;
+  };
+  struct Mark {
+    const char* what;
+    int row, column;
+  };
+  const Mark marks[] = {{"changed cell", 1, SlotTableModel::kDescription},
+                        {"cell unlike the file", 2, SlotTableModel::kData}};
+  for (const Mark& m : marks) {
+    const auto pixels = cell_pixels(m.row, m.column);
+    QVERIFY(!pixels.empty());
+    const QColor ground = pixels.back();  // the cell's far corner holds no text
+    double best = 1;
+    for (const QColor& c : pixels) best = std::max(best, Contrast(c, ground));
+    QVERIFY2(best >= 4.5, qPrintable(QString("%1: text reads at %2 on %3").arg(m.what).arg(best).arg(ground.name())));
+    QVERIFY2(Contrast(ground, dark.color(QPalette::Base)) > 1.3, qPrintable(QString("%1: ground %2 hardly shows")
+                                                                                .arg(m.what, ground.name())));
+  }
+  // The refusal below the table, in its colour on the window's.
+  QLabel* message = s.window->controls().messageLabel;
+  const QRect r(message->mapTo(s.window.get(), QPoint(0, 0)), message->size());
+  double best = 1;
+  const QColor ground = shot.pixelColor(r.bottomRight() * scale - QPoint(2, 2));
+  for (int y = r.top(); y < r.bottom(); ++y)
+    for (int x = r.left(); x < r.right(); ++x) best = std::max(best, Contrast(shot.pixelColor(QPoint(x, y) * scale), ground));
+  QVERIFY2(best >= 4.5, qPrintable(QString("error message reads at %1").arg(best)));
 }
 
 QTEST_MAIN(LibraryUxTest)
