@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "knihovna/library_arguments.h"
 #include "knihovna/library_window.h"
@@ -12,18 +13,23 @@
 #include "start/window_start.h"
 
 int main(int argc, char** argv) {
-  // Read before the display is looked for: --help needs none.
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  const auto args = pelikor::knihovna::ParseLibraryArguments(arguments);
-  if (args.help || !args.error.isEmpty()) {
-    if (!args.error.isEmpty()) std::fprintf(stderr, "pelikor-knihovna: %s\n", args.error.toUtf8().constData());
-    std::fputs(pelikor::knihovna::LibraryUsage().toUtf8().constData(), args.help ? stdout : stderr);
-    return args.help ? 0 : 2;
-  }
+  const auto usage = [](std::FILE* to) { std::fputs(pelikor::knihovna::LibraryUsage().toUtf8().constData(), to); };
+  // Looked for before the display is: --help needs none.
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+      usage(stdout);
+      return 0;
+    }
   const auto app =
       StartWindowProgram({"pelikor-knihovna", "xvfb-run -a ./run --knihovna", ":/icons/pelikor.png"}, argc, argv);
   if (!app) return 1;
+  // Qt has taken its own options (-platform, -style …) out by now.
+  const auto args = pelikor::knihovna::ParseLibraryArguments(QApplication::arguments());
+  if (!args.error.isEmpty()) {
+    std::fprintf(stderr, "pelikor-knihovna: %s\n", args.error.toUtf8().constData());
+    usage(stderr);
+    return 2;
+  }
   QCoreApplication::setOrganizationName("pelikor");
   auto window = std::make_unique<pelikor::knihovna::LibraryWindow>(args.port);
   QuitSignals quit([&window] {
