@@ -282,7 +282,7 @@ void LibraryWindow::OpenWithDialog() {
 
 void LibraryWindow::Save() {
   if (save_target_.isEmpty()) {
-    if (!file_.isEmpty() && file_ != save_target_) ShowInfo(UiText(text::kNotSaveTarget, FileName(file_)));
+    if (!file_.isEmpty()) ShowInfo(UiText(text::kNotSaveTarget, FileName(file_)));
     SaveWithDialog();
   } else {
     SaveFile(save_target_);

@@ -164,7 +164,7 @@ inline constexpr std::string_view kSaveLeavesOut = "Do souboru {} se nedostanou 
 inline constexpr std::string_view kSaveLeavesOutWhy =
     "Nenačtené sloty nemají známý obsah; soubor .syx drží jen celé zprávy F0 … F7.";
 inline constexpr std::string_view kNotSaveTarget =
-    "Soubor {} tabulka nedrží celý (otevřeno jen zčásti nebo jinam než od slotu 0); uložte pod jiným jménem.";
+    "Tabulka nedrží celý soubor {}, Uložit ho proto nepřepíše; zvolte jméno souboru.";
 inline constexpr std::string_view kFileValue = "V souboru: {}";
 inline constexpr std::string_view kNotSaved = "Neuloženo.";
 
