@@ -104,6 +104,21 @@ bool BarIsIdle(LibraryWindow& w) {
   return bar->format().isEmpty() && bar->value() == bar->minimum();
 }
 
+// The bar as drawn holds one colour inside its frame: no chunk, no text.
+// PELIKOR_SCREENSHOTS=FOLDER keeps the picture as name.png.
+bool BarLooksEmpty(LibraryWindow& w, const QString& name) {
+  QProgressBar* bar = w.controls().progressBar;
+  const QImage shot = bar->grab().toImage();
+  if (const QString folder = qEnvironmentVariable("PELIKOR_SCREENSHOTS"); !folder.isEmpty())
+    (void)shot.save(folder + "/" + name + ".png");
+  const QRect inside = shot.rect().adjusted(4, 4, -4, -4);
+  const QRgb ground = shot.pixel(inside.center());
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      if (shot.pixel(x, y) != ground) return false;
+  return true;
+}
+
 // Clicks the box's button captioned caption (its & included).
 BoxAnswerer::Look Click(std::string_view caption) {
   return [caption](QMessageBox* box) {
@@ -398,6 +413,7 @@ void LibraryUxTest::statusAndBarCarryNoStaleText() {
   s.pacer.Release();
   QVERIFY(s.AwaitIdle());
   QVERIFY(BarIsIdle(*s.window));
+  QVERIFY(BarLooksEmpty(*s.window, "knihovna-ux-bar-after-read"));
   // A refusal is replaced once an entry is taken; a move says it moved.
   QVERIFY(!s.window->model().setData(s.window->model().index(1, SlotTableModel::kData), "F0", Qt::EditRole));
   QVERIFY(s.window->statusIsError());
@@ -425,6 +441,7 @@ void LibraryUxTest::statusAndBarCarryNoStaleText() {
   QVERIFY(BarIsIdle(*s.window));
   QVERIFY(s.ConnectByKey());
   QVERIFY(BarIsIdle(*s.window));
+  QVERIFY(BarLooksEmpty(*s.window, "knihovna-ux-bar-after-reconnect"));
 }
 
 void LibraryUxTest::aFailedVerifyTipIsTwoSentences() {
