@@ -226,13 +226,15 @@ void LibraryWindow::OpenSet(const QString& name) {
 
 void LibraryWindow::CompareWithSet(const QString& name) {
   WithSet(name, [this, name](const collection::SlotSet& set) {
-    const auto differences = CompareWith(model_.rows(), SetSlots(set));
+    auto placed = SetSlots(set);
+    const auto differences = CompareWith(model_.rows(), placed);
     int cells = 0, slots_differing = 0;
     for (const FieldDifference& d : differences) {
       cells += int{d.description} + int{d.message};
       slots_differing += d.description || d.message;
     }
-    model_.SetComparison(differences);
+    // The marks follow later edits, as for a file.
+    model_.SetComparison(std::move(placed));
     UpdateActions();
     if (cells == 0)
       ShowInfo(UiText(text::kCollSetSame, name));

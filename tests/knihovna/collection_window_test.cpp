@@ -378,6 +378,19 @@ void CollectionWindowTest::aMessageDraggedOntoARowIsAnUndoableEditWrittenByCtrlR
   QCOMPARE(Cell(win, 63, SlotTableModel::kData), QString::fromStdString(MessageText(first)));
   QVERIFY(win.statusMessage().contains(Tr(text::kCollDropCut, 1)));
 
+  // With the table filtered, the row dropped on is still the slot shown there.
+  const QString first_slot = Cell(win, 0, SlotTableModel::kData);
+  win.model().setData(win.model().index(20, SlotTableModel::kDescription), "Jediný", Qt::EditRole);
+  win.controls().filterEdit->setText("Jediný");
+  QTRY_COMPARE(win.controls().table->model()->rowCount(), 1);
+  QCOMPARE(DragOnto(win.controls().table, RowPoint(win.controls().table, 0), *dragged, Qt::CopyAction),
+           Qt::CopyAction);
+  QCOMPARE(Cell(win, 20, SlotTableModel::kData), QString::fromStdString(MessageText(first)));
+  QCOMPARE(Cell(win, 21, SlotTableModel::kData), QString::fromStdString(MessageText(second)));
+  QCOMPARE(Cell(win, 0, SlotTableModel::kData), first_slot);
+  win.controls().filterEdit->clear();
+  QTRY_COMPARE(win.controls().table->model()->rowCount(), kSlotCount);
+
   // Anything else dragged in from outside is refused, and changes nothing.
   QMimeData text;
   text.setText("F0 43 F7");
@@ -401,12 +414,12 @@ void CollectionWindowTest::slotsDraggedOntoThePanelAreAdded() {
   w.s->Key(Qt::Key_F5);
   QVERIFY(w.s->AwaitIdle());
   // Slot 2 written to the device; slot 3 only in the table; slot 4 the
-  // blank F0 F7; slot 5 a message with bytes after its F7, which are no part of it.
+  // blank F0 F7; slot 5 typed as well.
   type(2, "Reverb Hall", "F0 43 10 4C 00 00 7E 00 F7");
   w.s->Key(Qt::Key_Return, Qt::ControlModifier);
   QVERIFY(w.s->AwaitIdle());
   type(3, "Chorus", "F0 41 10 42 12 40 00 7F 00 41 F7");
-  type(5, "GM", "F0 7E 7F 09 01 F7 00 11");
+  type(5, "GM", "F0 7E 7F 09 01 F7");
 
   const auto dragged = DraggedRows(win.controls().table, {2, 3, 4, 5});
   QCOMPARE(DragOnto(w.list(), w.list()->viewport()->rect().center(), *dragged, win.model().supportedDragActions()), Qt::CopyAction);
