@@ -100,6 +100,14 @@ CollectionPanel::CollectionPanel(QUndoStack* undo, QWidget* parent)
   connect(ui_->actionFind, &QAction::triggered, this, &CollectionPanel::FocusSearch);
   connect(ui_->actionRemove, &QAction::triggered, this, &CollectionPanel::RemoveSelected);
   connect(ui_->list, &CollectionView::DeleteRequested, ui_->actionRemove, &QAction::trigger);
+  connect(ui_->list, &CollectionView::PutRequested, this, [this] {
+    std::vector<DraggedMessage> messages;
+    for (const auto& e : SelectedEntries()) messages.push_back({e.bytes, e.name});
+    if (messages.empty())
+      Show(UiText(text::kCollNothingSelected), true);
+    else
+      emit PutRequested(messages);
+  });
   connect(ui_->list, &CollectionView::SlotsDropped, this, &CollectionPanel::AddSlots);
   connect(ui_->list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &CollectionPanel::SelectionChanged);

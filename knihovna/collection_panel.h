@@ -77,6 +77,8 @@ class CollectionPanel : public QDockWidget {
   void Said(const QString& text, bool error);
   void CollectionOpened(const QString& path, bool read_only);
   void SelectionChanged();
+  // Enter in the list: these messages (the selection) into the table.
+  void PutRequested(const std::vector<DraggedMessage>& messages);
 
  protected:
   void changeEvent(QEvent* event) override;

@@ -66,6 +66,12 @@ void CollectionView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && event->modifiers() == Qt::NoModifier && state() != EditingState) {
+    emit PutRequested();
+    event->accept();
+    return;
+  }
   QTableView::keyPressEvent(event);
 }
 

@@ -24,6 +24,8 @@ class CollectionView : public QTableView {
   // Delete pressed in the list (taken before the window's own Delete, which
   // clears slots of the table).
   void DeleteRequested();
+  // Enter pressed in the list: its selection into the table's selected slot.
+  void PutRequested();
 
  protected:
   void dropEvent(QDropEvent* event) override;

@@ -78,6 +78,14 @@ void LibraryWindow::SetUpCollection() {
     QSettings().setValue(kFileKey, path);
   });
   connect(collection_, &CollectionPanel::SelectionChanged, this, [this] { UpdateActions(); });
+  // The keyboard's way of a drag: into the first selected slot.
+  connect(collection_, &CollectionPanel::PutRequested, this, [this](const std::vector<DraggedMessage>& messages) {
+    const std::vector<int> selected = ui_->table->SelectedRows();
+    if (selected.empty())
+      ShowError(UiText(text::kNothingSelected));
+    else
+      DropMessages(selected.front(), messages);
+  });
   collection_->OpenCollection(DefaultCollectionFile());
 }
 

@@ -391,6 +391,14 @@ void CollectionWindowTest::aMessageDraggedOntoARowIsAnUndoableEditWrittenByCtrlR
   win.controls().filterEdit->clear();
   QTRY_COMPARE(win.controls().table->model()->rowCount(), kSlotCount);
 
+  // From the keyboard: Enter in the panel puts its selection into the
+  // table's selected slot, as a drag there would.
+  win.controls().table->SelectRowRange(30, 1);
+  w.SelectInPanel({1});
+  QTest::keyClick(w.list(), Qt::Key_Return);
+  QCOMPARE(Cell(win, 30, SlotTableModel::kData), QString::fromStdString(MessageText(second)));
+  QCOMPARE(Cell(win, 31, SlotTableModel::kData), QString("F0 F7"));
+
   // Anything else dragged in from outside is refused, and changes nothing.
   QMimeData text;
   text.setText("F0 43 F7");
