@@ -169,6 +169,7 @@ Exit Show(Collection& c, const CollectionRequest& cr, Console& console) {
     case collection::OriginKind::kFile: console.Out(Format(msg::kShowFromFile, o.file, o.index)); break;
     case collection::OriginKind::kMidi: console.Out(Format(msg::kShowFromMidi, o.port, o.when)); break;
     case collection::OriginKind::kDeviceSlot: console.Out(Format(msg::kShowFromSlot, o.position, o.when)); break;
+    case collection::OriginKind::kLibraryTable: console.Out(Format(msg::kShowFromTable, o.position, o.when)); break;
     case collection::OriginKind::kUnknown: console.Out(msg::kShowFromUnknown); break;
   }
   console.Out(Format(msg::kShowAdded, e->added));

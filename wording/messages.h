@@ -115,7 +115,7 @@ inline constexpr std::string_view kCaptureStopped = "Čekání na zprávu SysEx 
 inline constexpr std::string_view kCollectionCannotOpen = "Sbírku {} nelze otevřít ani založit.";
 inline constexpr std::string_view kCollectionCorrupt =
     "Soubor {} není čitelná sbírka: je poškozený, nebo to není soubor SQLite. Nebyl změněn; odložte ho stranou "
-    "(přejmenujte ho) a program při příštím spuštění založí novou, prázdnou sbírku.";
+    "(přejmenujte ho) a na jeho místě příště vznikne nová, prázdná sbírka.";
 inline constexpr std::string_view kCollectionForeign =
     "Soubor {} je databáze jiného programu, ne sbírka Pelikoru. Nebyl změněn.";
 inline constexpr std::string_view kCollectionNewer =
