@@ -278,14 +278,17 @@ Exit Put(Collection& c, const DeviceRun& run) {
   if (!plan) return plan.error();
   plan->writes.push_back({*position, {Padded(e->name), e->bytes}, std::nullopt});
   const Exit done = run.Go(*plan);
-  // Only a note: the slot holds the message whether or not this is kept.
-  if (done == Exit::kDone) {
+  // Only a note: the slot holds the message whether or not this is kept;
+  // a collection that can only be read is used without it.
+  if (done == Exit::kDone && !c.read_only()) {
     if (const auto failed = c.MarkUsed(e->id)) run.console.Err(wording::CollectionErrorText(*failed));
   }
   return done;
 }
 
 Exit Add(Collection& c, const DeviceRun& run) {
+  // Found before the slots are read, not after.
+  if (c.read_only()) return Said(CollectionError{CollectionErrc::kReadOnly, c.path(), {}, 0}, run.console);
   const auto positions = ParseSlotList(run.r.slots);
   if (!positions) {
     run.console.Err(Format(msg::kBadSlots, run.r.slots));
@@ -324,6 +327,7 @@ Exit Add(Collection& c, const DeviceRun& run) {
 }
 
 Exit SaveSet(Collection& c, const DeviceRun& run) {
+  // Found before the slots are read, not after.
   if (c.read_only()) return Said(CollectionError{CollectionErrc::kReadOnly, c.path(), {}, 0}, run.console);
   auto plan = run.PlanFor(CommandKind::kReadSlots);
   if (!plan) return plan.error();
