@@ -188,6 +188,7 @@ inline constexpr std::string_view kShowNote = "Poznámka: {}";
 inline constexpr std::string_view kShowFromFile = "Původ: soubor {}, zpráva {}";
 inline constexpr std::string_view kShowFromMidi = "Původ: vstup MIDI „{}“, {}";
 inline constexpr std::string_view kShowFromSlot = "Původ: slot {} zařízení, {}";
+inline constexpr std::string_view kShowFromTable = "Původ: slot {} tabulky knihovny (nezapsaný), {}";
 inline constexpr std::string_view kShowFromUnknown = "Původ: neznámý";
 inline constexpr std::string_view kShowAdded = "Přidáno: {}";
 inline constexpr std::string_view kShowUsed = "Naposledy použito: {}";

@@ -169,6 +169,7 @@ Exit Show(Collection& c, const CollectionRequest& cr, Console& console) {
     case collection::OriginKind::kFile: console.Out(Format(msg::kShowFromFile, o.file, o.index)); break;
     case collection::OriginKind::kMidi: console.Out(Format(msg::kShowFromMidi, o.port, o.when)); break;
     case collection::OriginKind::kDeviceSlot: console.Out(Format(msg::kShowFromSlot, o.position, o.when)); break;
+    case collection::OriginKind::kLibraryTable: console.Out(Format(msg::kShowFromTable, o.position, o.when)); break;
     case collection::OriginKind::kUnknown: console.Out(msg::kShowFromUnknown); break;
   }
   console.Out(Format(msg::kShowAdded, e->added));
@@ -277,14 +278,17 @@ Exit Put(Collection& c, const DeviceRun& run) {
   if (!plan) return plan.error();
   plan->writes.push_back({*position, {Padded(e->name), e->bytes}, std::nullopt});
   const Exit done = run.Go(*plan);
-  // Only a note: the slot holds the message whether or not this is kept.
-  if (done == Exit::kDone) {
+  // Only a note: the slot holds the message whether or not this is kept;
+  // a collection that can only be read is used without it.
+  if (done == Exit::kDone && !c.read_only()) {
     if (const auto failed = c.MarkUsed(e->id)) run.console.Err(wording::CollectionErrorText(*failed));
   }
   return done;
 }
 
 Exit Add(Collection& c, const DeviceRun& run) {
+  // Found before the slots are read, not after.
+  if (c.read_only()) return Said(CollectionError{CollectionErrc::kReadOnly, c.path(), {}, 0}, run.console);
   const auto positions = ParseSlotList(run.r.slots);
   if (!positions) {
     run.console.Err(Format(msg::kBadSlots, run.r.slots));
@@ -323,6 +327,7 @@ Exit Add(Collection& c, const DeviceRun& run) {
 }
 
 Exit SaveSet(Collection& c, const DeviceRun& run) {
+  // Found before the slots are read, not after.
   if (c.read_only()) return Said(CollectionError{CollectionErrc::kReadOnly, c.path(), {}, 0}, run.console);
   auto plan = run.PlanFor(CommandKind::kReadSlots);
   if (!plan) return plan.error();

@@ -59,6 +59,7 @@ enum class OriginKind {
   kFile,        // file: the path; index: the message's place in it, from 0
   kMidi,        // port: the MIDI input; when: the capture's time
   kDeviceSlot,  // position: the slot, 0-63; when: the day it was read
+  kLibraryTable,  // position: a row of the library window's table not yet written to the device; when: the day
 };
 
 struct Origin {

@@ -39,6 +39,12 @@ std::string NameOf(const std::string& utf8, std::size_t max) {
     if (lead >= 0xF0) n = 4;
     else if (lead >= 0xE0) n = 3;
     else if (lead >= 0xC0) n = 2;
+    // ASCII is the same in Windows-1250: only the rest goes through the converter.
+    if (lead < 0x80) {
+      out += (lead < 32 || lead == 127) ? '_' : utf8[i];
+      ++i;
+      continue;
+    }
     const auto one = Utf8ToCp1250(std::string_view(utf8).substr(i, n));
     const bool control = one && one->size() == 1 && (static_cast<unsigned char>((*one)[0]) < 32 || (*one)[0] == 127);
     out += (one && one->size() == 1 && !control) ? *one : std::string("_");
