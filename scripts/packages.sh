@@ -2,7 +2,7 @@
 
 PELIKOR_BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev nlohmann-json3-dev
                         fonts-wine qt6-translations-l10n scdoc pkg-config librsvg2-bin
-                        librtmidi-dev libjack-jackd2-dev libasound2-dev)
+                        librtmidi-dev libjack-jackd2-dev libasound2-dev libudev-dev)
 # The packaging tests build the .deb (dpkg-dev) and check it with the validators,
 # man, lintian and bash-completion; the MIDI tests run a JACK server of their
 # own (jackd2, dummy driver, no sound device).
