@@ -147,8 +147,6 @@ inline constexpr std::string_view kPortsBusy = "drží jiný program (nezkoušen
 inline constexpr std::string_view kPortsNoAnswer = "neodpovídá";
 inline constexpr std::string_view kPortsAccessDenied = "bez oprávnění";
 inline constexpr std::string_view kPortsCannotOpen = "nelze otevřít";
-inline constexpr std::string_view kPortsUnlisted = "Seznam sériových portů nelze zjistit: {}";
-inline constexpr std::string_view kPortScriptUnreadable = "Skript portů {} nelze otevřít: {}";
 
 inline constexpr std::string_view kRestoreStopped = "Přerušeno: dokončeno {} z {}; žádný slot nezůstal zapsán zčásti.";
 

@@ -100,7 +100,7 @@ void PrintColumns(const std::vector<std::vector<std::string>>& rows, Console& co
 Exit ListSerialPorts(PortSource& source, const PortListing& how, Console& console) {
   const auto ports = source.List();
   if (!ports) {
-    console.Err(Format(msg::kPortsUnlisted, wording::ErrnoText(ports.error().system_error)));
+    console.Err(Format(wording::msg::kPortsUnlisted, wording::ErrnoText(ports.error().system_error)));
     return Exit::kDevice;
   }
   std::vector<ProbeOutcome> probes;
@@ -151,7 +151,7 @@ std::unique_ptr<PortSource> CompanionPortSource(Console& console) {
 #ifndef _WIN32
   if (const char* script = std::getenv("PELIKOR_PORT_SCRIPT"); script && *script) {
     auto scripted = MakeScriptedPortSource(script);
-    if (!scripted) console.Err(Format(msg::kPortScriptUnreadable, script, wording::ErrnoText(errno)));
+    if (!scripted) console.Err(Format(wording::msg::kPortScriptUnreadable, script, wording::ErrnoText(errno)));
     return scripted;
   }
 #else

@@ -28,6 +28,7 @@ void LibraryWindow::ConnectDevice() {
 
 void LibraryWindow::DisconnectDevice() {
   if (busy() || !connected_) return;
+  port_in_use_.reset();  // let go of on purpose: its unplug is no news
   SetActivity(Activity::kDisconnecting);
   link_->Post([](TransferWorker& w) { w.Disconnect(); });
 }
@@ -81,6 +82,7 @@ void LibraryWindow::StopTransfer() {
 void LibraryWindow::OnConnected(const QByteArray& greeting) {
   connected_ = true;
   greeting_ = greeting;
+  NoteConnectedPort();
   // The port box is done with: the slots are what comes next.
   if (ui_->portEdit->hasFocus() || ui_->connectButton->hasFocus() || !focusWidget()) ui_->table->setFocus();
   if (!after_connect_.isEmpty())

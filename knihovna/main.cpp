@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
   const auto app =
       StartWindowProgram({"pelikor-knihovna", "xvfb-run -a ./run --knihovna", ":/icons/pelikor.png"}, argc, argv);
   if (!app) return 1;
+  // Where its settings go (QSettings): ~/.config/pelikor/pelikor-knihovna.conf.
+  QCoreApplication::setOrganizationName(QStringLiteral("pelikor"));
   auto window = std::make_unique<pelikor::knihovna::LibraryWindow>(PortArgument());
   QuitSignals quit([&window] {
     window->QuitBySignal();

@@ -111,4 +111,9 @@ inline constexpr std::string_view kCaptureNewStart =
 inline constexpr std::string_view kCaptureTimedOut = "Ve stanovené době nepřišla žádná zpráva SysEx.";
 inline constexpr std::string_view kCaptureStopped = "Čekání na zprávu SysEx bylo přerušeno.";
 
+// Serial ports found (pelikor-cli ports, the library window's port box).
+inline constexpr std::string_view kPortsUnlisted = "Seznam sériových portů nelze zjistit: {}";
+// PELIKOR_PORT_SCRIPT names a script of ports that cannot be read.
+inline constexpr std::string_view kPortScriptUnreadable = "Skript portů {} nelze otevřít: {}";
+
 }  // namespace pelikor::wording::msg
