@@ -35,7 +35,9 @@ bool SameAdapter(const PortInfo& a, const PortInfo& b) {
 
 std::string PortDescription(const PortInfo& port) {
   std::string d = port.product;
-  if (!port.vendor.empty() && !ContainsNoCase(port.product, port.vendor))
+  // "Arduino (www.arduino.cc)" makes an "Arduino Uno": its first word says it.
+  const std::string_view maker = std::string_view(port.vendor).substr(0, port.vendor.find_first_of(" (,"));
+  if (!port.vendor.empty() && !ContainsNoCase(port.product, maker))
     d = port.product.empty() ? port.vendor : port.vendor + ' ' + port.product;
   if (!port.serial.empty()) d += d.empty() ? port.serial : " (" + port.serial + ')';
   return d;

@@ -33,7 +33,8 @@ struct PortInfo {
 // same serial number from the same vendor. Ports without either never match.
 [[nodiscard]] bool SameAdapter(const PortInfo& a, const PortInfo& b);
 // What the port is, for a list: "FTDI FT232R USB UART (A50285BI)"; the
-// product alone when it names the vendor already; empty when nothing is known.
+// product alone when it names the vendor (its first word) already; empty
+// when nothing is known.
 [[nodiscard]] std::string PortDescription(const PortInfo& port);
 // Paths in the order a person counts: /dev/ttyS2 before /dev/ttyS10.
 [[nodiscard]] bool PortPathLess(std::string_view a, std::string_view b);

@@ -82,7 +82,7 @@ std::optional<PortEvent> ParsePortScriptLine(std::string_view line) {
     if (field.empty()) continue;
     const auto eq = field.find('=');
     if (eq == std::string_view::npos) return std::nullopt;
-    const std::string_view key = field.substr(0, eq);
+    const std::string_view key = Trimmed(field.substr(0, eq));
     std::string value(Trimmed(field.substr(eq + 1)));
     if (key == "by-id") e.port.by_id = std::move(value);
     else if (key == "vendor") e.port.vendor = std::move(value);
