@@ -406,6 +406,30 @@ TEST(WindowsCompanionStop, CtrlCStopsBetweenSlots) {
   EXPECT_EQ(lines.back(), "E");
 }
 
+// The COM ports Windows knows (here: Wine's mapping of COM7), listed without
+// a byte sent, and probed when asked.
+TEST(WindowsCompanionPorts, ListsTheMappedPortAndProbesItWhenAsked) {
+  auto device = StartOnCom7();
+  ASSERT_TRUE(device);
+  const ProgramRun listed = RunWindows("pelikor-cli.exe", {"ports"});
+  const ProgramRun json = RunWindows("pelikor-cli.exe", {"ports", "--json"});
+  EXPECT_EQ(device->ReceivedBytes(), "");
+  const ProgramRun probed = RunWindows("pelikor-cli.exe", {"ports", "--probe"});
+
+  EXPECT_EQ(listed.code, 0) << listed.err;
+  const std::string table = Comparable(listed.out, "COM7");
+  EXPECT_EQ(table.rfind("PORT", 0), 0u) << listed.out;
+  EXPECT_NE(table.find("\nPORT "), std::string::npos) << listed.out;
+  EXPECT_EQ(json.code, 0) << json.err;
+  EXPECT_NE(json.out.find("\"port\": \"COM7\""), std::string::npos) << json.out;
+  EXPECT_EQ(probed.code, 0) << probed.err;
+  const std::string greeting = "pozdrav: Pelikor SysEx paměť 64×32 B, verze 1.0";
+  const auto at = probed.out.find("\nCOM7 ");
+  ASSERT_NE(at, std::string::npos) << probed.out;
+  EXPECT_EQ(probed.out.compare(probed.out.find_first_not_of(' ', at + 6), greeting.size(), greeting), 0) << probed.out;
+  EXPECT_EQ(device->Lines(), (std::vector<std::string>{"", "E"}));
+}
+
 }  // namespace
 }  // namespace pelikor::testing
 
