@@ -417,9 +417,8 @@ TEST(WindowsCompanionPorts, ListsTheMappedPortAndProbesItWhenAsked) {
   const ProgramRun probed = RunWindows("pelikor-cli.exe", {"ports", "--probe"});
 
   EXPECT_EQ(listed.code, 0) << listed.err;
-  const std::string table = Comparable(listed.out, "COM7");
-  EXPECT_EQ(table.rfind("PORT", 0), 0u) << listed.out;
-  EXPECT_NE(table.find("\nPORT "), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.out.rfind("PORT", 0), 0u) << listed.out;
+  EXPECT_NE(listed.out.find("\nCOM7 "), std::string::npos) << listed.out;
   EXPECT_EQ(json.code, 0) << json.err;
   EXPECT_NE(json.out.find("\"port\": \"COM7\""), std::string::npos) << json.out;
   EXPECT_EQ(probed.code, 0) << probed.err;
