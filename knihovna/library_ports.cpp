@@ -97,9 +97,18 @@ void LibraryWindow::NoteConnectedPort() {
 
 void LibraryWindow::OnAdapterUnplugged(const PortInfo& port) {
   adapter_lost_ = port;
-  ShowError(UiText(text::kAdapterUnplugged, PortBox::Label(port)));
+  const QString said = UiText(text::kAdapterUnplugged, PortBox::Label(port));
+  ShowError(said);
   // A transfer finds the port gone at its next byte and ends as for any lost
-  // device, its slot in progress marked; an idle link is let go of now.
+  // device, its slot in progress marked; its end then says the port is
+  // gone, and the unplug is the better reason.
+  if (transferring()) {
+    connect(this, &LibraryWindow::Idle, this, [this, said] {
+      if (adapter_lost_ && !connected_) ShowError(said);
+    }, Qt::SingleShotConnection);
+    return;
+  }
+  // An idle link is let go of now.
   if (connected_ && !busy()) {
     connected_ = false;
     link_->Post([](TransferWorker& w) { w.Disconnect(); });
@@ -112,11 +121,11 @@ void LibraryWindow::OnAdapterBack(const PortInfo& port) {
   ui_->portEdit->setText(QString::fromStdString(port.path));
   adapter_lost_ = port;  // under its new path
   if (ui_->autoReconnectBox->isChecked()) {
-    ShowInfo(UiText(text::kAdapterBackReconnecting, QString::fromStdString(port.path)));
+    ShowInfo(UiText(text::kAdapterBackReconnecting, PortBox::Label(port)));
     Reconnect();
     return;
   }
-  ShowInfo(UiText(text::kAdapterBack, QString::fromStdString(port.path)));
+  ShowInfo(UiText(text::kAdapterBack, PortBox::Label(port)));
   ui_->reconnectButton->show();
 }
 
@@ -129,9 +138,8 @@ void LibraryWindow::Reconnect() {
   ui_->reconnectButton->hide();
   if (connected_ || !adapter_lost_) return;
   ui_->portEdit->setText(QString::fromStdString(adapter_lost_->path));
-  const QString said = statusMessage();
   ConnectDevice();
-  after_connect_ = said.isEmpty() ? UiText(text::kReconnected) : said + ' ' + UiText(text::kReconnected);
+  after_connect_ = UiText(text::kAdapterReconnected, PortBox::Label(*adapter_lost_));
 }
 
 }  // namespace pelikor::knihovna

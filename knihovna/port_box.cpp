@@ -1,5 +1,6 @@
 #include "knihovna/port_box.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 
 #include "knihovna/display_text.h"
@@ -19,8 +20,9 @@ PortBox::PortBox(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
   // What is typed is a name to open, not a new entry of the list.
   setInsertPolicy(QComboBox::NoInsert);
+  connect(this, &QComboBox::activated, this, [this] { lineEdit()->setCursorPosition(0); });
   setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  setMinimumContentsLength(24);
+  setMinimumContentsLength(44);
 }
 
 QString PortBox::Label(const PortInfo& port) {
@@ -54,6 +56,8 @@ void PortBox::setText(const QString& name) {
     setCurrentIndex(-1);
     setEditText(name);
   }
+  // The path first: a long label would otherwise show only its end.
+  lineEdit()->setCursorPosition(0);
 }
 
 void PortBox::SetPorts(const std::vector<PortInfo>& ports, const QString& absent) {
@@ -76,6 +80,8 @@ void PortBox::SetPorts(const std::vector<PortInfo>& ports, const QString& absent
   }
   // The remembered adapter, back: the choice follows it to its new path.
   setText(was_absent && absent_found ? absent : chosen);
+  // The list shows whole labels, however narrow the box.
+  view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * view()->frameWidth() + 8);
 }
 
 }  // namespace pelikor::knihovna

@@ -166,6 +166,8 @@ void LibraryPortsTest::anUnpluggedAdapterIsSaidAtOnceAndOfferedBack() {
   pacer_.Release();
   QTRY_VERIFY(!w->busy());
   QVERIFY(!w->connected());
+  // The end of the read says no less: the unplug is the reason.
+  QCOMPARE(w->statusMessage(), Tr(text::kAdapterUnplugged, label));
   const auto state = [&](int row) {
     return w->model().data(w->model().index(row, SlotTableModel::kState), Qt::DisplayRole).toString();
   };
@@ -182,7 +184,7 @@ void LibraryPortsTest::anUnpluggedAdapterIsSaidAtOnceAndOfferedBack() {
   // The same one, under another number: offered, and taken when asked.
   a.Replug();
   QTRY_VERIFY(w->controls().reconnectButton->isVisible());
-  QCOMPARE(w->statusMessage(), Tr(text::kAdapterBack, Q(a.adapter.path)));
+  QCOMPARE(w->statusMessage(), Tr(text::kAdapterBack, PortBox::Label(a.adapter)));
   QCOMPARE(w->controls().portEdit->text(), Q(a.adapter.path));
   QVERIFY(!w->connected());
   a.device->ClearRecord();
@@ -191,7 +193,7 @@ void LibraryPortsTest::anUnpluggedAdapterIsSaidAtOnceAndOfferedBack() {
   QVERIFY(w->connected());
   QCOMPARE(a.device->Lines(), (std::vector<std::string>{""}));
   QVERIFY(!w->controls().reconnectButton->isVisible());
-  QVERIFY(w->statusMessage().endsWith(Tr(text::kReconnected)));
+  QCOMPARE(w->statusMessage(), Tr(text::kAdapterReconnected, PortBox::Label(a.adapter)));
 }
 
 void LibraryPortsTest::reconnectsByItselfWhenTicked() {
@@ -214,6 +216,7 @@ void LibraryPortsTest::reconnectsByItselfWhenTicked() {
   QCOMPARE(w->controls().portEdit->text(), Q(a.adapter.path));
   QCOMPARE(a.device->Lines(), (std::vector<std::string>{""}));
   QVERIFY(!w->controls().reconnectButton->isVisible());
+  QCOMPARE(w->statusMessage(), Tr(text::kAdapterReconnected, PortBox::Label(a.adapter)));
 
   // Ticked stays ticked in the next run.
   w.reset();

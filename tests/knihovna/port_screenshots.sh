@@ -59,14 +59,15 @@ for palette in light dark; do
   theme=()
   [ "$palette" = dark ] && theme=(env QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark)
   "${theme[@]}" env XDG_CONFIG_HOME="$work/config" PELIKOR_PORT_SCRIPT="$work/events" \
-    "$build/bin/pelikor-knihovna" >"$work/app.log" 2>&1 &
+    "$build/bin/pelikor-knihovna" "$work/ttyUSB0" >"$work/app.log" 2>&1 &
   app=$!
   pids+=($app)
   win=$(xdotool search --sync --onlyvisible --name "knihovna slotů" | head -n1)
   xdotool windowactivate --sync "$win"
   sleep 0.5
   # The list, opened from the keyboard.
-  xdotool key --window "$win" alt+p alt+Down
+  shot start 0.3
+  xdotool key --window "$win" alt+p F4
   shot seznam 0.8
   xdotool key --window "$win" Escape
   xdotool key --window "$win" ctrl+p
