@@ -41,7 +41,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/pelikor-completion.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 
 # Subcommands and options, each where it belongs.
-expect "pelikor-cli " "backup capture midi-ports probe read restore send write"
+expect "pelikor-cli " "backup capture midi-ports ports probe read restore send write"
 expect "pelikor-cli --" "--help --port --trace --version"
 expect "pelikor-cli --port COM1 re" "read restore"
 expect "pelikor-cli --trace --port=COM1 wr" "write"
@@ -52,6 +52,7 @@ expect "pelikor-cli --port COM1 restore a.json --" "--full --help --no-verify --
 expect "pelikor-cli --port COM1 send 5 --" "--help --midi --midi-system"
 expect "pelikor-cli --port COM1 capture 5 --" "--help --midi --midi-system --timeout"
 expect "pelikor-cli midi-ports --" "--help --midi-system"
+expect "pelikor-cli ports --" "--help --json --probe"
 expect "pelikor-cli midi-ports --midi-system " "alsa jack"
 expect "pelikor-cli --port COM1 capture 5 --midi-system=j" "jack"
 # Values with nothing to offer get nothing, not file names.
