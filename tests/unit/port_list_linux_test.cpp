@@ -105,12 +105,20 @@ TEST(ScriptedPortSource, APipeGivesTheStartingListThenEvents) {
   EXPECT_EQ(source->List()->size(), 1u);
   EXPECT_TRUE(source->TakeEvents().empty()) << "the starting list is no news";
 
+  // Unplugged, and back under another number: through the interface as a
+  // watcher sees it, the roster knows it for the same adapter.
+  PortRoster seen;
+  seen.Reset(*source->List());
   script.Unplug("/dev/ttyUSB0");
   script.Write("plug /dev/ttyUSB1;by-id=" + Ftdi("").by_id + ";vendor=FTDI;serial=A50285BI");
   const auto events = source->TakeEvents();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].kind, PortEvent::Kind::kUnplugged);
   EXPECT_EQ(events[1].port.path, "/dev/ttyUSB1");
+  const auto gone = seen.Apply(events[0]);
+  const auto back = seen.Apply(events[1]);
+  ASSERT_TRUE(gone && back);
+  EXPECT_TRUE(SameAdapter(*gone, *back));
   ASSERT_EQ(source->List()->size(), 1u);
   EXPECT_EQ(source->List()->front().path, "/dev/ttyUSB1");
   EXPECT_TRUE(source->TakeEvents().empty()) << "nothing waits: no wait either";
