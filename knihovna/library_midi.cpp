@@ -174,7 +174,8 @@ void LibraryWindow::OnCaptured(const midi::CaptureResult& result) {
   model_.Push(UiText(text::kMidiCaptureEdit, position),
               SetFields(model_.rows(), position, SlotCells{std::nullopt, result.bytes}));
   ui_->table->SelectRowRange(position, 1);
-  ui_->table->scrollTo(model_.index(position, SlotTableModel::kData));
+  if (const QModelIndex shown = ui_->table->ViewIndex(position, SlotTableModel::kData); shown.isValid())
+    ui_->table->scrollTo(shown);
   ShowInfo(UiText(text::kMidiCaptured, position, result.bytes.size()));
 }
 
