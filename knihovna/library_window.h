@@ -70,8 +70,6 @@ class LibraryWindow : public QMainWindow {
   bool LoadLastUndo();
   // Asks first (Ano/Ne) when slots would be left out of the file: those not
   // known, and in a .syx those without a whole message.
-  // Asks first (Ano/Ne) when slots would be left out of the file: those not
-  // known, and in a .syx those without a whole message.
   bool SaveFile(const QString& path);
   // Ctrl+S: the file last opened or saved, unless the table does not hold
   // it whole (a .syx with more than fits, one opened from another slot than
@@ -85,6 +83,7 @@ class LibraryWindow : public QMainWindow {
   [[nodiscard]] bool modified() const;
   // Soubor → Nedávné soubory, newest first (QSettings files/recent).
   [[nodiscard]] QStringList RecentFiles() const;
+  // Marks the cells that differ from the file (SlotTableModel::SetComparison).
   bool CompareWithFile(const QString& path);
 
   // Where unwritten edits are kept when the program is ended by a signal:
