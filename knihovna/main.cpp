@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
       return 0;
     }
   const auto app =
-      StartWindowProgram({"pelikor-knihovna", "xvfb-run -a ./run --knihovna", ":/icons/pelikor.png"}, argc, argv);
+      StartWindowProgram({"pelikor-knihovna", ":/icons/pelikor.png"}, argc, argv);
   if (!app) return 1;
   // Qt has taken its own options (-platform, -style …) out by now.
   const auto args = pelikor::knihovna::ParseLibraryArguments(QApplication::arguments());

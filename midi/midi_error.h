@@ -19,6 +19,7 @@ enum class MidiErrc {
   kAmbiguousPort,  // the text is part of several port names
   kOpenFailed,     // the port is listed but would not open (it may have just gone)
   kSendFailed,     // the MIDI system refused the message
+  kNotBuiltIn,     // this build has no MIDI at all (the Windows companion)
 };
 
 struct MidiError {

@@ -111,4 +111,18 @@ inline constexpr std::string_view kCaptureNewStart =
 inline constexpr std::string_view kCaptureTimedOut = "Ve stanovené době nepřišla žádná zpráva SysEx.";
 inline constexpr std::string_view kCaptureStopped = "Čekání na zprávu SysEx bylo přerušeno.";
 
+// MIDI where the build has none (only the Windows companion has no MIDI).
+inline constexpr std::string_view kMidiNotBuiltIn = "MIDI není ve verzi pro Windows k dispozici.";
+
+// --help of the command-line programs (pelikor-cli, pelikor-sim): CLI11's
+// headings (wording/help_format.h), the help and version flags, their group.
+inline constexpr std::string_view kHelpLabelUsage = "Použití";
+inline constexpr std::string_view kHelpLabelOptions = "VOLBY";
+inline constexpr std::string_view kHelpLabelCommand = "PŘÍKAZ";
+inline constexpr std::string_view kHelpLabelArguments = "Argumenty";
+inline constexpr std::string_view kHelpLabelRequired = "(povinné)";
+inline constexpr std::string_view kHelpFlag = "vypíše tuto nápovědu a skončí";
+inline constexpr std::string_view kVersionFlag = "vypíše verzi a skončí";
+inline constexpr std::string_view kOptionsGroup = "Volby";
+
 }  // namespace pelikor::wording::msg
