@@ -44,6 +44,7 @@ QString ToolTip(const collection::Entry& e) {
       lines << UiText(text::kCollFromMidi, QString::fromStdString(e.origin.port), when);
       break;
     case collection::OriginKind::kDeviceSlot: lines << UiText(text::kCollFromSlot, e.origin.position, when); break;
+    case collection::OriginKind::kLibraryTable: lines << UiText(text::kCollFromTable, e.origin.position, when); break;
     case collection::OriginKind::kUnknown: break;
   }
   if (!e.added.empty()) lines << UiText(text::kCollWhenAdded, QString::fromStdString(e.added));

@@ -347,11 +347,7 @@ void CollectionPanel::AddSlots(const std::vector<DraggedSlot>& dragged) {
     m.name = NameOf(s.image.description);
     m.origin.position = s.position;
     m.origin.when = now;
-    if (s.on_device) {
-      m.origin.kind = collection::OriginKind::kDeviceSlot;
-    } else {
-      m.note = UiText(text::kCollFromTable, s.position).toStdString();
-    }
+    m.origin.kind = s.on_device ? collection::OriginKind::kDeviceSlot : collection::OriginKind::kLibraryTable;
     offered.push_back(std::move(m));
   }
   QString skipped_said = skipped > 0 ? UiText(text::kCollSkipped, skipped) : QString();

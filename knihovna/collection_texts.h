@@ -26,6 +26,7 @@ inline constexpr std::string_view kCollNotOpen = "Sbírka není otevřena.";
 inline constexpr std::string_view kCollFromFile = "Ze souboru {}, zpráva {}";
 inline constexpr std::string_view kCollFromMidi = "Zachyceno z MIDI {}, {}";
 inline constexpr std::string_view kCollFromSlot = "Ze slotu {} zařízení, {}";
+inline constexpr std::string_view kCollFromTable = "Z řádku {} tabulky knihovny (nezapsaného), {}";
 inline constexpr std::string_view kCollWhenAdded = "Přidáno {}";
 inline constexpr std::string_view kCollWhenUsed = "Naposledy použito {}";
 
@@ -33,7 +34,7 @@ inline constexpr std::string_view kCollWhenUsed = "Naposledy použito {}";
 inline constexpr std::string_view kCollAdded = "Do sbírky přidáno zpráv: {}, už v ní bylo: {}.";
 inline constexpr std::string_view kCollSkipped = "Vynecháno slotů bez celé zprávy F0 … F7: {}.";
 inline constexpr std::string_view kCollUnknownSlots = "Nenačtené sloty nelze přidat do sbírky; nejdříve je načtěte (F5).";
-inline constexpr std::string_view kCollFromTable = "z tabulky knihovny, slot {} (nezapsaný)";
+
 inline constexpr std::string_view kCollTagsSplit = ",";
 inline constexpr std::string_view kCollEditAdd = "přidání do sbírky";
 inline constexpr std::string_view kCollEditRename = "přejmenování ve sbírce";

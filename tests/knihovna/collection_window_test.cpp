@@ -445,9 +445,9 @@ void CollectionWindowTest::slotsDraggedOntoThePanelAreAdded() {
   QCOMPARE(written.origin.position, 2);
   QVERIFY(!written.origin.when.empty());
   const collection::Entry& typed = by_bytes.at(kRoland);
-  QCOMPARE(typed.origin.kind, collection::OriginKind::kUnknown);
+  QCOMPARE(typed.origin.kind, collection::OriginKind::kLibraryTable);
   QCOMPARE(typed.origin.position, 3);
-  QCOMPARE(QString::fromStdString(typed.note), Tr(text::kCollFromTable, 3));
+  QVERIFY(!typed.origin.when.empty());
   // The list's tooltip tells where each came from.
   const QModelIndex row_of_written = w.panel().model().index(w.panel().model().RowOf(kYamaha), CollectionModel::kName);
   QVERIFY(w.panel().model().data(row_of_written, Qt::ToolTipRole).toString().contains(
