@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTimer>
 
 #include <variant>
 
@@ -48,8 +49,11 @@ void LibraryWindow::SetUpCollection() {
   collection_ = new CollectionPanel(&undo_, this);
   collection_->setObjectName(QStringLiteral("collectionPanel"));
   addDockWidget(Qt::RightDockWidgetArea, collection_);
-  // Wide enough for its four columns beside the table.
-  resizeDocks({collection_}, {fontMetrics().horizontalAdvance(QString(80, QChar('x')))}, Qt::Horizontal);
+  // Wide enough for its four columns beside the table: once the window has
+  // its size (the settings may give it one after this).
+  QTimer::singleShot(0, this, [this] {
+    resizeDocks({collection_}, {fontMetrics().horizontalAdvance(QString(80, QChar('x')))}, Qt::Horizontal);
+  });
   Ui::CollectionPanel& panel = collection_->controls();
   QMenu* file = ui_->menuFile;
   file->insertActions(ui_->actionQuit, {panel.actionSaveSet, panel.actionOpenSet, panel.actionCompareSet});
