@@ -21,7 +21,7 @@ enum class Exit {
 };
 
 enum class CommandKind {
-  kProbe, kRead, kWrite, kBackup, kRestore, kMidiPorts, kSend, kCapture, kUndo,
+  kProbe, kRead, kWrite, kBackup, kRestore, kMidiPorts, kSend, kCapture, kUndo, kPorts,
   kCollection,  // collection ...: see CollectionRequest
   kReadSlots,   // not typed: the slots a collection command reads (add, save-set)
 };
@@ -46,7 +46,7 @@ struct CollectionRequest {
 
 struct Request {
   CommandKind command = CommandKind::kProbe;
-  std::string port;                        // every command but midi-ports
+  std::string port;                        // every command but ports and midi-ports
   bool trace = false;
   std::string position;                    // read, write, send, capture: as typed
   std::optional<std::string> description;  // write
@@ -59,6 +59,8 @@ struct Request {
   std::string midi;                        // send, capture: the MIDI port as typed
   std::string midi_system;                 // midi-ports, send, capture: as typed; empty: either
   std::optional<std::string> timeout;      // capture: seconds as typed
+  bool json = false;                       // ports
+  bool probe = false;                      // ports: probe each port
   CollectionRequest collection;            // collection
 };
 

@@ -287,7 +287,8 @@ Exit Carry(const Plan& plan, DeviceLink& link, const std::string& greeting, Cons
       outcome = midi.input ? Capture(link, plan, before, *midi.input, console, stop) : Failed();
       break;
     case CommandKind::kReadSlots: outcome = sink ? ReadInto(link, plan, sink, console, stop) : Failed(); break;
-    case CommandKind::kMidiPorts:   // needs no device; main lists them without connecting
+    case CommandKind::kMidiPorts:   // need no device; main lists them without connecting
+    case CommandKind::kPorts:
     case CommandKind::kCollection:  // carried out by RunCollection, which comes back here for the device
       break;
   }

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     usage(stderr);
     return 2;
   }
+  // Where its settings go (QSettings): ~/.config/pelikor/pelikor-knihovna.conf.
   QCoreApplication::setOrganizationName("pelikor");
   auto window = std::make_unique<pelikor::knihovna::LibraryWindow>(args.port);
   QuitSignals quit([&window] {
