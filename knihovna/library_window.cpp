@@ -1,11 +1,11 @@
 #include "knihovna/library_window.h"
 
 #include <QCloseEvent>
-
-#include <algorithm>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QStyle>
+
+#include <algorithm>
 
 #include "core/cp1250.h"
 #include "knihovna/display_text.h"

@@ -72,8 +72,9 @@ class LibraryWindow : public QMainWindow {
   // known, and in a .syx those without a whole message.
   bool SaveFile(const QString& path);
   // Ctrl+S: the file last opened or saved, unless the table does not hold
-  // it whole (a .syx with more than fits, or opened from another slot than
-  // 0); then, as without one, the name is asked for.
+  // it whole (a .syx with more than fits, one opened from another slot than
+  // 0, or one saved without some slots); then, as without one, the name is
+  // asked for.
   void Save();
   // The file Ctrl+S saves to without asking; empty for none.
   [[nodiscard]] const QString& saveTarget() const { return save_target_; }
@@ -82,6 +83,7 @@ class LibraryWindow : public QMainWindow {
   [[nodiscard]] bool modified() const;
   // Soubor → Nedávné soubory, newest first (QSettings files/recent).
   [[nodiscard]] QStringList RecentFiles() const;
+  // Marks the cells that differ from the file (SlotTableModel::SetComparison).
   bool CompareWithFile(const QString& path);
 
   // Where unwritten edits are kept when the program is ended by a signal:
@@ -196,8 +198,8 @@ class LibraryWindow : public QMainWindow {
   QByteArray greeting_;
   QString file_;           // the file last opened or saved, for the dialogs' folder
   QString save_target_;    // what Save writes to without asking; empty when the table does not hold file_ whole
-  bool close_after_write_ = false;
-  bool focus_table_on_connect_ = false;  // the close question's Zapsat do zařízení
+  bool close_after_write_ = false;       // the close question's Zapsat do zařízení
+  bool focus_table_on_connect_ = false;  // the port box had the focus when Connect began
   int send_on_select_slot_ = -1;   // the slot last sent by send on select
   QString recovery_file_;
   QString after_connect_;  // said once the connection is back after a stop
