@@ -59,9 +59,9 @@ struct Request {
   std::string midi;                        // send, capture: the MIDI port as typed
   std::string midi_system;                 // midi-ports, send, capture: as typed; empty: either
   std::optional<std::string> timeout;      // capture: seconds as typed
-  CollectionRequest collection;            // collection
   bool json = false;                       // ports
   bool probe = false;                      // ports: probe each port
+  CollectionRequest collection;            // collection
 };
 
 // The request (args without the program's name), or how the program ends:

@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
       usage(stdout);
       return 0;
     }
-  const auto app =
-      StartWindowProgram({"pelikor-knihovna", ":/icons/pelikor.png"}, argc, argv);
+  const auto app = StartWindowProgram({"pelikor-knihovna", ":/icons/pelikor.png"}, argc, argv);
   if (!app) return 1;
   // Qt has taken its own options (-platform, -style …) out by now.
   const auto args = pelikor::knihovna::ParseLibraryArguments(QApplication::arguments());
