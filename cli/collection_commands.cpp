@@ -207,7 +207,7 @@ Exit Export(Collection& c, const CollectionRequest& cr, Console& console) {
   if (cr.by_set) {
     const auto set = SetOf(c, cr.name, console);
     if (!set) return set.error();
-    for (int p = 0; p < collection::kSetSlots; ++p) entries.push_back({p, set->slots[static_cast<std::size_t>(p)]});
+    for (int p = 0; p < collection::kSetSlots; ++p) entries.push_back({p, set->images[static_cast<std::size_t>(p)]});
   } else {
     collection::Query q;
     q.tag = cr.tag;
@@ -348,7 +348,7 @@ Exit ApplySet(Collection& c, const DeviceRun& run) {
   auto plan = run.PlanFor(CommandKind::kRestore);
   if (!plan) return plan.error();
   for (int p = 0; p < collection::kSetSlots; ++p)
-    plan->writes.push_back({p, CellsOf(set->slots[static_cast<std::size_t>(p)]), std::nullopt});
+    plan->writes.push_back({p, CellsOf(set->images[static_cast<std::size_t>(p)]), std::nullopt});
   return run.Go(*plan);
 }
 

@@ -585,22 +585,22 @@ Result<SlotSet, CollectionError> Collection::GetSet(std::string_view name) {
   SlotSet set;
   set.name = head.Text(1);
   set.saved = head.Text(2);
-  set.slots.resize(kSetSlots);
+  set.images.resize(kSetSlots);
   Statement slots = impl_->Prep("SELECT position, description, message FROM set_slot WHERE set_id = ?");
   slots.Bind(1, head.Int(0));
   while ((rc = slots.Step()) == SQLITE_ROW) {
     const auto pos = slots.Int(0);
     if (pos < 0 || pos >= kSetSlots) continue;
     const auto d = slots.Blob(1);
-    set.slots[static_cast<std::size_t>(pos)] = SlotImage{std::string(d.begin(), d.end()), slots.Blob(2)};
+    set.images[static_cast<std::size_t>(pos)] = SlotImage{std::string(d.begin(), d.end()), slots.Blob(2)};
   }
   if (rc != SQLITE_DONE) return Fail(impl_->Error(rc));
   return set;
 }
 
-std::optional<CollectionError> Collection::SaveSet(std::string_view name, const std::vector<SlotImage>& slots) {
-  if (name.empty() || slots.size() != static_cast<std::size_t>(kSetSlots)) return impl_->Error(CollectionErrc::kBadSet);
-  for (const auto& s : slots) {
+std::optional<CollectionError> Collection::SaveSet(std::string_view name, const std::vector<SlotImage>& images) {
+  if (name.empty() || images.size() != static_cast<std::size_t>(kSetSlots)) return impl_->Error(CollectionErrc::kBadSet);
+  for (const auto& s : images) {
     if (s.message.size() > kMaxMessageBytes) return impl_->Error(CollectionErrc::kBadSet);
   }
   return impl_->Change([&]() -> std::optional<CollectionError> {
@@ -613,7 +613,7 @@ std::optional<CollectionError> Collection::SaveSet(std::string_view name, const 
     const auto set_id = sqlite3_last_insert_rowid(impl_->db);
     Statement ins = impl_->Prep("INSERT INTO set_slot(set_id, position, description, message) VALUES (?, ?, ?, ?)");
     for (int pos = 0; pos < kSetSlots; ++pos) {
-      const SlotImage& s = slots[static_cast<std::size_t>(pos)];
+      const SlotImage& s = images[static_cast<std::size_t>(pos)];
       ins.Reset();
       ins.Bind(1, set_id)
           .Bind(2, std::int64_t{pos})

@@ -116,7 +116,7 @@ struct SetSummary {
 struct SlotSet {
   std::string name;
   std::string saved;
-  std::vector<SlotImage> slots;  // 64: description (16 bytes, Windows-1250) and message
+  std::vector<SlotImage> images;  // 64: description (16 bytes, Windows-1250) and message
 };
 
 struct OpenOptions {
@@ -163,7 +163,7 @@ class Collection {
   // Sets, by name; saving a name that exists replaces that set.
   [[nodiscard]] Result<std::vector<SetSummary>, CollectionError> Sets();
   [[nodiscard]] Result<SlotSet, CollectionError> GetSet(std::string_view name);
-  [[nodiscard]] std::optional<CollectionError> SaveSet(std::string_view name, const std::vector<SlotImage>& slots);
+  [[nodiscard]] std::optional<CollectionError> SaveSet(std::string_view name, const std::vector<SlotImage>& images);
   [[nodiscard]] std::optional<CollectionError> RemoveSet(std::string_view name);
 
   // Several changes as one transaction (the import's one file): Begin, the

@@ -4,8 +4,8 @@ namespace pelikor::knihovna {
 
 std::vector<PlacedSlot> SetSlots(const collection::SlotSet& set) {
   std::vector<PlacedSlot> placed;
-  for (std::size_t p = 0; p < set.slots.size() && p < std::size_t{kSlotCount}; ++p)
-    placed.push_back({static_cast<int>(p), CellsOf(set.slots[p])});
+  for (std::size_t p = 0; p < set.images.size() && p < std::size_t{kSlotCount}; ++p)
+    placed.push_back({static_cast<int>(p), CellsOf(set.images[p])});
   return placed;
 }
 

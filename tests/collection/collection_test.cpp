@@ -211,7 +211,7 @@ TEST(Sets, AreSavedReplacedListedAndRemoved) {
   EXPECT_EQ((*sets)[0].name, "Koncert");
   auto set = c.GetSet("Koncert");
   ASSERT_TRUE(set.ok());
-  EXPECT_EQ(set->slots, SomeSlots(3));
+  EXPECT_EQ(set->images, SomeSlots(3));
   EXPECT_EQ(c.GetSet("není").error().code, CollectionErrc::kNotFound);
   EXPECT_EQ(c.SaveSet("", SomeSlots(1))->code, CollectionErrc::kBadSet);
   EXPECT_EQ(c.SaveSet("Krátká", std::vector<SlotImage>(63))->code, CollectionErrc::kBadSet);
@@ -326,7 +326,7 @@ TEST(ReadOnly, AFileOrFolderThatCannotBeWrittenIsReadAndNeverChanged) {
       EXPECT_TRUE(c.read_only()) << folder_too;
       EXPECT_EQ(*c.Count(), 1);
       EXPECT_EQ(Ids(*c.Find({"gm", std::nullopt, 0})).size(), 1u);
-      EXPECT_EQ(c.GetSet("Sada")->slots, SomeSlots(1));
+      EXPECT_EQ(c.GetSet("Sada")->images, SomeSlots(1));
       const auto added = c.Add(Msg(Roland(), "R"));
       ASSERT_FALSE(added.ok());
       EXPECT_EQ(added.error().code, CollectionErrc::kReadOnly);
