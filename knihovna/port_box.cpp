@@ -1,6 +1,7 @@
 #include "knihovna/port_box.h"
 
 #include <QAbstractItemView>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include "knihovna/display_text.h"
@@ -74,7 +75,9 @@ void PortBox::SetPorts(const std::vector<PortInfo>& ports, const QString& absent
     if (HasName(p, absent.toStdString())) absent_found = true;
   }
   if (!absent.isEmpty() && !absent_found) {
-    addItem(absent + kSeparator + UiText(text::kPortAbsent));
+    // Not every port that opens is one the source lists (a link, a pseudo
+    // terminal): only a name that is not there at all is called absent.
+    addItem(QFileInfo::exists(absent) ? absent : absent + kSeparator + UiText(text::kPortAbsent));
     setItemData(count() - 1, absent, kPathRole);
     setItemData(count() - 1, absent, kStableRole);
   }

@@ -81,6 +81,7 @@ class LibraryPortsTest : public QObject {
   void anUnpluggedAdapterIsSaidAtOnceAndOfferedBack();
   void reconnectsByItselfWhenTicked();
   void remembersThePortByItsStableNameAndShowsItAbsent();
+  void aRememberedPortThatIsThereButNotListedIsNotCalledAbsent();
   void remembersTheWindowAndItsColumns();
   void eachFileDialogOpensInItsLastFolder();
 
@@ -256,6 +257,22 @@ void LibraryPortsTest::remembersThePortByItsStableNameAndShowsItAbsent() {
   w.reset();
   auto named = Open(a.script, "COM9");
   QCOMPARE(named->controls().portEdit->text(), "COM9");
+}
+
+void LibraryPortsTest::aRememberedPortThatIsThereButNotListedIsNotCalledAbsent() {
+  AdapterOnSim a;
+  const QString link = Q(a.device->Path());
+  {
+    auto w = Open(a.script, link);
+    QVERIFY(Connect(*w));
+    w->close();
+  }
+  auto w = Open(a.script);
+  PortBox& box = *w->controls().portEdit;
+  QCOMPARE(box.currentText(), link);
+  QCOMPARE(box.text(), link);
+  QVERIFY(Connect(*w));
+  QCOMPARE(box.currentText(), link);
 }
 
 void LibraryPortsTest::remembersTheWindowAndItsColumns() {
