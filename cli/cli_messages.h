@@ -113,6 +113,9 @@ inline constexpr std::string_view kMidiPortLine = "  {}  {}";
 inline constexpr std::string_view kMidiNoPorts = "  (žádné)";
 inline constexpr std::string_view kSent = "Zpráva slotu {} ({}) odeslána na výstup MIDI „{}“.";
 inline constexpr std::string_view kCaptured = "Zachycena zpráva {} ({}).";
+inline constexpr std::string_view kCapturedNotWritten =
+    "Zachycená zpráva {} se do slotu {} nezapsala; zapíšete ji později bez nového zachycení: "
+    "pelikor-cli write {} --port PORT --data \"{}\"";
 inline constexpr std::string_view kWritten = "Slot {} zapsán a ověřen.";
 inline constexpr std::string_view kWrittenUnverified = "Slot {} zapsán (bez ověření).";
 inline constexpr std::string_view kUnchanged = "Slot {} už obsahuje totéž; nic se nezapisovalo.";

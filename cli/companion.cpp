@@ -211,7 +211,11 @@ Outcome Capture(DeviceLink& link, const Plan& plan, const BeforeSend& before, mi
   // Once a message is in hand the write goes ahead: one slot, never torn.
   const WriteItem w{plan.position, {std::nullopt, got.bytes}, std::nullopt};
   Outcome written = WriteOne(link, w, plan.options, before, console);
-  if (written.exit == Exit::kDone) {
+  if (written.exit != Exit::kDone) {
+    // Played once already: the bytes are kept on the terminal, not lost.
+    console.Err(Format(msg::kCapturedNotWritten, Hex(got.bytes), plan.position, plan.position,
+                       FormatMessageHex(got.bytes, HexSpacing::kBetweenBytes)));
+  } else {
     const auto length = Count(static_cast<long long>(got.bytes.size()), kBytes);
     written.results.insert(written.results.begin(), Format(msg::kCaptured, Hex(got.bytes), length));
   }
