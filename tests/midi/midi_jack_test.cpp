@@ -8,6 +8,7 @@
 #include <future>
 #include <thread>
 
+#include "wording/messages.h"
 #include "wording/midi_text.h"
 #include "midi/midi_system.h"
 #include "tests/midi/jack_server.h"
@@ -151,7 +152,8 @@ TEST_F(MidiJackTest, APortThatIsNotThereIsATypedError) {
     const auto opened = system->OpenOutput(port);
     EXPECT_FALSE(opened.port);
     EXPECT_EQ(opened.error.code, MidiErrc::kNoSuchPort);
-    EXPECT_EQ(wording::MidiErrorText(opened.error), "MIDI port „" + port + "“ neexistuje.");
+    EXPECT_EQ(wording::MidiErrorText(opened.error),
+              "MIDI port „" + port + "“ neexistuje. Možné porty: „" + MidiPeer::kReceives + "“.");
   }
   const auto input = system->OpenInput(MidiPeer::kReceives);  // an input of the peer's, not an output
   EXPECT_EQ(input.error.code, MidiErrc::kNoSuchPort);
@@ -319,7 +321,7 @@ TEST(MidiWithoutServer, NoMidiSystemIsATypedError) {
   const auto jack = MidiSystem::Open(MidiApiChoice::kJack);
   EXPECT_FALSE(jack.system);
   EXPECT_EQ(jack.error.code, MidiErrc::kNoSystem);
-  EXPECT_EQ(wording::MidiErrorText(jack.error), "MIDI není k dispozici (neběží ALSA ani JACK).");
+  EXPECT_EQ(wording::MidiErrorText(jack.error), "MIDI JACK není k dispozici (server JACK neběží).");
   if (access("/dev/snd/seq", R_OK | W_OK) != 0) {
     EXPECT_EQ(MidiSystem::Open().error.code, MidiErrc::kNoSystem);
     EXPECT_EQ(MidiSystem::Open(MidiApiChoice::kAlsa).error.code, MidiErrc::kNoSystem);
