@@ -12,6 +12,7 @@
 #include "knihovna/library_texts.h"
 #include "knihovna/library_window.h"
 #include "knihovna/midi_capture.h"
+#include "knihovna/midi_port_lister.h"
 #include "knihovna/midi_sender.h"
 #include "knihovna/slot_text.h"
 #include "midi/sysex_check.h"
@@ -33,13 +34,30 @@ QString ItemText(const QString& name) { return QString(name).replace('&', QStrin
 void LibraryWindow::SetUpMidi() {
   midi_sender_ = std::make_unique<MidiSender>();
   midi_capture_ = std::make_unique<MidiCapture>();
+  midi_lister_ = std::make_unique<MidiPortLister>();
   connect(ui_->menuMidi, &QMenu::aboutToShow, this, &LibraryWindow::FillMidiMenu);
+  connect(midi_lister_.get(), &MidiPortLister::Listed, this, [this] {
+    ShowMidiChoice();
+    if (ui_->menuMidi->isVisible()) BuildMidiItems();
+  });
   connect(ui_->actionMidiSend, &QAction::triggered, this, &LibraryWindow::SendToMidi);
   connect(ui_->actionMidiCapture, &QAction::triggered, this, &LibraryWindow::CaptureFromMidi);
-  connect(midi_sender_.get(), &MidiSender::Sent, this, [this](int position, const QString& port, int bytes) {
-    ShowInfo(UiText(text::kMidiSent, position, port, bytes));
-  });
+  connect(midi_sender_.get(), &MidiSender::Sent, this,
+          [this](int position, const QString& port, int bytes, int number, int total) {
+            if (total == 1)
+              ShowInfo(UiText(text::kMidiSent, position, port, bytes));
+            else
+              ShowInfo(UiText(text::kMidiSentOf, position, port, bytes, number, total));
+          });
   connect(midi_sender_.get(), &MidiSender::Failed, this, &LibraryWindow::ShowError);
+  connect(midi_capture_.get(), &MidiCapture::Waiting, this, [this](const QString& port) {
+    ShowInfo(UiText(text::kMidiWaiting, port, capture_slot_));
+  });
+  connect(midi_capture_.get(), &MidiCapture::OpenFailed, this, [this](const QString& reason) {
+    capture_slot_ = -1;
+    UpdateActions();
+    ShowError(reason);
+  });
   connect(midi_capture_.get(), &MidiCapture::Finished, this, &LibraryWindow::OnCaptured);
   ShowMidiChoice();
 }
@@ -47,6 +65,13 @@ void LibraryWindow::SetUpMidi() {
 bool LibraryWindow::capturing() const { return midi_capture_ && midi_capture_->running(); }
 
 void LibraryWindow::FillMidiMenu() {
+  // Never on this thread: a JACK server that does not answer would freeze
+  // the window. The last lists stay shown meanwhile, marked as being found.
+  midi_lister_->Refresh(midi_api_);
+  BuildMidiItems();
+}
+
+void LibraryWindow::BuildMidiItems() {
   QMenu* menu = ui_->menuMidi;
   qDeleteAll(midi_items_);
   midi_items_.clear();
@@ -57,10 +82,12 @@ void LibraryWindow::FillMidiMenu() {
     menu->insertAction(before, a);
     midi_items_.push_back(a);
   };
-
-  const auto opening = midi::MidiSystem::Open(midi_api_);
-  if (!opening.system) {
-    note(MidiText(wording::MidiErrorText(opening.error)));
+  if (midi_lister_->busy()) note(UiText(text::kMidiListing));
+  const MidiListing& listing = midi_lister_->last();
+  if (!midi_lister_->has_listed()) {
+    // Nothing known yet: the note above says it is being found.
+  } else if (!listing.found) {
+    note(listing.error);
   } else {
     // Each list with its choice checked; a chosen port that has gone stays
     // chosen, and is shown so.
@@ -84,21 +111,26 @@ void LibraryWindow::FillMidiMenu() {
       else if (ports.empty())
         note(UiText(text::kMidiNoPorts));
     };
-    list(text::kMidiOutputs, opening.system->OutputPorts(), &midi_output_);
-    list(text::kMidiInputs, opening.system->InputPorts(), &midi_input_);
+    list(text::kMidiOutputs, listing.outputs, &midi_output_);
+    list(text::kMidiInputs, listing.inputs, &midi_input_);
   }
   midi_items_.push_back(menu->insertSeparator(before));
 }
 
 void LibraryWindow::ShowMidiChoice() {
+  const MidiListing& listing = midi_lister_->last();
+  // The system in use, once known: the same ports mean other things on ALSA and JACK.
+  const QString system = listing.found ? UiText(text::kMidiSystemIs, listing.api == midi::MidiApi::kAlsa ? "ALSA" : "JACK")
+                                       : QString();
   if (midi_output_.empty() && midi_input_.empty()) {
-    ui_->midiLabel->clear();
+    ui_->midiLabel->setText(system);
     return;
   }
   const auto shown = [](const std::string& port) {
     return port.empty() ? UiText(text::kMidiNotChosen) : UiText(text::kMidiPortChosen, port);
   };
-  ui_->midiLabel->setText(UiText(text::kMidiChoice, shown(midi_output_), shown(midi_input_)));
+  const QString choice = UiText(text::kMidiChoice, shown(midi_output_), shown(midi_input_));
+  ui_->midiLabel->setText(system.isEmpty() ? choice : system + QStringLiteral(" · ") + choice);
 }
 
 std::optional<int> LibraryWindow::SelectedSlot() {
@@ -112,48 +144,61 @@ std::optional<int> LibraryWindow::SelectedSlot() {
 
 bool LibraryWindow::MidiPortChosen(const std::string& port, std::string_view not_chosen) {
   if (!port.empty()) return true;
-  // Without a MIDI system no port can be chosen: say that instead.
-  const auto opening = midi::MidiSystem::Open(midi_api_);
-  ShowError(opening.system ? UiText(not_chosen) : MidiText(wording::MidiErrorText(opening.error)));
+  // Without a MIDI system no port can be chosen: say that instead, as the
+  // last look found it (no MIDI call here).
+  const MidiListing& listing = midi_lister_->last();
+  ShowError(midi_lister_->has_listed() && !listing.found ? listing.error : UiText(not_chosen));
   return false;
 }
 
 void LibraryWindow::SendToMidi() {
-  const auto position = SelectedSlot();
-  if (!position || !MidiPortChosen(midi_output_, text::kMidiNoOutput)) return;
-  const auto message = Shown(model_.row(*position)).message;
-  if (!message) {
-    ShowError(UiText(text::kMidiUnknownMessage, *position));
+  const std::vector<int> selected = ui_->table->SelectedRows();
+  if (selected.empty()) {
+    ShowError(UiText(text::kNothingSelected));
     return;
   }
-  // What a read of the slot gives, up to its F7; bytes after that are never
-  // part of the message.
-  const auto sent = ReadBackView(*message);
-  if (!sent || !midi::IsWholeSysex(*sent, kMessageLength)) {
-    ShowError(UiText(wording::msg::kMidiNotSysex, *position, MidiText(MessageText(*message))));
-    return;
+  if (!MidiPortChosen(midi_output_, text::kMidiNoOutput)) return;
+  const auto messages = MidiMessagesOf(selected);
+  if (!messages) return;
+  SendMidiMessages(*messages);
+}
+
+std::optional<std::vector<OutgoingMessage>> LibraryWindow::MidiMessagesOf(const std::vector<int>& positions) {
+  std::vector<OutgoingMessage> out;
+  for (const int position : positions) {
+    const auto message = Shown(model_.row(position)).message;
+    if (!message) {
+      ShowError(UiText(text::kMidiUnknownMessage, position));
+      return std::nullopt;
+    }
+    // What a read of the slot gives, up to its F7; bytes after that are never
+    // part of the message.
+    const auto sent = ReadBackView(*message);
+    if (!sent || !midi::IsWholeSysex(*sent, kMessageLength)) {
+      ShowError(UiText(wording::msg::kMidiNotSysex, position, MidiText(MessageText(*message))));
+      return std::nullopt;
+    }
+    out.push_back({position, *sent});
   }
-  ShowInfo(UiText(text::kMidiSending, *position, MidiText(midi_output_)));
-  midi_sender_->Send(*position, midi_api_, midi_output_, *sent);
+  return out;
+}
+
+void LibraryWindow::SendMidiMessages(const std::vector<OutgoingMessage>& messages, std::chrono::milliseconds interval) {
+  if (messages.empty() || midi_output_.empty()) return;
+  if (messages.size() == 1)
+    ShowInfo(UiText(text::kMidiSending, messages.front().position, MidiText(midi_output_)));
+  else
+    ShowInfo(UiText(text::kMidiSendingMany, static_cast<int>(messages.size()), MidiText(midi_output_)));
+  midi_sender_->Send(messages, midi_api_, midi_output_, interval);
 }
 
 void LibraryWindow::CaptureFromMidi() {
   if (capturing() || transferring()) return;
   const auto position = SelectedSlot();
   if (!position || !MidiPortChosen(midi_input_, text::kMidiNoInput)) return;
-  const auto opening = midi::MidiSystem::Open(midi_api_);
-  if (!opening.system) {
-    ShowError(MidiText(wording::MidiErrorText(opening.error)));
-    return;
-  }
-  auto opened = opening.system->OpenInput(midi_input_);
-  if (!opened.port) {
-    ShowError(MidiText(wording::MidiErrorText(opened.error)));
-    return;
-  }
   capture_slot_ = *position;
-  ShowInfo(UiText(text::kMidiWaiting, MidiText(opened.port->name()), capture_slot_));
-  midi_capture_->Start(std::move(opened.port), kMessageLength);
+  ShowInfo(UiText(text::kMidiOpeningInput, MidiText(midi_input_)));
+  midi_capture_->Start(midi_api_, midi_input_, kMessageLength);
   UpdateActions();
 }
 

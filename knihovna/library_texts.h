@@ -106,6 +106,12 @@ inline constexpr std::string_view kMidiWaiting =
 inline constexpr std::string_view kMidiCaptured =
     "Do slotu {} zachycena zpráva z MIDI (bajtů: {}); do zařízení ji zapíše Zapsat změny (Ctrl+Return).";
 inline constexpr std::string_view kMidiCaptureEdit = "zachycení zprávy do slotu {}";
+inline constexpr std::string_view kMidiListing = "Zjišťuji MIDI porty…";
+inline constexpr std::string_view kMidiSystemIs = "MIDI: {}";
+inline constexpr std::string_view kMidiSentOf =
+    "Zpráva slotu {} odeslána na MIDI port „{}“ (bajtů: {}); zpráva {} z {}.";
+inline constexpr std::string_view kMidiSendingMany = "Odesílám zprávy {} slotů na MIDI port „{}“…";
+inline constexpr std::string_view kMidiOpeningInput = "Otevírám MIDI vstup „{}“…";
 
 // Closing.
 inline constexpr std::string_view kCloseDuringTransfer = "Probíhá přenos. Zastavit ho po dokončení slotu a zavřít okno?";

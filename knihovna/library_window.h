@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "knihovna/midi_sender.h"
 #include "knihovna/slot_table_model.h"
 #include "knihovna/transfer_worker.h"
 #include "midi/capture_result.h"
@@ -27,6 +28,7 @@ class LibraryWindow;
 namespace pelikor::knihovna {
 
 class MidiCapture;
+class MidiPortLister;
 class MidiSender;
 class WorkerThread;
 
@@ -55,6 +57,11 @@ class LibraryWindow : public QMainWindow {
   // A capture is waiting for a message from MIDI.
   [[nodiscard]] bool capturing() const;
 
+  // Sends messages to the chosen MIDI output in order, interval apart, on
+  // the sender's thread; progress and failure in the status line. Nothing
+  // when no output is chosen. For any part of the window that sends.
+  void SendMidiMessages(const std::vector<OutgoingMessage>& messages,
+                        std::chrono::milliseconds interval = kDefaultMidiInterval);
   // The MIDI system the MIDI menu and actions open (kAuto unless set).
   void SetMidiApi(midi::MidiApiChoice api) { midi_api_ = api; }
 
@@ -129,10 +136,15 @@ class LibraryWindow : public QMainWindow {
   void ShowProgress();
 
   void SetUpMidi();
-  // Lists the ports anew each time the MIDI menu opens.
+  // Asks for the ports anew each time the MIDI menu opens (on a thread of
+  // the lister's), and shows the last lists meanwhile.
   void FillMidiMenu();
+  void BuildMidiItems();
   void ShowMidiChoice();
   void SendToMidi();
+  // The selected slots' whole SysEx messages, in order; nullopt, and said,
+  // when one is unknown or no whole SysEx.
+  [[nodiscard]] std::optional<std::vector<OutgoingMessage>> MidiMessagesOf(const std::vector<int>& positions);
   void CaptureFromMidi();
   void StopCapture();
   void OnCaptured(const midi::CaptureResult& result);
@@ -174,6 +186,7 @@ class LibraryWindow : public QMainWindow {
   std::string midi_output_, midi_input_;
   QList<QObject*> midi_items_;  // the menu's port lists, made when it opens
   std::unique_ptr<MidiSender> midi_sender_;
+  std::unique_ptr<MidiPortLister> midi_lister_;
   std::unique_ptr<MidiCapture> midi_capture_;
   int capture_slot_ = -1;  // where the running capture puts its message
 };

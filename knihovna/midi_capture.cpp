@@ -1,5 +1,7 @@
 #include "knihovna/midi_capture.h"
 
+#include "wording/midi_text.h"
+
 namespace pelikor::knihovna {
 
 MidiCapture::~MidiCapture() {
@@ -7,13 +9,31 @@ MidiCapture::~MidiCapture() {
   if (thread_.joinable()) thread_.join();
 }
 
-void MidiCapture::Start(std::unique_ptr<midi::MidiInput> input, std::size_t limit) {
-  if (running_ || !input) return;
+void MidiCapture::Start(midi::MidiApiChoice api, const std::string& port, std::size_t limit) {
+  if (running_) return;
   running_ = true;
   // The last wait has posted its outcome and is ending: joining takes no time.
-  thread_ = std::jthread([this, limit, input = std::move(input)](std::stop_token stop) mutable {
-    midi::CaptureResult result = input->Capture(limit, std::nullopt, stop);
-    input.reset();  // here, not on the window's thread: closing talks to the MIDI system
+  if (thread_.joinable()) thread_.join();
+  thread_ = std::jthread([this, api, port, limit](std::stop_token stop) {
+    // Opened here: the MIDI system may take seconds to answer, or not answer.
+    const auto opening = midi::MidiSystem::Open(api, stop);
+    auto opened = opening.system ? opening.system->OpenInput(port) : midi::Opened<midi::MidiInput>{};
+    const midi::MidiError& error = opening.system ? opened.error : opening.error;
+    if (!opened.port) {
+      const QString reason = QString::fromStdString(wording::MidiErrorText(error));
+      QMetaObject::invokeMethod(
+          this,
+          [this, reason] {
+            running_ = false;
+            emit OpenFailed(reason);
+          },
+          Qt::QueuedConnection);
+      return;
+    }
+    const QString name = QString::fromStdString(opened.port->name());
+    QMetaObject::invokeMethod(this, [this, name] { emit Waiting(name); }, Qt::QueuedConnection);
+    midi::CaptureResult result = opened.port->Capture(limit, std::nullopt, stop);
+    opened.port.reset();  // here, not on the window's thread: closing talks to the MIDI system
     QMetaObject::invokeMethod(
         this,
         [this, result] {

@@ -7,10 +7,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+
+#include <QString>
 #include <thread>
 
 #include "midi/capture_result.h"
-#include "midi/midi_input.h"
+#include "midi/midi_system.h"
 
 namespace pelikor::knihovna {
 
@@ -22,16 +25,19 @@ class MidiCapture : public QObject {
   // Stops a wait still running and waits for its thread.
   ~MidiCapture() override;
 
-  // Waits on input, which is open already (so whatever is sent from now on
-  // counts), for the next SysEx message of at most limit bytes; the port
-  // closes when the wait ends. Nothing happens while a wait runs.
-  void Start(std::unique_ptr<midi::MidiInput> input, std::size_t limit);
+  // Opens the input port `port` of the system api on the wait's thread
+  // (Waiting says so, with the port's listed name, or OpenFailed says why
+  // not), then waits for the next SysEx message of at most limit bytes; the
+  // port closes when the wait ends. Nothing happens while a wait runs.
+  void Start(midi::MidiApiChoice api, const std::string& port, std::size_t limit);
   // Ends the wait; Finished then says kStopped (or what arrived just before).
   void Stop();
   // From Start until Finished has been emitted.
   [[nodiscard]] bool running() const { return running_; }
 
  signals:
+  void Waiting(const QString& port);
+  void OpenFailed(const QString& reason);  // running() is false by then
   void Finished(const pelikor::midi::CaptureResult& result);
 
  private:

@@ -3,6 +3,8 @@
 // The child finds the server through JACK_DEFAULT_SERVER, which the server
 // fixture sets in this process.
 
+#include <fstream>
+#include <thread>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 
 #include "sim/device_memory.h"
 #include "tests/midi/jack_server.h"
+#include "wording/messages.h"
 #include "tests/midi/midi_peer.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/sim_fixture.h"
@@ -182,12 +185,12 @@ TEST_F(CliMidi, CaptureRefusesTooLongAndBrokenMessagesAndWritesNothing) {
   const std::pair<std::vector<Bytes>, std::string> cases[] = {
       {{seventeen, good}, "Zpráva má 17 bajtů, slot pojme nejvýše 16."},
       {{{0xF0, 0x01, 0x90, 0x02, 0xF7}, good},
-       "Zpráva je poškozená: bajt 2 zprávy je 90, uvnitř zprávy smí stát jen 00 až 7F."},
+       "Zpráva je poškozená: chybí závěrečný bajt F7; po bajtech v počtu 2 ji přerušila jiná zpráva (bajt 90)."},
       {{{0xF0, 0x01, 0x02, 0xF0, 0x03, 0xF7}, good},
        "Zpráva je poškozená: bajt 3 zprávy je F0, nová zpráva začala dřív, než předchozí skončila bajtem F7."},
-      // Cut off by a note: JACK hands it over with what follows, up to an F7.
+      // Cut off by a note: the missing F7 is named.
       {{{0xF0, 0x01, 0x02}, {0x90, 0x40, 0x7F}, good},
-       "Zpráva je poškozená: bajt 3 zprávy je 90, uvnitř zprávy smí stát jen 00 až 7F."},
+       "Zpráva je poškozená: chybí závěrečný bajt F7; po bajtech v počtu 3 ji přerušila jiná zpráva (bajt 90)."},
   };
   for (const auto& [sent, said] : cases) {
     SCOPED_TRACE(said);
@@ -226,9 +229,10 @@ TEST_F(CliMidi, AStopOrATimeoutEndsTheWaitAndTheConnection) {
 
 TEST_F(CliMidi, AMidiPortThatIsNotThereFailsBeforeTheDeviceIsTouched) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"send", "2", "--midi", "no-such:port"}, "MIDI port „no-such:port“ neexistuje."},
-      {{"capture", "2", "--midi", MidiPeer::kReceives}, "MIDI port „peer-in:from_pelikor“ neexistuje."},  // an output
-      {{"send", "2", "--midi", "7"}, "MIDI port „7“ neexistuje."},
+      {{"send", "2", "--midi", "no-such:port"}, "MIDI port „no-such:port“ neexistuje. Možné porty: „peer-in:from_pelikor“."},
+      {{"capture", "2", "--midi", MidiPeer::kReceives},  // an output
+       "MIDI port „peer-in:from_pelikor“ neexistuje. Možné porty: „peer-out:to_pelikor“."},
+      {{"send", "2", "--midi", "7"}, "MIDI port „7“ neexistuje. Možné porty: „peer-in:from_pelikor“."},
   };
   for (const auto& [args, said] : cases) {
     const CliRun r = Cmd(args);
@@ -236,6 +240,52 @@ TEST_F(CliMidi, AMidiPortThatIsNotThereFailsBeforeTheDeviceIsTouched) {
     EXPECT_EQ(r.err, "pelikor-cli: " + said + "\n");
   }
   EXPECT_TRUE(device->Lines().empty());
+}
+
+// Sends SIGINT once the program takes it as a stop (it blocks the signal in
+// every thread and waits for it): before that, SIGINT would simply kill it.
+void StopOnceSignalsAreTaken(pid_t pid) {
+  for (int i = 0; i < 10000; ++i) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("SigBlk:") && (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0) {
+        kill(pid, SIGINT);
+        return;
+      }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// A server that stopped answering (SIGSTOP): a stop still ends the program
+// at once, and without one each command ends at its time limit.
+TEST_F(CliMidi, AStoppedServerHoldsNoCommandBeyondAStopOrItsLimit) {
+  server->Pause();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"midi-ports"}, std::vector<std::string>{"send", "2", "--midi", MidiPeer::kReceives},
+        std::vector<std::string>{"capture", "2", "--midi", MidiPeer::kSends, "--timeout", "2"}}) {
+    SCOPED_TRACE(args.front());
+    const CliRun stopped = RunCli(std::vector<std::string>{"--port", device->Path()} + args + kOnJack,
+                                  [](pid_t pid) { StopOnceSignalsAreTaken(pid); });
+    EXPECT_EQ(stopped.code, 4) << stopped.err;
+    EXPECT_EQ(stopped.err, "pelikor-cli: Práce s MIDI byla přerušena.\n");
+    const CliRun limited = Cmd(args);
+    EXPECT_EQ(limited.code, 1);
+    EXPECT_EQ(limited.err, std::string("pelikor-cli: ") + std::string(wording::msg::kMidiNoAnswer) + "\n");
+  }
+  server->Resume();
+  EXPECT_TRUE(device->Lines().empty());
+}
+
+// The server killed before the message was handed over: never "odeslána".
+TEST_F(CliMidi, ASendToAServerThatWasKilledFailsWithTheReason) {
+  const CliRun r = Cmd({"send", "2", "--midi", MidiPeer::kReceives});
+  EXPECT_EQ(r.code, 0) << r.err;  // alive: sent
+  server->Stop();
+  const CliRun gone = Cmd({"send", "2", "--midi", MidiPeer::kReceives});
+  EXPECT_EQ(gone.code, 1);
+  EXPECT_EQ(gone.out.find("odeslána"), std::string::npos) << gone.out;
+  static auto* kept = new std::vector<std::unique_ptr<MidiPeer>>;
+  kept->push_back(std::move(peer));
 }
 
 // No MIDI system at all: said where MIDI is used, and nothing else minds.
@@ -255,7 +305,10 @@ TEST(CliWithoutMidi, NoMidiSystemIsSaidWhereMidiIsUsedAndTheRestWorks) {
   for (const auto& args : runs) {
     const CliRun r = RunCli(args);
     EXPECT_EQ(r.code, 1) << args.back();
-    EXPECT_EQ(r.err, "pelikor-cli: MIDI není k dispozici (neběží ALSA ani JACK).\n");
+    // Only Czech reaches the terminal, and for the system that was asked for.
+    const bool jack = args.back() == "jack";
+    EXPECT_EQ(r.err, jack ? "pelikor-cli: MIDI JACK není k dispozici (server JACK neběží).\n"
+                          : "pelikor-cli: MIDI není k dispozici (neběží ALSA ani JACK).\n");
     EXPECT_EQ(r.out, "");
   }
   EXPECT_TRUE(device->Lines().empty());
