@@ -43,8 +43,9 @@ int main(int argc, char** argv) {
   using namespace pelikor::cli;
   PrepareConsole();
   StdConsole console;
-  // A capture's wait ends at once and says so itself.
-  std::atomic<bool> say_stopping{true};
+  // Said only once slots are being carried: MIDI waits (a capture's, an
+  // open's) end at once and say so themselves.
+  std::atomic<bool> say_stopping{false};
   // Before any other thread exists, so that none of them takes the signals.
   StopSignals signals([&] {
     if (say_stopping) console.Err(wording::msg::kStopping);
@@ -60,21 +61,19 @@ int main(int argc, char** argv) {
   }
   // A MIDI wait ends at once at a stop, and says so itself.
   if (plan->command == CommandKind::kMidiPorts) {
-    say_stopping = false;
     return Finish(static_cast<int>(ListMidiPorts(plan->midi_system, console, signals.token())));
   }
   if (const auto refused = CheckTarget(*plan, console)) return static_cast<int>(*refused);
   // MIDI first: a missing MIDI system or port fails before the device is touched.
-  say_stopping = false;
   auto midi = OpenMidiPorts(*plan, console, signals.token());
   if (!midi) return Finish(static_cast<int>(midi.error()));
-  say_stopping = plan->command != CommandKind::kCapture;
 
   std::unique_ptr<TracePrinter> trace = request->trace ? std::make_unique<TracePrinter>() : nullptr;
   DeviceLink link;
   link.SetTrace(trace.get());
   const auto greeting = ConnectTo(link, request->port, console);
   if (!greeting) return Finish(static_cast<int>(greeting.error()));
+  say_stopping = plan->command != CommandKind::kCapture;
   const Exit done = Carry(*plan, link, *greeting, console, signals.token(), *midi);
   *midi = MidiPorts{};  // closed here, within their time limit, before Finish looks
   return Finish(static_cast<int>(done));

@@ -62,11 +62,23 @@ struct MidiOnJack {
   std::unique_ptr<MidiPeer> peer;  // after the server, so gone before it
 };
 
-// The MIDI menu as the user opens it (its lists are made then), and closes it.
-QMenu* OpenMidiMenu(WindowOnSim& s) {
+bool StillListing(QMenu* menu) {
+  for (QAction* a : menu->actions())
+    if (a->text() == Tr(text::kMidiListing)) return true;
+  return false;
+}
+
+// The MIDI menu as the user opens it (its lists are asked for then, and
+// shown once found), and closes it.
+QMenu* OpenMidiMenuAtOnce(WindowOnSim& s) {
   QMenu* menu = s.window->controls().menuMidi;
   s.Key(Qt::Key_M, Qt::AltModifier);
   if (!QTest::qWaitFor([menu] { return menu->isVisible(); })) qWarning("the MIDI menu did not open");
+  return menu;
+}
+QMenu* OpenMidiMenu(WindowOnSim& s) {
+  QMenu* menu = OpenMidiMenuAtOnce(s);
+  if (!QTest::qWaitFor([menu] { return !StillListing(menu); }, 15000)) qWarning("the MIDI ports were not listed");
   return menu;
 }
 void CloseMenu(WindowOnSim& s, QMenu* menu) {
@@ -115,7 +127,7 @@ void ChoosePeerPorts(WindowOnSim& s) {
   inputs[static_cast<int>(Texts(inputs).indexOf(MidiPeer::kSends))]->trigger();
   CloseMenu(s, menu);
   QCOMPARE(s.window->controls().midiLabel->text(),
-           QString("MIDI výstup: „%1“ · vstup: „%2“").arg(MidiPeer::kReceives, MidiPeer::kSends));
+           QString("MIDI: JACK · MIDI výstup: „%1“ · vstup: „%2“").arg(MidiPeer::kReceives, MidiPeer::kSends));
   // Opened again, the lists are made anew with the choice checked.
   menu = OpenMidiMenu(s);
   for (QAction* a : PortItems(menu, text::kMidiOutputs) + PortItems(menu, text::kMidiInputs))
@@ -145,7 +157,7 @@ void StartCapture(WindowOnSim& s, int row) {
   SelectRow(s, row);
   s.Key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
   QVERIFY2(s.window->capturing(), qPrintable(s.window->statusMessage()));
-  QCOMPARE(s.window->statusMessage(), Tr(text::kMidiWaiting, MidiPeer::kSends, row));
+  QTRY_COMPARE_WITH_TIMEOUT(s.window->statusMessage(), Tr(text::kMidiWaiting, MidiPeer::kSends, row), 10000);
 }
 
 }  // namespace
@@ -159,6 +171,8 @@ class LibraryMidiTest : public QObject {
   void badMessagesAreRefusedAndTheSlotKept();
   void escapeEndsTheWait();
   void withoutAMidiSystemTheWindowStillWorks();
+  void aStoppedServerNeverHoldsTheWindow();
+  void aCaptureEndsWhenTheSenderQuits();
 };
 
 void LibraryMidiTest::sendsTheSelectedSlotsMessageByteForByte() {
@@ -283,13 +297,12 @@ void LibraryMidiTest::badMessagesAreRefusedAndTheSlotKept() {
   const Case cases[] = {
       {"twenty bytes", {{0xFE}, twenty}, "Zpráva má 20 bajtů, slot pojme nejvýše 16."},
       {"a status byte inside", {{0xF0, 0x01, 0x90, 0x02, 0xF7}},
-       "Zpráva je poškozená: bajt 2 zprávy je 90, uvnitř zprávy smí stát jen 00 až 7F."},
+       "Zpráva je poškozená: chybí závěrečný bajt F7; po bajtech v počtu 2 ji přerušila jiná zpráva (bajt 90)."},
       {"F0 before F7", {{0xF0, 0x01, 0x02, 0xF0, 0x03, 0xF7}},
        "Zpráva je poškozená: bajt 3 zprávy je F0, nová zpráva začala dřív, než předchozí skončila bajtem F7."},
-      // JACK holds a SysEx back until an F7 comes, then hands the cut-off
-      // message over together with what followed it.
-      {"no F7, a note next", {{0xF0, 0x01, 0x02}, {0x90, 0x40, 0x7F}, kIdentity},
-       "Zpráva je poškozená: bajt 3 zprávy je 90, uvnitř zprávy smí stát jen 00 až 7F."},
+      // Named at once, with nothing after the note.
+      {"no F7, a note next", {{0xF0, 0x01, 0x02}, {0x90, 0x40, 0x7F}},
+       "Zpráva je poškozená: chybí závěrečný bajt F7; po bajtech v počtu 3 ji přerušila jiná zpráva (bajt 90)."},
   };
   for (const Case& c : cases) {
     StartCapture(s, 3);
@@ -331,6 +344,40 @@ void LibraryMidiTest::escapeEndsTheWait() {
   QTRY_COMPARE_WITH_TIMEOUT(Data(*s.window, 1), Hex(kIdentity), 10000);
   StartCapture(s, 2);
   s.window.reset();
+}
+
+// The menu opens at once against a server that does not answer, says that
+// the ports are being found, and then that the system did not answer.
+void LibraryMidiTest::aStoppedServerNeverHoldsTheWindow() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  jack.server->Pause();
+  QMenu* menu = OpenMidiMenuAtOnce(s);
+  QVERIFY(StillListing(menu));
+  QTRY_VERIFY_WITH_TIMEOUT(!StillListing(menu), 20000);
+  QStringList disabled;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator() && !a->isEnabled()) disabled << a->text();
+  QCOMPARE(disabled, QStringList{Tr(wording::msg::kMidiNoAnswer)});
+  CloseMenu(s, menu);
+  jack.server->Resume();
+}
+
+void LibraryMidiTest::aCaptureEndsWhenTheSenderQuits() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  StartCapture(s, 4);
+  if (QTest::currentTestFailed()) return;
+  jack.peer.reset();
+  QTRY_VERIFY_WITH_TIMEOUT(!s.window->capturing(), 10000);
+  QCOMPARE(s.window->statusMessage(), Tr(wording::msg::kCapturePortGone));
+  QCOMPARE(s.window->undoStack().count(), 0);
 }
 
 void LibraryMidiTest::withoutAMidiSystemTheWindowStillWorks() {
