@@ -52,9 +52,15 @@ Result<MidiPorts, Exit> OpenMidiPorts(const Plan& plan, Console& console, std::s
     ports.output = std::move(opened.port);
     error = std::move(opened.error);
   } else {
+    // The input first: listening before the request goes out.
     auto opened = opening.system->OpenInput(plan.midi);
     ports.input = std::move(opened.port);
     error = std::move(opened.error);
+    if (error.ok() && !plan.request.empty()) {
+      auto to = opening.system->OpenOutput(plan.to);
+      ports.request_to = std::move(to.port);
+      error = std::move(to.error);
+    }
   }
   if (!error.ok()) return Fail(Failure(error, console));
   return ports;

@@ -19,6 +19,7 @@ namespace pelikor::cli {
 struct MidiPorts {
   std::unique_ptr<midi::MidiOutput> output;  // send
   std::unique_ptr<midi::MidiInput> input;    // capture: what arrives from the moment it opens waits
+  std::unique_ptr<midi::MidiOutput> request_to;  // capture --request: where the request goes
 };
 
 // midi-ports: which system is in use, then its outputs and its inputs, each
