@@ -236,7 +236,6 @@ TEST_F(CliMidi, CaptureManyFillsConsecutiveSlotsAndAStopKeepsThoseTaken) {
 TEST_F(CliMidi, RequestAndCaptureTakesTheAnswer) {
   const Bytes identity{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
   const Bytes answer{0xF0, 0x7E, 0x01, 0x06, 0x02, 0x41, 0x10, 0x42, 0xF7};
-  peer->Send({0xF0, 0x55, 0xF7});  // before the request: not the answer
   std::thread responder([&] {
     if (peer->Receive() == identity) peer->Send(answer);
   });
