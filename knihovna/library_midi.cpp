@@ -4,6 +4,8 @@
 // start-up: the window works without one.
 
 #include <QActionGroup>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <algorithm>
@@ -12,10 +14,13 @@
 #include "knihovna/library_texts.h"
 #include "knihovna/library_window.h"
 #include "knihovna/midi_capture.h"
+#include "knihovna/midi_memory.h"
+#include "knihovna/midi_monitor.h"
 #include "knihovna/midi_port_lister.h"
 #include "knihovna/midi_sender.h"
 #include "knihovna/slot_text.h"
 #include "midi/sysex_check.h"
+#include "slots/slot_text_codec.h"
 #include "ui_library_window.h"
 #include "wording/messages.h"
 #include "wording/midi_text.h"
@@ -38,10 +43,13 @@ void LibraryWindow::SetUpMidi() {
   connect(ui_->menuMidi, &QMenu::aboutToShow, this, &LibraryWindow::FillMidiMenu);
   connect(midi_lister_.get(), &MidiPortLister::Listed, this, [this] {
     ShowMidiChoice();
+    SayRememberedMidiGone();
     if (ui_->menuMidi->isVisible()) BuildMidiItems();
   });
   connect(ui_->actionMidiSend, &QAction::triggered, this, &LibraryWindow::SendToMidi);
   connect(ui_->actionMidiCapture, &QAction::triggered, this, &LibraryWindow::CaptureFromMidi);
+  connect(ui_->actionMidiRequest, &QAction::triggered, this, &LibraryWindow::RequestFromMidi);
+  connect(ui_->actionMidiMonitor, &QAction::triggered, this, &LibraryWindow::ShowMidiMonitor);
   connect(midi_sender_.get(), &MidiSender::Sent, this,
           [this](int position, const QString& port, int bytes, int number, int total) {
             if (total == 1)
@@ -51,15 +59,48 @@ void LibraryWindow::SetUpMidi() {
           });
   connect(midi_sender_.get(), &MidiSender::Failed, this, &LibraryWindow::ShowError);
   connect(midi_capture_.get(), &MidiCapture::Waiting, this, [this](const QString& port) {
-    ShowInfo(UiText(text::kMidiWaiting, port, capture_slot_));
+    capture_port_ = port.toStdString();
+    ShowCaptureWaiting();
   });
+  connect(midi_capture_.get(), &MidiCapture::RequestSent, this, [this](const QString& port) {
+    ShowInfo(UiText(text::kMidiRequestSent, port, MidiText(capture_port_), capture_slot_));
+  });
+  connect(midi_capture_.get(), &MidiCapture::Taken, this, &LibraryWindow::OnTaken);
   connect(midi_capture_.get(), &MidiCapture::OpenFailed, this, [this](const QString& reason) {
     capture_slot_ = -1;
+    capture_slots_.clear();
     UpdateActions();
     ShowError(reason);
   });
   connect(midi_capture_.get(), &MidiCapture::Finished, this, &LibraryWindow::OnCaptured);
+  // The ports of the last run, by name; whether they are there now is
+  // looked up at once, on the lister's thread.
+  const RememberedPorts remembered = LoadMidiPorts();
+  midi_output_ = remembered_output_ = remembered.output;
+  midi_input_ = remembered_input_ = remembered.input;
+  if (!midi_output_.empty() || !midi_input_.empty()) midi_lister_->Refresh(midi_api_);
   ShowMidiChoice();
+}
+
+void LibraryWindow::RememberMidiPorts() {
+  SaveMidiPorts({midi_output_, midi_input_});
+  remembered_output_.clear();
+  remembered_input_.clear();
+}
+
+void LibraryWindow::SayRememberedMidiGone() {
+  const MidiListing& listing = midi_lister_->last();
+  if (!listing.found) return;
+  const auto missing = [](const std::string& port, const std::vector<std::string>& ports) {
+    return !port.empty() && std::find(ports.begin(), ports.end(), port) == ports.end();
+  };
+  // Said once, after the first listing that could tell.
+  if (missing(remembered_output_, listing.outputs))
+    ShowError(UiText(text::kMidiRememberedGone, MidiText(remembered_output_)));
+  else if (missing(remembered_input_, listing.inputs))
+    ShowError(UiText(text::kMidiRememberedGone, MidiText(remembered_input_)));
+  remembered_output_.clear();
+  remembered_input_.clear();
 }
 
 bool LibraryWindow::capturing() const { return midi_capture_ && midi_capture_->running(); }
@@ -101,7 +142,9 @@ void LibraryWindow::BuildMidiItems() {
         a->setChecked(port == *chosen);
         connect(a, &QAction::triggered, this, [this, chosen, port] {
           *chosen = port;
+          RememberMidiPorts();
           ShowMidiChoice();
+          if (monitor_ && chosen == &midi_input_) monitor_->Listen(midi_api_, midi_input_);
         });
         menu->insertAction(before, a);
       };
@@ -192,35 +235,106 @@ void LibraryWindow::SendMidiMessages(const std::vector<OutgoingMessage>& message
   midi_sender_->Send(messages, midi_api_, midi_output_, interval);
 }
 
-void LibraryWindow::CaptureFromMidi() {
+void LibraryWindow::CaptureFromMidi() { StartMidiCapture({}); }
+
+void LibraryWindow::RequestFromMidi() {
   if (capturing() || transferring()) return;
-  const auto position = SelectedSlot();
-  if (!position || !MidiPortChosen(midi_input_, text::kMidiNoInput)) return;
-  capture_slot_ = *position;
+  if (ui_->table->SelectedRows().empty()) {
+    ShowError(UiText(text::kNothingSelected));
+    return;
+  }
+  if (!MidiPortChosen(midi_output_, text::kMidiNoOutput) || !MidiPortChosen(midi_input_, text::kMidiNoInput)) return;
+  bool ok = false;
+  const QString typed = QInputDialog::getText(this, UiText(text::kMidiRequestTitle),
+                                              UiText(text::kMidiRequestLabel, MidiText(midi_output_)),
+                                              QLineEdit::Normal, last_request_, &ok);
+  if (!ok) return;
+  const auto bytes = ParseMessageHex(typed.toStdString());
+  if (!bytes || !midi::IsWholeSysex(*bytes, kMessageLength)) {
+    ShowError(UiText(text::kMidiBadRequest, typed));
+    return;
+  }
+  last_request_ = typed;
+  StartMidiCapture(*bytes);
+}
+
+void LibraryWindow::StartMidiCapture(const std::vector<std::uint8_t>& request) {
+  if (capturing() || transferring()) return;
+  const std::vector<int> selected = ui_->table->SelectedRows();
+  if (selected.empty()) {
+    ShowError(UiText(text::kNothingSelected));
+    return;
+  }
+  if (!MidiPortChosen(midi_input_, text::kMidiNoInput)) return;
+  // Several rows selected: one message into each, in order.
+  capture_slots_ = selected;
+  capture_slot_ = selected.front();
+  CaptureJob job;
+  job.api = midi_api_;
+  job.input = midi_input_;
+  job.limit = kMessageLength;
+  job.count = static_cast<int>(selected.size());
+  job.request = request;
+  job.request_to = midi_output_;
   ShowInfo(UiText(text::kMidiOpeningInput, MidiText(midi_input_)));
-  midi_capture_->Start(midi_api_, midi_input_, kMessageLength);
+  midi_capture_->Start(std::move(job));
   UpdateActions();
+}
+
+void LibraryWindow::ShowCaptureWaiting() {
+  const int total = static_cast<int>(capture_slots_.size());
+  if (total <= 1)
+    ShowInfo(UiText(text::kMidiWaiting, MidiText(capture_port_), capture_slot_));
+  else
+    ShowInfo(UiText(text::kMidiWaitingMany, MidiText(capture_port_), capture_taken_ + 1, total, capture_slot_));
+}
+
+void LibraryWindow::OnTaken(int number, int total, const std::vector<std::uint8_t>& bytes) {
+  const int position = capture_slots_[static_cast<std::size_t>(number - 1)];
+  // Each message its own edit: one Ctrl+Z takes back one message.
+  model_.Push(UiText(text::kMidiCaptureEdit, position), SetFields(model_.rows(), position, SlotCells{std::nullopt, bytes}));
+  ui_->table->scrollTo(model_.index(position, SlotTableModel::kData));
+  if (monitor_) monitor_->MarkTaken(bytes, position);
+  capture_taken_ = number;
+  if (number < total) {
+    capture_slot_ = capture_slots_[static_cast<std::size_t>(number)];
+    ShowCaptureWaiting();
+  }
 }
 
 void LibraryWindow::StopCapture() {
   if (capturing()) midi_capture_->Stop();
 }
 
-void LibraryWindow::OnCaptured(const midi::CaptureResult& result) {
-  const int position = std::exchange(capture_slot_, -1);
+void LibraryWindow::OnCaptured(const midi::CaptureResult& result, int taken) {
+  const std::vector<int> filled = std::exchange(capture_slots_, {});
+  capture_slot_ = -1;
+  capture_taken_ = 0;
   UpdateActions();
-  if (!result.ok()) {
-    if (result.status == midi::CaptureStatus::kStopped)
-      ShowInfo(MidiText(wording::CaptureText(result)));
-    else
-      ShowError(MidiText(wording::CaptureText(result)));
+  const int total = static_cast<int>(filled.size());
+  if (taken > 0) ui_->table->SelectRowRange(filled.front(), filled[static_cast<std::size_t>(taken - 1)] - filled.front() + 1);
+  if (result.ok() && total == 1) {
+    ShowInfo(UiText(text::kMidiCaptured, filled.front(), result.bytes.size()));
     return;
   }
-  model_.Push(UiText(text::kMidiCaptureEdit, position),
-              SetFields(model_.rows(), position, SlotCells{std::nullopt, result.bytes}));
-  ui_->table->SelectRowRange(position, 1);
-  ui_->table->scrollTo(model_.index(position, SlotTableModel::kData));
-  ShowInfo(UiText(text::kMidiCaptured, position, result.bytes.size()));
+  if (result.ok()) {
+    ShowInfo(UiText(text::kMidiCapturedMany, taken, total));
+    return;
+  }
+  // Those taken stay as edits; what ended the rest is said.
+  QString why = MidiText(wording::CaptureText(result));
+  if (taken > 0) why += QStringLiteral(" ") + UiText(text::kMidiCapturedSoFar, taken, total);
+  if (result.status == midi::CaptureStatus::kStopped)
+    ShowInfo(why);
+  else
+    ShowError(why);
+}
+
+void LibraryWindow::ShowMidiMonitor() {
+  if (!monitor_) monitor_ = new MidiMonitor(this);
+  monitor_->Listen(midi_api_, midi_input_);
+  monitor_->show();
+  monitor_->raise();
 }
 
 }  // namespace pelikor::knihovna

@@ -28,6 +28,7 @@ class LibraryWindow;
 namespace pelikor::knihovna {
 
 class MidiCapture;
+class MidiMonitor;
 class MidiPortLister;
 class MidiSender;
 class WorkerThread;
@@ -147,7 +148,21 @@ class LibraryWindow : public QMainWindow {
   [[nodiscard]] std::optional<std::vector<OutgoingMessage>> MidiMessagesOf(const std::vector<int>& positions);
   void CaptureFromMidi();
   void StopCapture();
-  void OnCaptured(const midi::CaptureResult& result);
+  // Asks for a request message, sends it to the chosen output once the
+  // input listens, and captures the answer into the selected slot(s).
+  void RequestFromMidi();
+  // Captures one message into each selected slot in turn, after sending
+  // request first when it is not empty.
+  void StartMidiCapture(const std::vector<std::uint8_t>& request);
+  void ShowCaptureWaiting();
+  void OnTaken(int number, int total, const std::vector<std::uint8_t>& bytes);
+  void OnCaptured(const midi::CaptureResult& result, int taken);
+  // The MIDI monitor window, made on first use.
+  void ShowMidiMonitor();
+  // Remembers the chosen ports, and after a listing says once which
+  // remembered one is not there now.
+  void RememberMidiPorts();
+  void SayRememberedMidiGone();
   // The first selected row; nullopt, and said, when none is.
   [[nodiscard]] std::optional<int> SelectedSlot();
   // False, and said, when port is empty: that it is not chosen, or that no
@@ -188,7 +203,13 @@ class LibraryWindow : public QMainWindow {
   std::unique_ptr<MidiSender> midi_sender_;
   std::unique_ptr<MidiPortLister> midi_lister_;
   std::unique_ptr<MidiCapture> midi_capture_;
-  int capture_slot_ = -1;  // where the running capture puts its message
+  int capture_slot_ = -1;  // where the running capture puts its next message
+  std::vector<int> capture_slots_;  // all the slots the running capture fills, in order
+  int capture_taken_ = 0;
+  std::string capture_port_;  // the input the running capture listens to, as listed
+  QString last_request_ = QStringLiteral("F0 7E 7F 06 01 F7");  // an identity request
+  std::string remembered_output_, remembered_input_;  // from the last run, until a listing has been seen
+  MidiMonitor* monitor_ = nullptr;  // owned by the window (a child)
 };
 
 }  // namespace pelikor::knihovna

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   const auto app =
       StartWindowProgram({"pelikor-knihovna", "xvfb-run -a ./run --knihovna", ":/icons/pelikor.png"}, argc, argv);
   if (!app) return 1;
+  QCoreApplication::setOrganizationName(QStringLiteral("pelikor"));  // settings: ~/.config/pelikor/
   auto window = std::make_unique<pelikor::knihovna::LibraryWindow>(PortArgument());
   QuitSignals quit([&window] {
     window->QuitBySignal();

@@ -9,38 +9,52 @@ MidiCapture::~MidiCapture() {
   if (thread_.joinable()) thread_.join();
 }
 
-void MidiCapture::Start(midi::MidiApiChoice api, const std::string& port, std::size_t limit) {
+void MidiCapture::Start(CaptureJob job) {
   if (running_) return;
   running_ = true;
-  // The last wait has posted its outcome and is ending: joining takes no time.
+  // The last job has posted its outcome and is ending: joining takes no time.
   if (thread_.joinable()) thread_.join();
-  thread_ = std::jthread([this, api, port, limit](std::stop_token stop) {
+  thread_ = std::jthread([this, job = std::move(job)](std::stop_token stop) {
+    const auto post = [this](auto f) { QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection); };
+    const auto refuse = [&](const midi::MidiError& e) {
+      const QString reason = QString::fromStdString(wording::MidiErrorText(e));
+      post([this, reason] {
+        running_ = false;
+        emit OpenFailed(reason);
+      });
+    };
     // Opened here: the MIDI system may take seconds to answer, or not answer.
-    const auto opening = midi::MidiSystem::Open(api, stop);
-    auto opened = opening.system ? opening.system->OpenInput(port) : midi::Opened<midi::MidiInput>{};
-    const midi::MidiError& error = opening.system ? opened.error : opening.error;
-    if (!opened.port) {
-      const QString reason = QString::fromStdString(wording::MidiErrorText(error));
-      QMetaObject::invokeMethod(
-          this,
-          [this, reason] {
-            running_ = false;
-            emit OpenFailed(reason);
-          },
-          Qt::QueuedConnection);
-      return;
+    const auto opening = midi::MidiSystem::Open(job.api, stop);
+    if (!opening.system) return refuse(opening.error);
+    auto input = opening.system->OpenInput(job.input);
+    if (!input.port) return refuse(input.error);
+    const QString name = QString::fromStdString(input.port->name());
+    post([this, name] { emit Waiting(name); });
+    if (!job.request.empty()) {
+      // The input listens already: an answer however fast is not lost.
+      auto to = opening.system->OpenOutput(job.request_to);
+      midi::MidiError e = to.error;
+      if (to.port) {
+        input.port->DiscardPending();
+        e = to.port->Send(job.request);
+      }
+      if (!e.ok()) return refuse(e);
+      const QString to_name = QString::fromStdString(to.port->name());
+      post([this, to_name] { emit RequestSent(to_name); });
     }
-    const QString name = QString::fromStdString(opened.port->name());
-    QMetaObject::invokeMethod(this, [this, name] { emit Waiting(name); }, Qt::QueuedConnection);
-    midi::CaptureResult result = opened.port->Capture(limit, std::nullopt, stop);
-    opened.port.reset();  // here, not on the window's thread: closing talks to the MIDI system
-    QMetaObject::invokeMethod(
-        this,
-        [this, result] {
-          running_ = false;
-          emit Finished(result);
-        },
-        Qt::QueuedConnection);
+    midi::CaptureResult result;
+    int taken = 0;
+    while (taken < job.count) {
+      result = input.port->Capture(job.limit, std::nullopt, stop);
+      if (!result.ok()) break;
+      ++taken;
+      post([this, taken, total = job.count, bytes = result.bytes] { emit Taken(taken, total, bytes); });
+    }
+    input.port.reset();  // here, not on the window's thread: closing talks to the MIDI system
+    post([this, result, taken] {
+      running_ = false;
+      emit Finished(result, taken);
+    });
   });
 }
 

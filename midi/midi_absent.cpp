@@ -45,6 +45,10 @@ CaptureResult MidiInput::Capture(std::size_t limit, std::optional<std::chrono::m
 }
 void MidiInput::DiscardPending() {}
 const std::string& MidiInput::name() const { return impl_->name; }
+std::optional<std::vector<std::uint8_t>> MidiInput::NextPiece(std::chrono::milliseconds, std::stop_token) {
+  return std::nullopt;
+}
+bool MidiInput::gone() const { return true; }
 Opened<MidiInput> MidiInput::Open(MidiApi, std::string_view, std::stop_token) { return {nullptr, None()}; }
 
 }  // namespace pelikor::midi

@@ -27,6 +27,8 @@ struct Inbox {
   // queues the piece, the lock is held briefly.
   void Arrived(std::span<const std::uint8_t> piece) {
     if (piece.empty()) return;
+    // Clock and active sensing come many times a second and carry nothing here.
+    if (piece.size() == 1 && (piece[0] == 0xF8 || piece[0] == 0xFE)) return;
     {
       std::lock_guard lock(mutex);
       pending_bytes += piece.size();
@@ -107,6 +109,21 @@ void MidiInput::DiscardPending() {
   inbox.pending.clear();
   inbox.pending_bytes = 0;
   impl_->assembler.reset();
+}
+
+bool MidiInput::gone() const {
+  const auto& jack = impl_->jack;
+  return jack && (jack->shut_down() || !jack->connected());
+}
+
+std::optional<std::vector<std::uint8_t>> MidiInput::NextPiece(std::chrono::milliseconds wait, std::stop_token stop) {
+  Inbox& inbox = *impl_->inbox;
+  std::unique_lock lock(inbox.mutex);
+  if (!inbox.arrived.wait_for(lock, stop, wait, [&] { return !inbox.pending.empty(); })) return std::nullopt;
+  std::vector<std::uint8_t> piece = std::move(inbox.pending.front());
+  inbox.pending.pop_front();
+  inbox.pending_bytes -= piece.size();
+  return piece;
 }
 
 CaptureResult MidiInput::Capture(std::size_t limit, std::optional<std::chrono::milliseconds> timeout,

@@ -13,6 +13,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "midi/capture_result.h"
 #include "midi/midi_error.h"
@@ -51,6 +52,15 @@ class MidiInput {
   // received included; for a capture of only what comes next. Not while a
   // Capture runs.
   void DiscardPending();
+
+  // For a monitor, instead of Capture (never both on one port): the next
+  // piece of input as it arrived, all traffic alike (real-time clock and
+  // active sensing excepted), waiting at most wait; nullopt when nothing
+  // came by then, on stop, or once gone() is true.
+  [[nodiscard]] std::optional<std::vector<std::uint8_t>> NextPiece(std::chrono::milliseconds wait,
+                                                                   std::stop_token stop = {});
+  // On JACK: the port listened to, or the server, has gone away.
+  [[nodiscard]] bool gone() const;
 
   // The port's name as the system lists it.
   [[nodiscard]] const std::string& name() const;

@@ -6,15 +6,22 @@
 
 #include <unistd.h>
 
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
+
+#include <thread>
 
 #include <cstdlib>
 
 #include "core/hex_text.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
+#include "knihovna/midi_monitor.h"
 #include "knihovna/slot_table_view.h"
 #include "knihovna/slot_text.h"
 #include "knihovna_fixture.h"
@@ -173,6 +180,16 @@ class LibraryMidiTest : public QObject {
   void withoutAMidiSystemTheWindowStillWorks();
   void aStoppedServerNeverHoldsTheWindow();
   void aCaptureEndsWhenTheSenderQuits();
+  void ctrlMSendsEverySelectedSlotInTurn();
+  void aCaptureFillsEverySelectedSlotEachAnEdit();
+  void aRequestGoesOutOnceTheInputListens();
+  void chosenPortsAreRememberedAndAMissingOneIsSaid();
+  void theMonitorShowsTrafficAndWhatACaptureTook();
+  // Each test with settings of its own, never the user's.
+  void init();
+
+ private:
+  std::unique_ptr<QTemporaryDir> settings_;
 };
 
 void LibraryMidiTest::sendsTheSelectedSlotsMessageByteForByte() {
@@ -378,6 +395,146 @@ void LibraryMidiTest::aCaptureEndsWhenTheSenderQuits() {
   QTRY_VERIFY_WITH_TIMEOUT(!s.window->capturing(), 10000);
   QCOMPARE(s.window->statusMessage(), Tr(wording::msg::kCapturePortGone));
   QCOMPARE(s.window->undoStack().count(), 0);
+}
+
+void LibraryMidiTest::init() {
+  settings_ = std::make_unique<QTemporaryDir>();
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_->path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_->path());
+}
+
+void LibraryMidiTest::ctrlMSendsEverySelectedSlotInTurn() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  SetData(s, 20, "F0 20 F7");
+  SetData(s, 21, "F0 21 F7");
+  SetData(s, 22, "F0 22 F7");
+  s.window->controls().table->setFocus();
+  s.window->controls().table->SelectRowRange(20, 3);
+  s.Key(Qt::Key_M, Qt::ControlModifier);
+  for (const std::uint8_t b : {0x20, 0x21, 0x22}) QCOMPARE(jack.peer->Receive(), std::optional<Bytes>(Bytes{0xF0, b, 0xF7}));
+  QTRY_COMPARE(s.window->statusMessage(), Tr(text::kMidiSentOf, 22, MidiPeer::kReceives, 3, 3, 3));
+  // One slot of the selection without a whole message: nothing goes out.
+  SetData(s, 23, "90 40 7F");
+  s.window->controls().table->SelectRowRange(21, 3);
+  s.Key(Qt::Key_M, Qt::ControlModifier);
+  QCOMPARE(s.window->statusMessage(), Tr(wording::msg::kMidiNotSysex, 23, "90 40 7F"));
+  SelectRow(s, 20);
+  s.Key(Qt::Key_M, Qt::ControlModifier);
+  QCOMPARE(jack.peer->Receive(), std::optional<Bytes>(Bytes{0xF0, 0x20, 0xF7}));  // not 21's
+}
+
+void LibraryMidiTest::aCaptureFillsEverySelectedSlotEachAnEdit() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  s.window->controls().table->setFocus();
+  s.window->controls().table->SelectRowRange(30, 3);
+  s.Key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+  QTRY_COMPARE_WITH_TIMEOUT(s.window->statusMessage(), Tr(text::kMidiWaitingMany, MidiPeer::kSends, 1, 3, 30), 10000);
+  jack.peer->Send({0xF0, 0x30, 0xF7});
+  jack.peer->Send({0x90, 0x40, 0x7F});  // passed over
+  jack.peer->Send({0xF0, 0x31, 0xF7});
+  QTRY_COMPARE_WITH_TIMEOUT(s.window->statusMessage(), Tr(text::kMidiWaitingMany, MidiPeer::kSends, 3, 3, 32), 10000);
+  QCOMPARE(Data(*s.window, 30), QString("F0 30 F7"));
+  QCOMPARE(Data(*s.window, 31), QString("F0 31 F7"));
+  // Escape keeps the two taken, each its own edit.
+  s.Key(Qt::Key_Escape);
+  QTRY_VERIFY_WITH_TIMEOUT(!s.window->capturing(), 10000);
+  QCOMPARE(s.window->statusMessage(),
+           Tr(wording::msg::kCaptureStopped) + " " + Tr(text::kMidiCapturedSoFar, 2, 3));
+  QCOMPARE(s.window->undoStack().count(), 2);
+  s.window->undoStack().undo();
+  QCOMPARE(Data(*s.window, 31), Data(*s.window, 32));  // back to as it was, like its untouched neighbour
+  QCOMPARE(Data(*s.window, 30), QString("F0 30 F7"));
+}
+
+void LibraryMidiTest::aRequestGoesOutOnceTheInputListens() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  const Bytes answer{0xF0, 0x7E, 0x01, 0x06, 0x02, 0x41, 0xF7};
+  // The peer answers the moment the request comes.
+  std::thread responder([&] {
+    if (jack.peer->Receive() == kIdentity) jack.peer->Send(answer);
+  });
+  SelectRow(s, 12);
+  // The dialog offers the identity request; Enter takes it.
+  QTimer::singleShot(0, [] {
+    QTRY_VERIFY(qobject_cast<QInputDialog*>(QApplication::activeModalWidget()));
+    auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    QCOMPARE(dialog->textValue(), QString("F0 7E 7F 06 01 F7"));
+    dialog->accept();
+  });
+  s.window->controls().actionMidiRequest->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(!s.window->capturing(), 10000);
+  responder.join();
+  QCOMPARE(Data(*s.window, 12), Hex(answer));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kMidiCaptured, 12, answer.size()));
+}
+
+void LibraryMidiTest::chosenPortsAreRememberedAndAMissingOneIsSaid() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  {
+    WindowOnSim s;
+    s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+    ChoosePeerPorts(s);
+    if (QTest::currentTestFailed()) return;
+  }
+  {
+    // Chosen again by name in the next run, without opening the menu.
+    WindowOnSim s;
+    s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        s.window->controls().midiLabel->text(),
+        QString("MIDI: JACK · MIDI výstup: „%1“ · vstup: „%2“").arg(MidiPeer::kReceives, MidiPeer::kSends), 10000);
+  }
+  jack.peer.reset();
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  QTRY_COMPARE_WITH_TIMEOUT(s.window->statusMessage(), Tr(text::kMidiRememberedGone, MidiPeer::kReceives), 10000);
+}
+
+void LibraryMidiTest::theMonitorShowsTrafficAndWhatACaptureTook() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  s.window->controls().actionMidiMonitor->trigger();
+  auto* monitor = s.window->findChild<MidiMonitor*>();
+  QVERIFY(monitor && monitor->isVisible());
+  auto* list = monitor->findChild<QTreeWidget*>("messages");
+  auto* state = monitor->findChild<QLabel*>("stateLabel");
+  QTRY_COMPARE_WITH_TIMEOUT(state->text(), Tr(text::kMonitorListening, MidiPeer::kSends), 10000);
+  StartCapture(s, 14);
+  if (QTest::currentTestFailed()) return;
+  jack.peer->Send({0x90, 0x40, 0x7F});
+  jack.peer->Send(kIdentity);
+  QTRY_COMPARE_WITH_TIMEOUT(Data(*s.window, 14), Hex(kIdentity), 10000);
+  QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 10000);
+  QCOMPARE(list->topLevelItem(0)->text(2), QString("90 40 7F"));
+  QCOMPARE(list->topLevelItem(0)->text(3), Tr(text::kMonitorPassedOver));
+  QCOMPARE(list->topLevelItem(1)->text(1), QString("6"));
+  QTRY_COMPARE(list->topLevelItem(1)->text(3), Tr(text::kMonitorTaken, 14));
+  // Only the last 200 are kept.
+  for (int i = 0; i < MidiMonitor::kKept + 5; ++i) jack.peer->Send({0xB0, 0x07, static_cast<std::uint8_t>(i % 128)});
+  QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItem(list->topLevelItemCount() - 1)->text(2),
+                            QString("B0 07 %1").arg((MidiMonitor::kKept + 4) % 128, 2, 16, QChar('0')).toUpper(), 10000);
+  QCOMPARE(list->topLevelItemCount(), MidiMonitor::kKept);
+  monitor->close();
 }
 
 void LibraryMidiTest::withoutAMidiSystemTheWindowStillWorks() {
