@@ -12,7 +12,9 @@ MidiCapture::~MidiCapture() {
 void MidiCapture::Start(CaptureJob job) {
   if (running_) return;
   running_ = true;
-  // The last job has posted its outcome and is ending: joining takes no time.
+  // The last job has posted its outcome and is only closing its port: a
+  // stop makes that close not wait for the MIDI system, so joining takes no time.
+  thread_.request_stop();
   if (thread_.joinable()) thread_.join();
   thread_ = std::jthread([this, job = std::move(job)](std::stop_token stop) {
     const auto post = [this](auto f) { QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection); };
@@ -48,13 +50,16 @@ void MidiCapture::Start(CaptureJob job) {
       result = input.port->Capture(job.limit, std::nullopt, stop);
       if (!result.ok()) break;
       ++taken;
+      if (taken == job.count) break;  // the last one comes with the end, in one go
       post([this, taken, total = job.count, bytes = result.bytes] { emit Taken(taken, total, bytes); });
     }
-    input.port.reset();  // here, not on the window's thread: closing talks to the MIDI system
-    post([this, result, taken] {
+    // The end is said before the port closes: a new job may start at once.
+    post([this, result, taken, total = job.count] {
+      if (result.ok()) emit Taken(taken, total, result.bytes);
       running_ = false;
       emit Finished(result, taken);
     });
+    input.port.reset();  // here, not on the window's thread: closing talks to the MIDI system
   });
 }
 

@@ -21,6 +21,21 @@ enum Column { kTime, kLength, kBytes, kNote };
 
 }  // namespace
 
+namespace {
+
+QByteArray Key(const std::vector<std::uint8_t>& bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+void Mark(QTreeWidgetItem* item, int position) {
+  item->setText(kNote, UiText(text::kMonitorTaken, position));
+  QFont bold = item->font(kBytes);
+  bold.setBold(true);
+  for (int c = kTime; c <= kNote; ++c) item->setFont(c, bold);
+}
+
+}  // namespace
+
 MidiMonitor::MidiMonitor(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::MidiMonitor>()) {
   ui_->setupUi(this);
   ui_->messages->header()->setStretchLastSection(true);
@@ -97,8 +112,7 @@ void MidiMonitor::Add(const std::vector<std::uint8_t>& bytes) {
   item->setText(kTime, QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")));
   item->setText(kLength, QString::number(bytes.size()));
   item->setText(kBytes, QString::fromStdString(FormatMessageHex(bytes, HexSpacing::kBetweenBytes)));
-  item->setData(kBytes, Qt::UserRole, QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<qsizetype>(bytes.size())));
+  item->setData(kBytes, Qt::UserRole, Key(bytes));
   item->setTextAlignment(kLength, Qt::AlignRight | Qt::AlignVCenter);
   if (bytes.empty() || bytes.front() != 0xF0) {
     // What a capture passes over, in the palette's own disabled colour.
@@ -106,6 +120,12 @@ void MidiMonitor::Add(const std::vector<std::uint8_t>& bytes) {
     for (int c = kTime; c <= kNote; ++c) item->setForeground(c, grey);
     item->setText(kNote, UiText(text::kMonitorPassedOver));
   }
+  for (auto it = awaited_.begin(); it != awaited_.end(); ++it)
+    if (it->first == item->data(kBytes, Qt::UserRole).toByteArray()) {
+      Mark(item, it->second);
+      awaited_.erase(it);
+      break;
+    }
   QTreeWidget* list = ui_->messages;
   const bool at_end = list->topLevelItemCount() == 0 ||
                       list->verticalScrollBar()->value() == list->verticalScrollBar()->maximum();
@@ -115,17 +135,19 @@ void MidiMonitor::Add(const std::vector<std::uint8_t>& bytes) {
 }
 
 void MidiMonitor::MarkTaken(const std::vector<std::uint8_t>& bytes, int position) {
-  const QByteArray wanted(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  if (!isVisible()) return;
+  const QByteArray wanted = Key(bytes);
   QTreeWidget* list = ui_->messages;
   for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
     QTreeWidgetItem* item = list->topLevelItem(i);
     if (!item->text(kNote).isEmpty() || item->data(kBytes, Qt::UserRole).toByteArray() != wanted) continue;
-    item->setText(kNote, UiText(text::kMonitorTaken, position));
-    QFont bold = item->font(kBytes);
-    bold.setBold(true);
-    for (int c = kTime; c <= kNote; ++c) item->setFont(c, bold);
+    Mark(item, position);
     return;
   }
+  // The monitor's own port may hand the message over a moment after the
+  // capture's: marked when it comes.
+  awaited_.push_back({wanted, position});
+  if (awaited_.size() > 16) awaited_.pop_front();
 }
 
 }  // namespace pelikor::knihovna

@@ -7,7 +7,11 @@
 
 #include <QDialog>
 
+#include <QByteArray>
+
 #include <cstdint>
+#include <deque>
+#include <utility>
 #include <memory>
 #include <string>
 #include <thread>
@@ -53,6 +57,7 @@ class MidiMonitor : public QDialog {
   std::string port_;
   std::jthread thread_;
   int generation_ = 0;  // pieces of an earlier listening are dropped
+  std::deque<std::pair<QByteArray, int>> awaited_;  // taken by a capture, not seen here yet
 };
 
 }  // namespace pelikor::knihovna

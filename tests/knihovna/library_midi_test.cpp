@@ -519,8 +519,10 @@ void LibraryMidiTest::theMonitorShowsTrafficAndWhatACaptureTook() {
   auto* list = monitor->findChild<QTreeWidget*>("messages");
   auto* state = monitor->findChild<QLabel*>("stateLabel");
   QTRY_COMPARE_WITH_TIMEOUT(state->text(), Tr(text::kMonitorListening, MidiPeer::kSends), 10000);
-  StartCapture(s, 14);
-  if (QTest::currentTestFailed()) return;
+  // The monitor is the active window now: the action is taken directly.
+  SelectRow(s, 14);
+  s.window->controls().actionMidiCapture->trigger();
+  QTRY_COMPARE_WITH_TIMEOUT(s.window->statusMessage(), Tr(text::kMidiWaiting, MidiPeer::kSends, 14), 10000);
   jack.peer->Send({0x90, 0x40, 0x7F});
   jack.peer->Send(kIdentity);
   QTRY_COMPARE_WITH_TIMEOUT(Data(*s.window, 14), Hex(kIdentity), 10000);
