@@ -41,7 +41,7 @@ MidiMonitor::MidiMonitor(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
   ui_->messages->header()->setStretchLastSection(true);
   ui_->messages->setColumnWidth(kTime, 110);
   ui_->messages->setColumnWidth(kLength, 50);
-  ui_->messages->setColumnWidth(kBytes, 300);
+  ui_->messages->setColumnWidth(kBytes, 360);  // 16 bytes, as "F0 7E …"
   connect(ui_->clearButton, &QPushButton::clicked, ui_->messages, &QTreeWidget::clear);
   connect(ui_->closeButton, &QPushButton::clicked, this, &QDialog::close);
 }
