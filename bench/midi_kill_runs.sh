@@ -1,8 +1,8 @@
 #!/bin/bash
 # Runs `pelikor-cli send` against a JACK server (dummy driver) that is killed
-# (SIGKILL) at a random moment, and counts the runs that said "odeslána"
-# although the receiving JACK client never got the message. Not part of the
-# tests; prints the figures.
+# (SIGKILL) at a random moment within 0.8 s of the start, and counts the runs
+# that said "odeslána" although the receiving JACK client never got the
+# message. Not part of the tests; prints the figures.
 #
 #   bench/midi_kill_runs.sh BUILD_DIR [RUNS] [SERVER_NAME]
 #
@@ -24,9 +24,9 @@ for i in $(seq "$runs"); do
   for _ in $(seq 200); do jack_lsp >/dev/null 2>&1 && { up=1; break; }; sleep 0.02; done
   [ $up = 1 ] || { echo "run $i: jackd did not come up"; kill -9 $jackd; wait $jackd 2>/dev/null; continue; }
   stdbuf -oL jack_midi_dump >"$work/dump" 2>/dev/null & dump=$!
-  for _ in $(seq 200); do jack_lsp 2>/dev/null | grep -q midi_dump && break; sleep 0.02; done
-  port=$(jack_lsp 2>/dev/null | grep midi_dump | head -1)
-  delay=$(awk -v s="$RANDOM$i" 'BEGIN { srand(s); printf "%.3f", rand() * 0.5 }')
+  for _ in $(seq 200); do jack_lsp 2>/dev/null | grep -q "midi-monitor:input" && break; sleep 0.02; done
+  port=$(jack_lsp 2>/dev/null | grep "midi-monitor:input" | head -1)
+  delay=$(awk -v s="$RANDOM$i" 'BEGIN { srand(s); printf "%.3f", rand() * 0.8 }')
   ( sleep "$delay"; kill -9 $jackd 2>/dev/null ) & killer=$!
   out=$(timeout 30 "$build/bin/pelikor-cli" --port "$work/link" send 2 --midi "$port" --midi-system jack 2>"$work/err")
   rc=$?
@@ -39,6 +39,6 @@ for i in $(seq "$runs"); do
   elif [ $rc = 1 ]; then failed=$((failed + 1))
   else other=$((other + 1)); echo "run $i: exit $rc: $(tail -1 "$work/err")"
   fi
-  [ $rc = 1 ] && echo "run $i (kill after ${delay}s): $(grep -v '^$' "$work/err" | tail -1)"
+  echo "run $i (kill after ${delay}s): exit $rc: $(grep -v "^$" "$work/err" | tail -1)"
 done
 echo "runs: $runs; said sent: $said (received: $received, not received: $false_sent); exit 1 with a reason: $failed; other: $other"
