@@ -130,8 +130,7 @@ inline constexpr std::string_view kCaptureManyStopped =
 inline constexpr std::string_view kRequestSent = "Žádost {} odeslána na výstup MIDI „{}“.";
 inline constexpr std::string_view kSendStopped = "Odesílání skončilo po zprávách: {} z {}.";
 inline constexpr std::string_view kCapturedNotWritten =
-    "Zachycená zpráva {} se do slotu {} nezapsala; zapíšete ji později bez nového zachycení: "
-    "pelikor-cli write {} --port PORT --data \"{}\"";
+    "Zachycená zpráva se do slotu {} nezapsala; aby ji nebylo třeba hrát znovu, zde jsou její bajty: {}";
 inline constexpr std::string_view kWritten = "Slot {} zapsán a ověřen.";
 inline constexpr std::string_view kWrittenUnverified = "Slot {} zapsán (bez ověření).";
 inline constexpr std::string_view kUnchanged = "Slot {} už obsahuje totéž; nic se nezapisovalo.";

@@ -275,8 +275,7 @@ Outcome Capture(DeviceLink& link, const Plan& plan, const BeforeSend& before, co
   // after a stop: they were played once already.
   const auto keep = [&](const WriteItem& w) {
     // Not written: the bytes are kept on the terminal, not lost.
-    console.Err(Format(msg::kCapturedNotWritten, Hex(*w.cells.message), w.position, w.position,
-                       FormatMessageHex(*w.cells.message, HexSpacing::kBetweenBytes)));
+    console.Err(Format(msg::kCapturedNotWritten, w.position, FormatMessageHex(*w.cells.message, HexSpacing::kBetweenBytes)));
   };
   if (total == 1) {
     const WriteItem& w = taken.front();

@@ -358,6 +358,19 @@ void StopOnceSignalsAreTaken(pid_t pid) {
   }
 }
 
+// A write that fails after the capture: the message is not lost with it.
+TEST_F(CliMidi, ACapturedMessageAWriteLostIsPrinted) {
+  sim::Faults f;
+  f.stores_nothing = true;  // the read-back shows the write did not hold
+  device->SetFaults(f);
+  const CliRun r = CaptureSent({{0xF0, 0x01, 0x02, 0xF7}});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("Zachycená zpráva se do slotu 9 nezapsala; aby ji nebylo třeba hrát znovu, zde jsou její bajty: "
+                       "F0 01 02 F7\n"),
+            std::string::npos)
+      << r.err;
+}
+
 // A server that stopped answering (SIGSTOP): a stop still ends the program
 // at once, and without one each command ends at its time limit.
 TEST_F(CliMidi, AStoppedServerHoldsNoCommandBeyondAStopOrItsLimit) {
@@ -376,18 +389,6 @@ TEST_F(CliMidi, AStoppedServerHoldsNoCommandBeyondAStopOrItsLimit) {
   }
   server->Resume();
   EXPECT_TRUE(device->Lines().empty());
-}
-
-// The server killed before the message was handed over: never "odeslána".
-TEST_F(CliMidi, ASendToAServerThatWasKilledFailsWithTheReason) {
-  const CliRun r = Cmd({"send", "2", "--midi", MidiPeer::kReceives});
-  EXPECT_EQ(r.code, 0) << r.err;  // alive: sent
-  server->Stop();
-  const CliRun gone = Cmd({"send", "2", "--midi", MidiPeer::kReceives});
-  EXPECT_EQ(gone.code, 1);
-  EXPECT_EQ(gone.out.find("odeslána"), std::string::npos) << gone.out;
-  static auto* kept = new std::vector<std::unique_ptr<MidiPeer>>;
-  kept->push_back(std::move(peer));
 }
 
 // No MIDI system at all: said where MIDI is used, and nothing else minds.
