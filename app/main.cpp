@@ -7,7 +7,7 @@
 #include "start/window_start.h"
 
 int main(int argc, char** argv) {
-  const auto app = StartWindowProgram({"pelikor", "xvfb-run -a ./run", ":/icons/pelikor.png"}, argc, argv);
+  const auto app = StartWindowProgram({"pelikor", ":/icons/pelikor.png"}, argc, argv);
   if (!app) return 1;
   std::optional<TForm1> Form1(std::in_place, PortArgument());
   // Ends as a close does: the form goes, and with it the port, its settings put back.

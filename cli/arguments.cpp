@@ -5,6 +5,7 @@
 #include "cli/cli_messages.h"
 #include "core/version.h"
 #include "wording/format.h"
+#include "wording/help_format.h"
 
 namespace pelikor::cli {
 
@@ -13,33 +14,6 @@ using wording::Format;
 namespace {
 
 std::string S(std::string_view s) { return std::string(s); }
-
-// CLI11 pads the left column by bytes; Czech letters take two.
-class CzechFormatter final : public CLI::Formatter {
- public:
-  std::string make_option(const CLI::Option* opt, bool is_positional) const override {
-    const std::string name = make_option_name(opt, is_positional) + make_option_opts(opt);
-    std::size_t continuation = 0;
-    for (const char c : name)
-      if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) ++continuation;
-    std::stringstream out;
-    CLI::detail::format_help(out, name, make_option_desc(opt), get_column_width() + continuation);
-    return out.str();
-  }
-};
-
-// CLI11's headings in Czech.
-std::shared_ptr<CLI::Formatter> MakeFormatter() {
-  auto f = std::make_shared<CzechFormatter>();
-  f->label("Usage", S(msg::kLabelUsage));
-  f->label("OPTIONS", S(msg::kLabelOptions));
-  f->label("SUBCOMMAND", S(msg::kLabelCommand));
-  f->label("SUBCOMMANDS", S(msg::kLabelCommand));
-  f->label("Positionals", S(msg::kLabelArguments));
-  f->label("REQUIRED", S(msg::kLabelRequired));
-  f->column_width(34);
-  return f;
-}
 
 // The names CLI11 puts before the first ':' of its message, or after the
 // last ": " for unexpected arguments.
@@ -74,7 +48,7 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
   CLI::App app{S(msg::kAbout), "pelikor-cli"};
   // On Windows CLI11 would take a path such as /data/b.json for an option.
   app.allow_windows_style_options(false);
-  app.formatter(MakeFormatter());
+  app.formatter(wording::CzechHelpFormatter(34));
   app.option_defaults()->group(S(msg::kOptionsGroup));
   app.set_help_flag("-h,--help", S(msg::kHelpFlag))->group(S(msg::kOptionsGroup));
   app.set_version_flag("--version", "pelikor-cli " + std::string(kVersion), S(msg::kVersionFlag))

@@ -5,9 +5,11 @@
 
 #include <string_view>
 
+#include "wording/messages.h"
+
 namespace pelikor::cli::msg {
 
-// --help
+// --help (its headings: wording/help_format.h)
 inline constexpr std::string_view kAbout =
     "Doprovodný program k zařízení Pelikor: vypíše, zapíše, zálohuje a obnoví jeho sloty,\n"
     "pošle zprávu slotu na výstup MIDI a zachytí zprávu ze vstupu MIDI do slotu.";
@@ -26,15 +28,11 @@ inline constexpr std::string_view kHelpFooter =
     "  3  soubor zálohy nelze zapsat (zjistí se před prvním příkazem, nebo selže zápis po čtení),\n"
     "     nebo nelze zapsat soubor pro vrácení (slot, který by se nedal vrátit, se nezapíše)\n"
     "  4  práce byla přerušena (Ctrl+C, SIGTERM, SIGHUP)";
-inline constexpr std::string_view kHelpFlag = "vypíše tuto nápovědu a skončí";
-inline constexpr std::string_view kVersionFlag = "vypíše verzi a skončí";
-inline constexpr std::string_view kOptionsGroup = "Volby";
+// Shared with pelikor-sim, so worded in wording/messages.h.
+inline constexpr std::string_view kHelpFlag = wording::msg::kHelpFlag;
+inline constexpr std::string_view kVersionFlag = wording::msg::kVersionFlag;
+inline constexpr std::string_view kOptionsGroup = wording::msg::kOptionsGroup;
 inline constexpr std::string_view kCommandsGroup = "Příkazy";
-inline constexpr std::string_view kLabelUsage = "Použití";
-inline constexpr std::string_view kLabelOptions = "VOLBY";
-inline constexpr std::string_view kLabelCommand = "PŘÍKAZ";
-inline constexpr std::string_view kLabelArguments = "Argumenty";
-inline constexpr std::string_view kLabelRequired = "(povinné)";
 inline constexpr std::string_view kTypePort = "PORT";
 inline constexpr std::string_view kTypeList = "SEZNAM";
 inline constexpr std::string_view kTypeText = "TEXT";
@@ -42,7 +40,12 @@ inline constexpr std::string_view kTypeHex = "HEX";
 inline constexpr std::string_view kTypeMidiPort = "PORT";
 inline constexpr std::string_view kTypeSeconds = "S";
 inline constexpr std::string_view kTypeMidiSystem = "SYSTÉM";
+// The port names a user of each system knows: Windows has only COMn.
+#ifdef _WIN32
+inline constexpr std::string_view kOptPort = "sériový port zařízení: COM3, … (mimo midi-ports povinný)";
+#else
 inline constexpr std::string_view kOptPort = "sériový port zařízení: COM1, /dev/ttyUSB0, … (mimo midi-ports povinný)";
+#endif
 inline constexpr std::string_view kOptTrace = "vypisuje každý příkaz a odpověď na standardní chybový výstup";
 inline constexpr std::string_view kCmdProbe = "vypíše pozdrav zařízení";
 inline constexpr std::string_view kCmdRead = "vypíše slot: pozici, popis a zprávu";
@@ -84,7 +87,11 @@ inline constexpr std::string_view kOptMidiSystem = "systém MIDI: alsa nebo jack
 inline constexpr std::string_view kSeeHelp = "Nápověda: pelikor-cli --help";
 inline constexpr std::string_view kNeedCommand =
     "Zadejte jeden příkaz: probe, read, write, backup, restore, midi-ports, send nebo capture.";
+#ifdef _WIN32
+inline constexpr std::string_view kNeedPort = "Chybí volba --port: sériový port zařízení (např. COM3).";
+#else
 inline constexpr std::string_view kNeedPort = "Chybí volba --port: sériový port zařízení (např. COM1 nebo /dev/ttyUSB0).";
+#endif
 inline constexpr std::string_view kNeedMidi = "Chybí volba --midi: port MIDI (jména a čísla vypíše pelikor-cli midi-ports).";
 inline constexpr std::string_view kNeedArgument = "Chybí {}.";
 inline constexpr std::string_view kNeedValue = "Volba {} potřebuje hodnotu.";

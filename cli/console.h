@@ -1,10 +1,13 @@
 #pragma once
 // Where the companion's words go: results on standard output, errors and
-// notes on standard error (with the program's name). Tests record them.
+// notes on standard error (with the program's name), written as WriteText
+// writes (a Windows console in UTF-16). Tests record them.
 
 #include <cstdio>
 #include <string>
 #include <string_view>
+
+#include "cli/terminal.h"
 
 namespace pelikor::cli {
 
@@ -22,9 +25,7 @@ class StdConsole final : public Console {
 
  private:
   static void Print(std::FILE* f, std::string_view prefix, std::string_view line) {
-    std::fprintf(f, "%.*s%.*s\n", static_cast<int>(prefix.size()), prefix.data(), static_cast<int>(line.size()),
-                 line.data());
-    std::fflush(f);
+    WriteText(f, std::string(prefix).append(line).append("\n"));
   }
 };
 

@@ -11,7 +11,7 @@ using wording::Format;
 Progress::Progress(std::FILE* out) : out_(out), on_terminal_(IsTerminal(out)) {}
 
 void Progress::End() {
-  if (shown_) std::fputs("\n", out_);
+  if (shown_) WriteText(out_, "\n");
   shown_ = false;
 }
 
@@ -19,8 +19,7 @@ void Progress::Show(int position, int number, int total, std::chrono::millisecon
   if (!on_terminal_) return;
   const long long seconds = (time_left.count() + 999) / 1000;
   // \x1b[K clears what a longer earlier line left behind.
-  std::fprintf(out_, "\r%s\x1b[K", Format(msg::kProgress, position, number, total, seconds).c_str());
-  std::fflush(out_);
+  WriteText(out_, "\r" + Format(msg::kProgress, position, number, total, seconds) + "\x1b[K");
   shown_ = true;
 }
 

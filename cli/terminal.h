@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelikor::cli {
@@ -18,5 +19,11 @@ void PrepareConsole();
 
 // Whether stream is an interactive terminal (a console on Windows).
 [[nodiscard]] bool IsTerminal(std::FILE* stream);
+
+// Writes text (UTF-8) to stream and flushes it. A Windows console gets it as
+// UTF-16 through WriteConsoleW: the C runtime would hand the console bytes,
+// which it may show in another code page (Wine's always does). Files, pipes
+// and every stream elsewhere get the UTF-8 bytes.
+void WriteText(std::FILE* stream, std::string_view text);
 
 }  // namespace pelikor::cli

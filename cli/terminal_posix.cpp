@@ -12,4 +12,9 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 
 bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
 
+void WriteText(std::FILE* stream, std::string_view text) {
+  (void)std::fwrite(text.data(), 1, text.size(), stream);
+  (void)std::fflush(stream);
+}
+
 }  // namespace pelikor::cli

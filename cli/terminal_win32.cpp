@@ -4,6 +4,9 @@
 #include <shellapi.h>
 #include <io.h>
 
+#include <algorithm>
+#include <string>
+
 #include "cli/terminal.h"
 
 namespace pelikor::cli {
@@ -45,6 +48,27 @@ bool IsTerminal(std::FILE* stream) {
   DWORD mode = 0;
   const auto h = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
   return h != INVALID_HANDLE_VALUE && ::GetConsoleMode(h, &mode) != 0;
+}
+
+void WriteText(std::FILE* stream, std::string_view text) {
+  if (!IsTerminal(stream)) {
+    (void)std::fwrite(text.data(), 1, text.size(), stream);
+    (void)std::fflush(stream);
+    return;
+  }
+  // What the C runtime still holds goes first, so that the order stays.
+  (void)std::fflush(stream);
+  const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (n <= 0) return;
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  (void)::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+  const auto h = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+  for (std::size_t at = 0; at < wide.size();) {
+    DWORD written = 0;
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - at, 8192));
+    if (!::WriteConsoleW(h, wide.data() + at, chunk, &written, nullptr) || written == 0) return;
+    at += written;
+  }
 }
 
 }  // namespace pelikor::cli

@@ -10,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -99,7 +100,7 @@ std::string RandomSuffix() {
   unsigned char bytes[kSuffixLength] = {};
   // getentropy, not Linux's getrandom: the same kernel randomness on every
   // POSIX system. Should it fail, the name is still tried exclusively.
-  (void)::getentropy(bytes, sizeof bytes);
+  if (::getentropy(bytes, sizeof bytes) != 0) std::fill(std::begin(bytes), std::end(bytes), 0);
   std::string s;
   for (unsigned char b : bytes) s += kAlphabet[b % (sizeof kAlphabet - 1)];
   return s;

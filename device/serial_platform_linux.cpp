@@ -16,8 +16,8 @@
 #include <cerrno>
 #include <thread>
 
-#include "device/posix_io.h"
-#include "device/posix_raw_mode.h"
+#include "device/io_posix.h"
+#include "device/raw_mode_posix.h"
 #include "device/serial_platform.h"
 #include "device/unique_fd.h"
 

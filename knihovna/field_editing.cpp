@@ -49,6 +49,13 @@ QWidget* FieldDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
 
 bool FieldDelegate::eventFilter(QObject* editor, QEvent* event) {
   auto* edit = qobject_cast<QLineEdit*>(editor);
+  // Leaving the editor would drop an entry that cannot be taken yet: it
+  // stays open, with the reason, for the user to finish or Escape.
+  if (edit && event->type() == QEvent::FocusOut && !edit->hasAcceptableInput()) {
+    if (const auto* v = qobject_cast<const FieldValidator*>(edit->validator()); v && report_)
+      report_(v->PendingReason(edit->text()));
+    return true;
+  }
   if (edit && event->type() == QEvent::KeyPress && !edit->hasAcceptableInput()) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     const bool commits = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;

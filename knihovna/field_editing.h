@@ -34,7 +34,8 @@ class FieldDelegate : public QStyledItemDelegate {
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  protected:
-  // An unfinished entry is kept open on Enter or Tab, and the reason said.
+  // An unfinished entry is kept open on Enter, Tab or the loss of focus,
+  // and the reason said.
   bool eventFilter(QObject* editor, QEvent* event) override;
 
  private:

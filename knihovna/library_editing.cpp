@@ -39,7 +39,7 @@ void LibraryWindow::PasteSlots() {
     return;
   }
   const std::vector<int> selected = ui_->table->SelectedRows();
-  const int first = selected.empty() ? std::max(ui_->table->currentIndex().row(), 0) : selected.front();
+  const int first = selected.empty() ? std::max(ui_->table->CurrentPosition(), 0) : selected.front();
   const int fits = std::min(static_cast<int>(entries.size()), kSlotCount - first);
   model_.Push(UiText(text::kPaste), knihovna::PasteSlots(model_.rows(), first, entries));
   ui_->table->SelectRowRange(first, fits);
@@ -69,7 +69,9 @@ void LibraryWindow::MoveSlots(const std::vector<int>& sources, int target) {
   }
   const int count = static_cast<int>(sources.size());
   model_.Push(UiText(text::kMove), std::move(*changes));
-  ui_->table->SelectRowRange(std::clamp(target, 0, kSlotCount - count), count);
+  const int first = std::clamp(target, 0, kSlotCount - count);
+  ui_->table->SelectRowRange(first, count);
+  ShowInfo(UiText(text::kMoved, count, first));
 }
 
 bool LibraryWindow::HasUnwrittenChanges() const {

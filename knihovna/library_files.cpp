@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "backup/backup_file.h"
@@ -30,10 +31,16 @@ QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
 struct LoadedFile {
   std::vector<PlacedSlot> entries;
   int messages = 0;  // .syx: how many the file holds
+  bool syx = false;
+  // The table holds the file as it is: saving it back gives the same file.
+  [[nodiscard]] bool whole(int first) const {
+    return !syx || (first == 0 && messages <= kSlotCount);
+  }
 };
 
-// The file's slots, or the Czech reason it cannot be had.
-Result<LoadedFile, QString> LoadFile(const QString& path) {
+// The file's slots, or the Czech reason it cannot be had; a .syx file's
+// messages go into the slots from first on.
+Result<LoadedFile, QString> LoadFile(const QString& path, int first = 0) {
   const std::string name = path.toStdString();
   const auto reason = [&](const backup::BackupError& e) { return QString::fromStdString(wording::BackupErrorText(e, name)); };
   const auto format = backup::FormatOf(name);
@@ -51,8 +58,9 @@ Result<LoadedFile, QString> LoadFile(const QString& path) {
   auto messages = backup::DecodeSyx(*bytes);
   if (!messages) return Fail(reason(messages.error()));
   loaded.messages = static_cast<int>(messages->size());
-  for (int p = 0; p < kSlotCount && p < loaded.messages; ++p)
-    loaded.entries.push_back({p, {std::nullopt, (*messages)[static_cast<std::size_t>(p)].bytes}});
+  loaded.syx = true;
+  for (int i = 0; first + i < kSlotCount && i < loaded.messages; ++i)
+    loaded.entries.push_back({first + i, {std::nullopt, (*messages)[static_cast<std::size_t>(i)].bytes}});
   return loaded;
 }
 
@@ -126,20 +134,33 @@ void LibraryWindow::OfferRecovery() {
   (void)QFile::remove(recovery_file_);
 }
 
-bool LibraryWindow::OpenFile(const QString& path) {
+bool LibraryWindow::OpenFile(const QString& path) { return OpenFileAt(path, 0); }
+
+bool LibraryWindow::OpenFileAt(const QString& path, int first) {
   if (transferring()) return false;
-  auto loaded = LoadFile(path);
+  first = std::clamp(first, 0, kSlotCount - 1);
+  auto loaded = LoadFile(path, first);
   if (!loaded) {
     ShowError(loaded.error());
     return false;
   }
   auto changes = LoadSlots(model_.rows(), loaded->entries);
   const int changed = static_cast<int>(changes.size());
-  model_.Push(UiText(text::kOpenFile, FileName(path)), std::move(changes));
+  const QString step = loaded->syx && first > 0 ? UiText(text::kSyxIntoSelected, FileName(path), first)
+                                                : UiText(text::kOpenFile, FileName(path));
+  model_.Push(step, std::move(changes));
   file_ = path;
-  QString said = UiText(text::kOpened, FileName(path), loaded->entries.size(), changed);
-  if (loaded->messages > kSlotCount) said += ' ' + UiText(text::kSyxOverflow, loaded->messages);
+  save_target_ = loaded->whole(first) ? path : QString();
+  undo_.setClean();
+  RememberFile(path);
+  const int count = static_cast<int>(loaded->entries.size());
+  QString said = loaded->syx && first > 0 ? UiText(text::kOpenedAt, FileName(path), first, first + count - 1, changed)
+                                          : UiText(text::kOpened, FileName(path), count, changed);
+  if (loaded->syx && loaded->messages > count)
+    said += ' ' + (first == 0 ? UiText(text::kSyxOverflow, loaded->messages)
+                              : UiText(text::kSyxOverflowAt, loaded->messages, first, count));
   ShowInfo(said);
+  ShowTitle();
   return true;
 }
 
@@ -171,17 +192,45 @@ bool LibraryWindow::SaveFile(const QString& path) {
     return false;
   }
   std::vector<backup::BackupEntry> entries;
+  std::vector<int> left_out;
   int unknown = 0;
   for (int p = 0; p < kSlotCount; ++p) {
     const SlotCells shown = Shown(model_.row(p));
-    if (Known(shown))
+    if (Known(shown)) {
       entries.push_back({p, {*shown.description, *shown.message}});
-    else
+    } else {
       ++unknown;
+      left_out.push_back(p);
+    }
   }
   if (entries.empty()) {
     ShowError(UiText(text::kNothingToSave));
     return false;
+  }
+  if (format == backup::BackupFormat::kSyx)
+    for (const int p : backup::EncodeSyx(entries).skipped) left_out.push_back(p);
+  // Leaving slots out of a .syx shifts every message behind them: the
+  // user says whether that is what the file should be.
+  if (!left_out.empty()) {
+    std::sort(left_out.begin(), left_out.end());
+    // Runs as ranges: a table never read leaves out 60-odd slots.
+    QStringList positions;
+    for (std::size_t i = 0; i < left_out.size();) {
+      std::size_t j = i;
+      while (j + 1 < left_out.size() && left_out[j + 1] == left_out[j] + 1) ++j;
+      positions << (j == i ? QString::number(left_out[i])
+                           : QStringLiteral("%1–%2").arg(left_out[i]).arg(left_out[j]));
+      i = j + 1;
+    }
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    UiText(text::kSaveLeavesOut, FileName(path), positions.join(QStringLiteral(", "))),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setInformativeText(UiText(text::kSaveLeavesOutWhy));
+    box.setDefaultButton(QMessageBox::No);
+    if (box.exec() != QMessageBox::Yes) {
+      ShowInfo(UiText(text::kNotSaved));
+      return false;
+    }
   }
   const auto saved = backup::SaveBackupFile(name, entries, greeting_.toStdString());
   if (!saved) {
@@ -189,6 +238,11 @@ bool LibraryWindow::SaveFile(const QString& path) {
     return false;
   }
   file_ = path;
+  // A file written without some slots is not the table: Ctrl+S asks again.
+  save_target_ = left_out.empty() ? path : QString();
+  undo_.setClean();
+  RememberFile(path);
+  ShowTitle();
   QString said = UiText(text::kSaved, FileName(path), static_cast<int>(saved->written.size()));
   if (unknown > 0) said += ' ' + UiText(text::kSavedWithoutUnknown, unknown);
   if (!saved->skipped.empty()) {
@@ -212,7 +266,7 @@ bool LibraryWindow::CompareWithFile(const QString& path) {
     cells += int{d.description} + int{d.message};
     slots_differing += d.description || d.message;
   }
-  model_.SetComparison(differences);
+  model_.SetComparison(std::move(loaded->entries));
   UpdateActions();
   if (cells == 0)
     ShowInfo(UiText(text::kCompareSame, FileName(path)));
@@ -227,15 +281,28 @@ void LibraryWindow::OpenWithDialog() {
 }
 
 void LibraryWindow::Save() {
-  if (file_.isEmpty())
+  if (save_target_.isEmpty()) {
+    if (!file_.isEmpty()) ShowInfo(UiText(text::kNotSaveTarget, FileName(file_)));
     SaveWithDialog();
-  else
-    SaveFile(file_);
+  } else {
+    SaveFile(save_target_);
+  }
 }
 
 void LibraryWindow::SaveWithDialog() {
   const QString path = AskForFile(this, text::kSaveTitle, QFileDialog::AcceptSave, file_);
   if (!path.isEmpty()) SaveFile(path);
+}
+
+void LibraryWindow::OpenSyxAtWithDialog() {
+  QFileDialog dialog(this, UiText(text::kOpenTitle), file_);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters({UiText(text::kFilterSyx)});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const int current = ui_->table->CurrentPosition();
+  const std::vector<int> selected = ui_->table->SelectedRows();
+  OpenFileAt(dialog.selectedFiles().front(), selected.empty() ? std::max(current, 0) : selected.front());
 }
 
 void LibraryWindow::CompareWithDialog() {

@@ -293,7 +293,8 @@ void LibraryWindow::OnTaken(int number, int total, const std::vector<std::uint8_
   const int position = capture_slots_[static_cast<std::size_t>(number - 1)];
   // Each message its own edit: one Ctrl+Z takes back one message.
   model_.Push(UiText(text::kMidiCaptureEdit, position), SetFields(model_.rows(), position, SlotCells{std::nullopt, bytes}));
-  ui_->table->scrollTo(model_.index(position, SlotTableModel::kData));
+  if (const QModelIndex shown = ui_->table->ViewIndex(position, SlotTableModel::kData); shown.isValid())
+    ui_->table->scrollTo(shown);
   if (monitor_) monitor_->MarkTaken(bytes, position);
   capture_taken_ = number;
   if (number < total) {

@@ -22,6 +22,10 @@ inline constexpr std::string_view kStateFailed = "chyba";
 
 // A refused entry (the other refusals are wording's).
 inline constexpr std::string_view kDataOddDigits = "Data musí tvořit celé dvojice šestnáctkových číslic.";
+inline constexpr std::string_view kDataNoF0 = "Zpráva musí začínat bajtem F0.";
+inline constexpr std::string_view kDataHighByte = "Mezi F0 a F7 smějí být jen bajty 00 až 7F.";
+inline constexpr std::string_view kDataNoF7 = "Zpráva musí končit bajtem F7 nejpozději 16. bajtem.";
+inline constexpr std::string_view kDataAfterF7 = "Za bajtem F7, který zprávu končí, už nic být nesmí.";
 
 // Connection.
 inline constexpr std::string_view kDisconnected = "Odpojeno";
@@ -46,8 +50,7 @@ inline constexpr std::string_view kNothingSelected = "Není vybrán žádný slo
 inline constexpr std::string_view kSlotUnfinished = "Přenos skončil dřív, než byl slot ověřen.";
 
 // Progress.
-inline constexpr std::string_view kProgressLeft = "slot {} z {} – zbývá {}";
-inline constexpr std::string_view kProgressEnded = "hotovo {} z {}";
+inline constexpr std::string_view kProgressLeft = "slot {} – hotovo {} z {} – zbývá {}";
 inline constexpr std::string_view kSeconds = "{} s";
 inline constexpr std::string_view kMinutes = "{} min {} s";
 
@@ -133,11 +136,60 @@ inline constexpr std::string_view kMonitorTaken = "zachyceno do slotu {}";
 
 // Closing.
 inline constexpr std::string_view kCloseDuringTransfer = "Probíhá přenos. Zastavit ho po dokončení slotu a zavřít okno?";
-inline constexpr std::string_view kCloseWithChanges = "Některé změny nejsou zapsané do zařízení. Zahodit je a zavřít okno?";
 
 // The edits kept when the program was ended by a signal.
 inline constexpr std::string_view kRecoveryQuestion = "Při minulém ukončení zůstaly neuložené změny. Obnovit je?";
 inline constexpr std::string_view kRecoveryEdit = "obnovení neuložených změn";
 inline constexpr std::string_view kRecovered = "Obnoveny neuložené změny z minulého ukončení: slotů {}.";
+
+// The command line.
+inline constexpr std::string_view kArgUsage =
+    "Použití: pelikor-knihovna [--port PORT] [SOUBOR]\n"
+    "  --port PORT  sériový port zařízení (COM1 … COMn nebo cesta, např. /dev/ttyUSB0)\n"
+    "  SOUBOR       záloha .json nebo .syx, která se po startu otevře do tabulky\n"
+    "  -h, --help   vypíše tuto nápovědu a skončí\n"
+    "Samotný argument, který není souborem .json ani .syx, je port.\n";
+inline constexpr std::string_view kArgPortMissing = "Za --port chybí název portu.";
+inline constexpr std::string_view kArgUnknownOption = "Neznámá volba {}.";
+inline constexpr std::string_view kArgTooMany = "Nadbytečný argument {}.";
+
+// The document: title, closing, recent files, dropped files, about.
+inline constexpr std::string_view kTitle = "Pelikor – knihovna slotů";
+inline constexpr std::string_view kTitleWithFile = "{}[*] – Pelikor – knihovna slotů";
+inline constexpr std::string_view kCloseQuestion = "Tabulka má změny, které nejsou uložené v souboru ani zapsané do zařízení.";
+inline constexpr std::string_view kCloseUnsaved = "Tabulka má změny, které nejsou uložené v souboru {}.";
+inline constexpr std::string_view kCloseUnwritten = "Tabulka má změny, které nejsou zapsané do zařízení.";
+inline constexpr std::string_view kCloseSave = "&Uložit";
+inline constexpr std::string_view kCloseWrite = "Zapsat do &zařízení";
+inline constexpr std::string_view kCloseDiscard = "Za&hodit";
+inline constexpr std::string_view kCloseCancel = "Zrušit";
+inline constexpr std::string_view kCloseWriteFailed = "Zápis neskončil bez chyb, okno proto zůstává otevřené.";
+inline constexpr std::string_view kRecentNone = "(žádné)";
+inline constexpr std::string_view kRecentGone = "Soubor {} už neexistuje; z nedávných souborů byl odebrán.";
+inline constexpr std::string_view kDropOnlyBackups = "Do okna lze přetáhnout jen soubor .json nebo .syx.";
+inline constexpr std::string_view kAboutTitle = "O programu";
+inline constexpr std::string_view kAbout =
+    "<h3>Pelikor – knihovna slotů</h3>"
+    "<p>Verze {}</p>"
+    "<p>Správa všech 64 slotů zařízení: čtení, úpravy, zápis, zálohy a MIDI.</p>"
+    "<p>Licence MIT<br>Copyright (c) 2026 Pelikor developers</p>"
+    "<p>Sestaveno s Qt {}, běží s Qt {}.</p>";
+
+// Other states of the window.
+inline constexpr std::string_view kNoEditDuringTransfer =
+    "Během přenosu nelze upravovat; počkejte na jeho konec, nebo ho zastavte (Esc).";
+inline constexpr std::string_view kMoved = "Přesunuto slotů: {}, nyní od pozice {}.";
+inline constexpr std::string_view kUndone = "Zpět: {}.";
+inline constexpr std::string_view kRedone = "Znovu: {}.";
+inline constexpr std::string_view kSyxIntoSelected = "otevření souboru {} od slotu {}";
+inline constexpr std::string_view kOpenedAt = "Otevřeno ze souboru {} do slotů {} až {}: změněných {}.";
+inline constexpr std::string_view kSyxOverflowAt = "Zpráv je v souboru {}; do tabulky od slotu {} se vešlo {}.";
+inline constexpr std::string_view kSaveLeavesOut = "Do souboru {} se nedostanou sloty {}. Uložit bez nich?";
+inline constexpr std::string_view kSaveLeavesOutWhy =
+    "Nenačtené sloty nemají známý obsah; soubor .syx drží jen celé zprávy F0 … F7.";
+inline constexpr std::string_view kNotSaveTarget =
+    "Tabulka nedrží celý soubor {}, Uložit ho proto nepřepíše; zvolte jméno souboru.";
+inline constexpr std::string_view kFileValue = "V souboru: {}";
+inline constexpr std::string_view kNotSaved = "Neuloženo.";
 
 }  // namespace pelikor::knihovna::text

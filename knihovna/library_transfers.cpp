@@ -22,12 +22,16 @@ QString TimeText(qint64 ms) {
 void LibraryWindow::ConnectDevice() {
   if (busy() || connected_) return;
   const QString port = ui_->portEdit->text().trimmed();
+  // The port box is about to be disabled, which moves the focus on (to the filter box).
+  focus_table_on_connect_ = ui_->portEdit->hasFocus() || ui_->connectButton->hasFocus() || !focusWidget();
+  ResetProgress();
   SetActivity(Activity::kConnecting);
   link_->Post([port](TransferWorker& w) { w.Connect(port); });
 }
 
 void LibraryWindow::DisconnectDevice() {
   if (busy() || !connected_) return;
+  ResetProgress();
   SetActivity(Activity::kDisconnecting);
   link_->Post([](TransferWorker& w) { w.Disconnect(); });
 }
@@ -47,7 +51,13 @@ void LibraryWindow::ReadSlots(const std::vector<int>& positions) {
 
 void LibraryWindow::WriteChanges() {
   if (busy() || !connected_ || capturing()) return;
-  // An entry still open in the table is taken first, as if Enter was pressed.
+  // An entry still open in the table is taken first, as if Enter was
+  // pressed; one that cannot be taken yet stays open, with the reason.
+  if (const QString pending = ui_->table->PendingEntryReason(); !pending.isEmpty()) {
+    ShowError(pending);
+    ui_->table->FocusEditor();
+    return;
+  }
   if (ui_->table->editing()) ui_->table->setFocus();
   std::vector<WriteItem> items;
   for (int p = 0; p < kSlotCount; ++p)
@@ -82,7 +92,9 @@ void LibraryWindow::OnConnected(const QByteArray& greeting) {
   connected_ = true;
   greeting_ = greeting;
   // The port box is done with: the slots are what comes next.
-  if (ui_->portEdit->hasFocus() || ui_->connectButton->hasFocus() || !focusWidget()) ui_->table->setFocus();
+  if (std::exchange(focus_table_on_connect_, false) || ui_->portEdit->hasFocus() || ui_->connectButton->hasFocus() ||
+      !focusWidget())
+    ui_->table->setFocus();
   if (!after_connect_.isEmpty())
     ShowInfo(std::exchange(after_connect_, {}));
   else if (message_is_error_)
@@ -115,6 +127,7 @@ void LibraryWindow::OnSlotStarted(int position, int number, int total, qint64 ti
   slot_total_ = total;
   time_left_ms_ = time_left_ms;
   since_slot_.start();
+  slot_position_ = position;
   ui_->progressBar->setRange(0, total);
   ui_->progressBar->setValue(number - 1);
   ShowProgress();
@@ -124,7 +137,14 @@ void LibraryWindow::OnSlotStarted(int position, int number, int total, qint64 ti
 void LibraryWindow::ShowProgress() {
   if (!transferring()) return;
   const qint64 left = time_left_ms_ - since_slot_.elapsed();
-  ui_->progressBar->setFormat(UiText(text::kProgressLeft, slot_number_, slot_total_, TimeText(left)));
+  // The slot by its position, as the table numbers it; the count is of those done.
+  ui_->progressBar->setFormat(UiText(text::kProgressLeft, slot_position_, slot_number_ - 1, slot_total_, TimeText(left)));
+}
+
+void LibraryWindow::ResetProgress() {
+  ui_->progressBar->setRange(0, 1);
+  ui_->progressBar->setValue(0);
+  ui_->progressBar->setFormat(QString());
 }
 
 void LibraryWindow::OnSlotWritten(int position, const SlotImage& image, int cells_sent) {
@@ -145,9 +165,8 @@ void LibraryWindow::OnFinished(TransferWorker::End end, int done, int total, con
   // No row is left as being written: what was not verified is not written.
   for (int p = 0; p < kSlotCount; ++p)
     if (model_.row(p).mark == TransferMark::kWriting) model_.PutFailed(p, UiText(text::kSlotUnfinished), true);
-  // No slot is in progress any more: the bar says what was done.
-  ui_->progressBar->setValue(done);
-  ui_->progressBar->setFormat(UiText(text::kProgressEnded, done, total));
+  // Nothing runs any more: the status line says what was done.
+  ResetProgress();
   stopping_ = false;
 
   if (end == TransferWorker::End::kLost) {
@@ -168,6 +187,16 @@ void LibraryWindow::OnFinished(TransferWorker::End end, int done, int total, con
     close_agreed_ = true;
     close();
     return;
+  }
+  // The close question's Zapsat do zařízení: closed only once all is on the device.
+  if (std::exchange(close_after_write_, false) && was_writing) {
+    if (end == TransferWorker::End::kDone && failed_ == 0 && !HasUnwrittenChanges()) {
+      SetActivity(Activity::kIdle);
+      close_agreed_ = true;
+      close();
+      return;
+    }
+    ShowError(statusMessage() + ' ' + UiText(text::kCloseWriteFailed));
   }
   if (end == TransferWorker::End::kStopped) {
     // The end command closed the device's session; the user stopped the

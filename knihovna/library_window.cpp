@@ -1,6 +1,8 @@
 #include "knihovna/library_window.h"
 
 #include <QCloseEvent>
+
+#include <algorithm>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QStyle>
@@ -38,17 +40,31 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   ui_->setupUi(this);
   if (!port.isEmpty()) ui_->portEdit->setText(port);
 
-  ui_->table->setModel(&model_);
+  ui_->table->SetSlotModel(&model_);
   ui_->table->setItemDelegate(new FieldDelegate([this](const QString& r) { ShowError(r); }, ui_->table));
   QHeaderView* header = ui_->table->horizontalHeader();
   header->setSectionResizeMode(SlotTableModel::kPosition, QHeaderView::ResizeToContents);
   header->setSectionResizeMode(SlotTableModel::kDescription, QHeaderView::Interactive);
   header->setSectionResizeMode(SlotTableModel::kData, QHeaderView::Stretch);
-  header->setSectionResizeMode(SlotTableModel::kState, QHeaderView::ResizeToContents);
+  // Fixed, wide enough for the longest state: Data keeps its place as states change.
+  header->setSectionResizeMode(SlotTableModel::kState, QHeaderView::Fixed);
+  int state_width = header->fontMetrics().horizontalAdvance(UiText(text::kColumnState));
+  for (const auto state : {text::kStateNotRead, text::kStateRead, text::kStateChanged, text::kStateWriting,
+                           text::kStateWritten, text::kStateFailed})
+    state_width = std::max(state_width, ui_->table->fontMetrics().horizontalAdvance(UiText(state)));
+  header->resizeSection(SlotTableModel::kState, state_width + 4 * style()->pixelMetric(QStyle::PM_HeaderMargin) + 8);
   header->resizeSection(SlotTableModel::kDescription, fontMetrics().horizontalAdvance(QString(18, QChar('W'))));
   ui_->table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-  ui_->table->setCurrentIndex(model_.index(0, SlotTableModel::kDescription));
+  ui_->table->SetCurrentSlot(0, SlotTableModel::kDescription);
   connect(&model_, &SlotTableModel::EntryRefused, this, &LibraryWindow::ShowError);
+  // A refusal said before is over once an entry is taken.
+  connect(&model_, &SlotTableModel::EntryTaken, this, [this] {
+    if (message_is_error_) ShowInfo({});
+  });
+  connect(ui_->table, &SlotTableView::EntryPending, this, &LibraryWindow::ShowError);
+  connect(ui_->table, &SlotTableView::EditRefused, this, [this] {
+    if (transferring()) ShowError(UiText(text::kNoEditDuringTransfer));
+  });
   connect(ui_->table, &SlotTableView::MoveRequested, this, &LibraryWindow::MoveSlots);
   connect(ui_->table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { UpdateActions(); });
@@ -58,6 +74,8 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
 
   SetUpActions();
   SetUpMidi();
+  SetUpDocument();
+  SetUpBrowsing();
   ConnectWorker();
   ShowState();
   UpdateActions();
@@ -105,8 +123,19 @@ void LibraryWindow::SetUpActions() {
     UpdateActions();
   });
   connect(ui_->actionQuit, &QAction::triggered, this, &QWidget::close);
-  connect(ui_->actionUndo, &QAction::triggered, &undo_, &QUndoStack::undo);
-  connect(ui_->actionRedo, &QAction::triggered, &undo_, &QUndoStack::redo);
+  // Each says its step, so that what an earlier action said does not stay.
+  connect(ui_->actionUndo, &QAction::triggered, this, [this] {
+    if (!undo_.canUndo()) return;
+    const QString step = undo_.undoText();
+    undo_.undo();
+    ShowInfo(UiText(text::kUndone, step));
+  });
+  connect(ui_->actionRedo, &QAction::triggered, this, [this] {
+    if (!undo_.canRedo()) return;
+    const QString step = undo_.redoText();
+    undo_.redo();
+    ShowInfo(UiText(text::kRedone, step));
+  });
   connect(ui_->actionCopy, &QAction::triggered, this, &LibraryWindow::CopySlots);
   connect(ui_->actionPaste, &QAction::triggered, this, &LibraryWindow::PasteSlots);
   connect(ui_->actionClear, &QAction::triggered, this, &LibraryWindow::ClearSelectedSlots);
@@ -242,7 +271,7 @@ void LibraryWindow::closeEvent(QCloseEvent* event) {
       return QMessageBox::question(this, windowTitle(), UiText(question), QMessageBox::Yes | QMessageBox::No,
                                    QMessageBox::No) == QMessageBox::Yes;
     };
-    if (HasUnwrittenChanges() && !ask(text::kCloseWithChanges)) {
+    if (!AskBeforeClose()) {
       event->ignore();
       return;
     }

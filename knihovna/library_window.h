@@ -55,6 +55,7 @@ class LibraryWindow : public QMainWindow {
     return activity_ == Activity::kReading || activity_ == Activity::kWriting;
   }
   [[nodiscard]] QString statusMessage() const;
+  [[nodiscard]] bool statusIsError() const { return message_is_error_; }
   // A capture is waiting for a message from MIDI.
   [[nodiscard]] bool capturing() const;
 
@@ -69,10 +70,26 @@ class LibraryWindow : public QMainWindow {
   // The file actions without their dialogs; each says how it went in the
   // status line, and false means nothing changed.
   bool OpenFile(const QString& path);
+  // A .syx file's messages into the slots from first on; a .json file goes
+  // where its positions say, whatever first is.
+  bool OpenFileAt(const QString& path, int first);
   // Zařízení → Vrátit poslední zápis: the newest undo file's slots
   // (backup/undo_file.h) become edits of the table, to be written as any.
   bool LoadLastUndo();
+  // Asks first (Ano/Ne) when slots would be left out of the file: those not
+  // known, and in a .syx those without a whole message.
   bool SaveFile(const QString& path);
+  // Ctrl+S: the file last opened or saved, unless the table does not hold
+  // it whole (a .syx with more than fits, or opened from another slot than
+  // 0); then, as without one, the name is asked for.
+  void Save();
+  // The file Ctrl+S saves to without asking; empty for none.
+  [[nodiscard]] const QString& saveTarget() const { return save_target_; }
+  // The title's *: with a file open, edits since it was opened or saved;
+  // without one, edits not written to the device. Closing asks about either.
+  [[nodiscard]] bool modified() const;
+  // Soubor → Nedávné soubory, newest first (QSettings files/recent).
+  [[nodiscard]] QStringList RecentFiles() const;
   bool CompareWithFile(const QString& path);
 
   // Where unwritten edits are kept when the program is ended by a signal:
@@ -98,6 +115,10 @@ class LibraryWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   // A new palette (a dark one, say) recolours an error shown.
   void changeEvent(QEvent* event) override;
+  // A .json or .syx file dropped onto the window opens as Ctrl+O would.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   enum class Activity { kIdle, kConnecting, kDisconnecting, kReading, kWriting };
@@ -123,9 +144,23 @@ class LibraryWindow : public QMainWindow {
   void ClearSelectedSlots();
   void MoveSlots(const std::vector<int>& sources, int target);
   void OpenWithDialog();
-  void Save();
   void SaveWithDialog();
   void CompareWithDialog();
+  void OpenSyxAtWithDialog();
+
+  // The document (library_document.cpp): title, recent files, dropped
+  // files, the close question, the about box.
+  void SetUpDocument();
+  void ShowTitle();
+  void RememberFile(const QString& path);
+  void FillRecentMenu();
+  void ShowAbout();
+  // True when the window may close now; false to stay (Zrušit, or a save or
+  // write that must finish or failed).
+  bool AskBeforeClose();
+  // The filter box and send on select (library_browse.cpp).
+  void SetUpBrowsing();
+  void SendOnSelect();
 
   void OnConnected(const QByteArray& greeting);
   void OnConnectFailed(const QString& reason);
@@ -135,6 +170,8 @@ class LibraryWindow : public QMainWindow {
   void OnSlotWritten(int position, const SlotImage& image, int cells_sent);
   void OnFinished(TransferWorker::End end, int done, int total, const QString& reason);
   void ShowProgress();
+  // An empty bar, as when nothing runs.
+  void ResetProgress();
 
   void SetUpMidi();
   // Asks for the ports anew each time the MIDI menu opens (on a thread of
@@ -184,12 +221,16 @@ class LibraryWindow : public QMainWindow {
   bool close_agreed_ = false; // the questions were answered
   std::stop_source stop_;
   QByteArray greeting_;
-  QString file_;           // the file last opened or saved, for Save
+  QString file_;           // the file last opened or saved, for the dialogs' folder
+  QString save_target_;    // what Save writes to without asking; empty when the table does not hold file_ whole
+  bool close_after_write_ = false;
+  bool focus_table_on_connect_ = false;  // the close question's Zapsat do zařízení
+  int send_on_select_slot_ = -1;   // the slot last sent by send on select
   QString recovery_file_;
   QString after_connect_;  // said once the connection is back after a stop
 
   // Progress of the running transfer.
-  int slot_number_ = 0, slot_total_ = 0;
+  int slot_number_ = 0, slot_total_ = 0, slot_position_ = 0;
   qint64 time_left_ms_ = 0;
   QElapsedTimer since_slot_;
   QTimer countdown_;

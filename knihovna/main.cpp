@@ -3,11 +3,12 @@
 #include <QApplication>
 #include <QTimer>
 
-#include <memory>
-
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string_view>
 
+#include "knihovna/library_arguments.h"
 #include "knihovna/library_window.h"
 #include "knihovna/midi_port_lister.h"
 #include "midi/midi_system.h"
@@ -15,18 +16,36 @@
 #include "start/window_start.h"
 
 int main(int argc, char** argv) {
+  const auto usage = [](std::FILE* to) { std::fputs(pelikor::knihovna::LibraryUsage().toUtf8().constData(), to); };
+  // Looked for before the display is: --help needs none.
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+      usage(stdout);
+      return 0;
+    }
   const auto app =
-      StartWindowProgram({"pelikor-knihovna", "xvfb-run -a ./run --knihovna", ":/icons/pelikor.png"}, argc, argv);
+      StartWindowProgram({"pelikor-knihovna", ":/icons/pelikor.png"}, argc, argv);
   if (!app) return 1;
-  QCoreApplication::setOrganizationName(QStringLiteral("pelikor"));  // settings: ~/.config/pelikor/
-  auto window = std::make_unique<pelikor::knihovna::LibraryWindow>(PortArgument());
+  // Qt has taken its own options (-platform, -style …) out by now.
+  const auto args = pelikor::knihovna::ParseLibraryArguments(QApplication::arguments());
+  if (!args.error.isEmpty()) {
+    std::fprintf(stderr, "pelikor-knihovna: %s\n", args.error.toUtf8().constData());
+    usage(stderr);
+    return 2;
+  }
+  QCoreApplication::setOrganizationName("pelikor");
+  auto window = std::make_unique<pelikor::knihovna::LibraryWindow>(args.port);
   QuitSignals quit([&window] {
     window->QuitBySignal();
     QApplication::exit(0);
   });
   window->show();
-  // Asked once the window is there to stand behind the box.
-  QTimer::singleShot(0, window.get(), [&window] { window->OfferRecovery(); });
+  // Asked once the window is there to stand behind the box; the file named
+  // on the command line opens after the recovered edits, over them.
+  QTimer::singleShot(0, window.get(), [&window, file = args.file] {
+    window->OfferRecovery();
+    if (!file.isEmpty()) window->OpenFile(file);
+  });
   const int code = QApplication::exec();
   // While the watcher still takes the signals: a second one cannot cut short
   // the wait for the worker's slot and the end command.

@@ -16,8 +16,9 @@ inline constexpr char kSlotsMimeType[] = "application/x-pelikor-slots";
 // entries: each Known.
 [[nodiscard]] std::unique_ptr<QMimeData> SlotsToMime(const std::vector<PlacedSlot>& entries);
 
-// The slots of our own format, each held to the write rules; empty when the
-// data has none, or any of them breaks a rule.
+// The slots of our own format, or else of the text form (whose fields are
+// held to the entry rules, its positions ignored); empty when the data has
+// none, or any of them breaks a rule.
 [[nodiscard]] std::vector<SlotCells> SlotsFromMime(const QMimeData& data);
 
 }  // namespace pelikor::knihovna

@@ -33,7 +33,22 @@ QString StateText(SlotState s) {
   return {};
 }
 
+QColor TextOn(const QColor& ground) {
+  return ground.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
 }  // namespace
+
+QString SlotTableModel::FileValueTip(int position, int column) const {
+  for (const PlacedSlot& s : compared_) {
+    if (s.position != position) continue;
+    if (column == kDescription && s.cells.description)
+      return UiText(text::kFileValue, QString::fromStdString(DescriptionText(*s.cells.description)));
+    if (column == kData && s.cells.message)
+      return UiText(text::kFileValue, QString::fromStdString(MessageText(*s.cells.message)));
+  }
+  return UiText(text::kFileValue, QStringLiteral("—"));
+}
 
 SlotTableModel::SlotTableModel(QUndoStack* undo, QObject* parent) : QAbstractTableModel(parent), undo_(undo) {}
 
@@ -84,19 +99,27 @@ void SlotTableModel::SetEditable(bool editable) {
   emit dataChanged(index(0, 0), index(kSlotCount - 1, kColumnCount - 1), {});
 }
 
-void SlotTableModel::SetComparison(const std::array<FieldDifference, kSlotCount>& differences) {
-  differences_ = differences;
+void SlotTableModel::SetComparison(std::vector<PlacedSlot> file) {
+  compared_ = std::move(file);
   comparing_ = true;
+  Recompare();
   emit dataChanged(index(0, kDescription), index(kSlotCount - 1, kData), {Qt::BackgroundRole});
+}
+
+void SlotTableModel::Recompare() {
+  if (comparing_) differences_ = CompareWith(rows_, compared_);
 }
 
 void SlotTableModel::ClearComparison() {
   differences_ = {};
+  compared_.clear();
   comparing_ = false;
   emit dataChanged(index(0, kDescription), index(kSlotCount - 1, kData), {Qt::BackgroundRole});
 }
 
 void SlotTableModel::RowChanged(int position) {
+  // Only this row can have come to differ from the file, or to match it.
+  Recompare();
   emit dataChanged(index(position, 0), index(position, kColumnCount - 1));
 }
 
@@ -126,6 +149,7 @@ QVariant SlotTableModel::data(const QModelIndex& index, int role) const {
       return {};
     case Qt::ToolTipRole:
       if (column == kState && r.mark == TransferMark::kFailed) return QString::fromStdString(r.error);
+      if (different) return FileValueTip(index.row(), column);
       return {};
     // Asked on every paint, so a palette changed meanwhile is followed.
     case Qt::BackgroundRole:
@@ -133,6 +157,10 @@ QVariant SlotTableModel::data(const QModelIndex& index, int role) const {
       if (changed) return QBrush(Marks().changed);
       return {};
     case Qt::ForegroundRole:
+      // On a marked cell, whichever of black and white reads better, as the
+      // palette's own text colour was chosen for its base.
+      if (different) return QBrush(TextOn(Marks().different));
+      if (changed) return QBrush(TextOn(Marks().changed));
       if (column != kState) return {};
       if (r.mark == TransferMark::kFailed) return QBrush(Marks().failed);
       if (StateOf(r) == SlotState::kWritten) return QBrush(Marks().written);
@@ -194,6 +222,7 @@ bool SlotTableModel::setData(const QModelIndex& index, const QVariant& value, in
     return false;
   }
   Push(what, SetFields(rows_, position, fields));
+  emit EntryTaken();
   return true;
 }
 

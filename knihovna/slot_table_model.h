@@ -46,8 +46,10 @@ class SlotTableModel : public QAbstractTableModel {
   void SetEditable(bool editable);
   [[nodiscard]] bool editable() const { return editable_; }
 
-  // Marks the cells that differ from a file until ClearComparison().
-  void SetComparison(const std::array<FieldDifference, kSlotCount>& differences);
+  // Marks the cells that differ from a file's slots until ClearComparison(),
+  // recomputed on every change of the table; a marked cell's tooltip gives
+  // the file's value.
+  void SetComparison(std::vector<PlacedSlot> file);
   void ClearComparison();
   [[nodiscard]] bool comparing() const { return comparing_; }
 
@@ -63,12 +65,17 @@ class SlotTableModel : public QAbstractTableModel {
 
  signals:
   void EntryRefused(const QString& reason);
+  // An entry typed into a cell was taken.
+  void EntryTaken();
 
  private:
   void RowChanged(int position);
+  void Recompare();
+  [[nodiscard]] QString FileValueTip(int position, int column) const;
 
   QUndoStack* undo_;
   Rows rows_{};
+  std::vector<PlacedSlot> compared_;
   std::array<FieldDifference, kSlotCount> differences_{};
   bool comparing_ = false;
   bool editable_ = true;

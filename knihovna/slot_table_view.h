@@ -1,6 +1,8 @@
 #pragma once
 // The slot table: whole rows are selected, and a row dragged onto another
 // asks for its slot to move there (the model itself never removes rows).
+// The rows shown may be filtered (SlotFilter); every row this class takes or
+// gives is a slot's position, whatever the filter hides.
 
 #include <QTableView>
 
@@ -8,24 +10,56 @@
 
 namespace pelikor::knihovna {
 
+class SlotFilter;
+
 class SlotTableView : public QTableView {
   Q_OBJECT
 
  public:
   explicit SlotTableView(QWidget* parent = nullptr);
 
-  // The selected rows, in order.
+  // Shows slots through a filter of the view's own; source is not owned.
+  void SetSlotModel(QAbstractItemModel* source);
+  void SetFilterText(const QString& text);
+  [[nodiscard]] QString filterText() const;
+  // The view's index of a slot's cell; invalid while the filter hides it.
+  [[nodiscard]] QModelIndex ViewIndex(int position, int column) const;
+  // The slot a view index stands for; -1 for none.
+  [[nodiscard]] int PositionOf(const QModelIndex& view_index) const;
+  // The current cell's slot; -1 for none.
+  [[nodiscard]] int CurrentPosition() const { return PositionOf(currentIndex()); }
+  // Makes the slot's cell current (and alone selected), if shown.
+  void SetCurrentSlot(int position, int column);
+
+  // The selected rows' positions, in order.
   [[nodiscard]] std::vector<int> SelectedRows() const;
-  // Selects the rows first .. first + count - 1 and makes the first current.
+  // Selects the positions first .. first + count - 1 that are shown and
+  // makes the first of them current.
   void SelectRowRange(int first, int count);
   // A cell's editor is open.
   [[nodiscard]] bool editing() const { return state() == EditingState; }
+  // Why the open editor's text cannot be taken yet; empty when it can, or
+  // when none is open.
+  [[nodiscard]] QString PendingEntryReason() const;
+  // Gives the open editor the focus back.
+  void FocusEditor();
 
  signals:
   void MoveRequested(const std::vector<int>& sources, int target);
+  // An edit was asked for (F2, double-click, typing) that the model does
+  // not allow now.
+  void EditRefused();
+  // A click that would have closed an editor holding an unfinished entry.
+  void EntryPending(const QString& reason);
 
  protected:
   void dropEvent(QDropEvent* event) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  [[nodiscard]] QModelIndex SourceIndex(const QModelIndex& view_index) const;
+  SlotFilter* filter_;
 };
 
 }  // namespace pelikor::knihovna

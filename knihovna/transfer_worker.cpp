@@ -20,7 +20,11 @@ qint64 Ms(std::chrono::milliseconds d) { return static_cast<qint64>(d.count()); 
 
 QString SlotErrorText(const SlotError& e, int position, bool writing) {
   std::string text = wording::SlotErrorText(e, position, writing ? wording::SlotTask::kWrite : wording::SlotTask::kRead);
-  if (writing) text += ' ' + wording::SlotStateText(e, position);
+  if (writing) {
+    // Two sentences: the first may be a clause without its full stop.
+    if (!text.empty() && text.back() != '.') text += '.';
+    text += ' ' + wording::SlotStateText(e, position);
+  }
   return QString::fromStdString(text);
 }
 

@@ -1,6 +1,6 @@
 // The MIDI layer where this build has no MIDI system to offer (Windows:
 // no RtMidi for MinGW-w64 here). Every program still starts and works; where
-// MIDI is used it says there is none, as on a Linux without ALSA or JACK.
+// MIDI is used it says that this build has none (not that a system is down).
 
 #include "midi/midi_input.h"
 #include "midi/midi_output.h"
@@ -10,7 +10,7 @@ namespace pelikor::midi {
 
 namespace {
 
-MidiError None() { return {MidiErrc::kNoSystem, {}, "this build has no MIDI system"}; }
+MidiError None() { return {MidiErrc::kNotBuiltIn, {}, "this build has no MIDI system"}; }
 
 }  // namespace
 

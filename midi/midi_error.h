@@ -31,6 +31,7 @@ enum class MidiErrc {
   kNoAnswer,       // the MIDI system did not answer within the time allowed (a JACK server stopped)
   kGone,           // the JACK server shut down, or the port's connection went, before the message left
   kStopped,        // the caller stopped the wait
+  kNotBuiltIn,     // this build has no MIDI at all (the Windows companion)
 };
 
 struct MidiError {

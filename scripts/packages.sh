@@ -1,16 +1,19 @@
 # Debian packages the build, the tests and the window need; sourced by ./run and ./test.
 
+# dpkg-dev: Debian's build flags (dpkg-buildflags) for every build, and the
+# package's Depends (dpkg-shlibdeps), without which cpack refuses to pack.
 PELIKOR_BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev nlohmann-json3-dev
                         fonts-wine qt6-translations-l10n scdoc pkg-config librsvg2-bin
-                        librtmidi-dev libjack-jackd2-dev libasound2-dev)
-# The packaging tests build the .deb (dpkg-dev) and check it with the validators,
-# man, lintian and bash-completion; the MIDI tests run a JACK server of their
-# own (jackd2, dummy driver, no sound device).
+                        librtmidi-dev libjack-jackd2-dev libasound2-dev dpkg-dev)
+# The packaging tests build the .deb and check it with the validators, man,
+# lintian, bash-completion and a MIME database of their own (shared-mime-info,
+# gio of libglib2.0-bin); the MIDI tests run a JACK server of their own
+# (jackd2, dummy driver, no sound device).
 PELIKOR_TEST_PACKAGES=(libgtest-dev libbenchmark-dev dpkg-dev file desktop-file-utils appstream man-db lintian
-                       bash-completion jackd2)
+                       bash-completion jackd2 shared-mime-info libglib2.0-bin)
 # The Windows companion: the MinGW-w64 cross compiler, GoogleTest's sources to
-# build for Windows, and Wine to run the Windows tests in.
-PELIKOR_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64)
+# build for Windows, Wine to run the Windows tests in, unzip to look into the zip.
+PELIKOR_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest wine wine64 unzip)
 
 # Installs whichever of the given packages are missing: directly as root,
 # through sudo otherwise, or prints the apt-get line and fails.

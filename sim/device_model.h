@@ -26,19 +26,19 @@ enum class ReplyStyle { kPlain, kEcho, kPacked };
 struct ReplyStyleInfo {
   ReplyStyle style;
   std::string_view name;   // as given to pelikor-sim --replies
-  std::string_view sends;  // for a character read of 32 holding S; byte reads of 48 holding 9, 240
+  std::string_view sends;  // for --help, in Czech: a character read of 32 holding S; byte reads of 48 holding 9, 240
   Padding padding;         // the value's format unless one is asked for
 };
 
 inline constexpr std::array<ReplyStyleInfo, 3> kReplyStyles{{
-    {ReplyStyle::kPlain, "plain", "the character (S); \"B= \" and the value zero-padded (B= 009, B= 240)",
+    {ReplyStyle::kPlain, "plain", "samotný znak (S); \"B= \" a hodnotu doplněnou nulami (B= 009, B= 240)",
      Padding::kZero},
     {ReplyStyle::kEcho, "echo",
-     "the character and <address> (S<32>); \"R: \", the value blank-padded and <address> (R:   9<48>, R: 240<48>)",
+     "znak a <adresu> (S<32>); \"R: \", hodnotu doplněnou mezerami zleva a <adresu> (R:   9<48>, R: 240<48>)",
      Padding::kBlank},
     {ReplyStyle::kPacked, "packed",
-     "the character and the address in three digits (S032); the address, then the value zero-padded, three digits "
-     "each (048009, 048240)",
+     "znak a adresu třemi číslicemi (S032); adresu a hodnotu doplněnou nulami, obojí třemi číslicemi "
+     "(048009, 048240)",
      Padding::kZero},
 }};
 

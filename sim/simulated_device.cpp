@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "device/posix_io.h"
+#include "device/io_posix.h"
 #include "device/serial_platform.h"
 
 namespace pelikor::sim {

@@ -10,7 +10,7 @@
 #include "start/qt_czech_texts.h"
 
 std::unique_ptr<QApplication> StartWindowProgram(const WindowProgram& program, int& argc, char** argv) {
-  if (const auto missing = MissingDisplayMessage(program.name, program.hint)) {
+  if (const auto missing = MissingDisplayMessage(program.name, argc, argv)) {
     std::fprintf(stderr, "%s\n", missing->c_str());
     return nullptr;
   }

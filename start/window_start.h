@@ -10,12 +10,11 @@
 
 struct WindowProgram {
   const char* name;  // as its messages name it: "pelikor"
-  const char* hint;  // the command that starts it under a virtual display
   const char* icon;  // the window icon's resource path; this library's icons are ":/icons/…"
 };
 
-// Without a display: says so on standard error, naming the program and its
-// hint, and returns null, having created nothing of Qt. Otherwise the
+// Without a display: says so on standard error, naming the program and how to
+// start it again under a virtual display, and returns null, having created nothing of Qt. Otherwise the
 // application, ready for the program's window; argc and argv must outlive it.
 [[nodiscard]] std::unique_ptr<QApplication> StartWindowProgram(const WindowProgram& program, int& argc, char** argv);
 

@@ -124,5 +124,18 @@ inline constexpr std::string_view kMidiCandidate = "„{}“";
 inline constexpr std::string_view kCapturePortGone =
     "MIDI vstup zmizel (vysílající program skončil nebo se port odpojil); čekání skončilo.";
 inline constexpr std::string_view kCaptureServerGone = "Server JACK skončil; čekání na zprávu SysEx skončilo.";
+// MIDI where the build has none (only the Windows companion has no MIDI).
+inline constexpr std::string_view kMidiNotBuiltIn = "MIDI není ve verzi pro Windows k dispozici.";
+
+// --help of the command-line programs (pelikor-cli, pelikor-sim): CLI11's
+// headings (wording/help_format.h), the help and version flags, their group.
+inline constexpr std::string_view kHelpLabelUsage = "Použití";
+inline constexpr std::string_view kHelpLabelOptions = "VOLBY";
+inline constexpr std::string_view kHelpLabelCommand = "PŘÍKAZ";
+inline constexpr std::string_view kHelpLabelArguments = "Argumenty";
+inline constexpr std::string_view kHelpLabelRequired = "(povinné)";
+inline constexpr std::string_view kHelpFlag = "vypíše tuto nápovědu a skončí";
+inline constexpr std::string_view kVersionFlag = "vypíše verzi a skončí";
+inline constexpr std::string_view kOptionsGroup = "Volby";
 
 }  // namespace pelikor::wording::msg

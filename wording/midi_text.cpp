@@ -43,6 +43,8 @@ std::string MidiErrorText(const midi::MidiError& error) {
       return Format(msg::kMidiOpenFailed, error.port);
     case MidiErrc::kSendFailed:
       return Format(msg::kMidiSendFailed, error.port);
+    case MidiErrc::kNotBuiltIn:
+      return std::string(msg::kMidiNotBuiltIn);
   }
   return {};
 }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "flows/connect_flow.h"
 #include "tests/support/fake_ui.h"
@@ -87,6 +89,59 @@ TEST(SimulatorProgram, PrintsItsPathServesAndRemovesItsLinkOnTerminate) {
   close(out[0]);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+}
+
+// What pelikor-sim's standard error holds after args, and its exit code.
+struct SimSaid {
+  int code = -1;
+  std::string err;
+};
+
+SimSaid RunSim(const std::vector<const char*>& args) {
+  const char* sim = ProgramPath("PELIKOR_SIM", PELIKOR_SIM);
+  int err[2];
+  if (pipe(err) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(err[1], 2);
+    close(err[0]);
+    std::vector<char*> argv{const_cast<char*>(sim)};
+    for (const char* a : args) argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    execv(sim, argv.data());
+    _exit(127);
+  }
+  close(err[1]);
+  SimSaid said;
+  char buf[4096];
+  for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) said.err.append(buf, static_cast<std::size_t>(n));
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  said.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return said;
+}
+
+struct UsageCase {
+  std::vector<const char*> args;
+  std::string said;  // the whole of standard error
+};
+
+// A bad command line is said in Czech, naming what is wrong, and the
+// simulator does not start (CLI11's codes, 100 and up).
+TEST(SimulatorProgram, SaysAWrongCommandLineInCzech) {
+  const UsageCase cases[] = {
+      {{"--slow", "99999"}, "pelikor-sim: chybná hodnota volby --slow; přehled voleb: pelikor-sim --help\n"},
+      {{"--replies", "loud"}, "pelikor-sim: chybná hodnota volby --replies; přehled voleb: pelikor-sim --help\n"},
+      {{"--nonsense"}, "pelikor-sim: neznámý argument: --nonsense; přehled voleb: pelikor-sim --help\n"},
+      {{"--pieces"}, "pelikor-sim: chybná hodnota volby --pieces; přehled voleb: pelikor-sim --help\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const SimSaid said = RunSim(c.args);
+    EXPECT_GE(said.code, 100);
+    EXPECT_EQ(said.err, c.said);
+  }
 }
 
 }  // namespace

@@ -23,7 +23,9 @@
 #include "knihovna/library_texts.h"
 #include "knihovna/midi_monitor.h"
 #include "knihovna/slot_table_view.h"
+#include "knihovna/slot_edits.h"
 #include "knihovna/slot_text.h"
+#include "slots/slot_text_codec.h"
 #include "knihovna_fixture.h"
 #include "wording/messages.h"
 #include "tests/midi/midi_peer.h"
@@ -147,9 +149,13 @@ void SelectRow(WindowOnSim& s, int row) {
   s.window->controls().table->SelectRowRange(row, 1);
 }
 
+// Puts the bytes into the slot as an edit, as a device or a .json file may
+// hold them: no entry could make the messages that are not whole.
 void SetData(WindowOnSim& s, int row, const QString& hex) {
   auto& model = s.window->model();
-  QVERIFY(model.setData(model.index(row, SlotTableModel::kData), hex, Qt::EditRole));
+  const auto bytes = ParseMessageHex(hex.toStdString());
+  QVERIFY(bytes);
+  QVERIFY(model.Push("", SetFields(model.rows(), row, SlotCells{std::nullopt, *bytes})));
 }
 
 // The slot's message bytes as the simulator's memory holds them.
@@ -174,6 +180,7 @@ class LibraryMidiTest : public QObject {
 
  private slots:
   void sendsTheSelectedSlotsMessageByteForByte();
+  void sendOnSelectSendsEachSlotReached();
   void aCapturedMessageIsAnUndoableEdit();
   void badMessagesAreRefusedAndTheSlotKept();
   void escapeEndsTheWait();
@@ -240,6 +247,37 @@ void LibraryMidiTest::sendsTheSelectedSlotsMessageByteForByte() {
                  Tr(text::kMidiSent, c.row, MidiPeer::kReceives, c.sent.size()));
   }
   QCOMPARE(s.window->undoStack().count(), 5);  // sending is no edit
+}
+
+void LibraryMidiTest::sendOnSelectSendsEachSlotReached() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  SetData(s, 3, "F0 43 10 4C F7");
+  SetData(s, 4, "F0 7E 7F 09 01 F7");
+  SetData(s, 5, "F0 41 F7");
+  auto& c = s.window->controls();
+  // Off: moving sends nothing.
+  SelectRow(s, 3);
+  QVERIFY(!jack.peer->Receive(std::chrono::milliseconds(300)));
+  c.actionSendOnSelect->trigger();
+  QCOMPARE(jack.peer->Receive(), std::optional<Bytes>(Bytes{0xF0, 0x43, 0x10, 0x4C, 0xF7}));
+  // Down the bank by the arrow key, as a user auditions it.
+  c.table->SetCurrentSlot(3, SlotTableModel::kData);
+  s.Key(Qt::Key_Down);
+  QCOMPARE(jack.peer->Receive(), std::optional<Bytes>(Bytes{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}));
+  s.Key(Qt::Key_Down);
+  QCOMPARE(jack.peer->Receive(), std::optional<Bytes>(Bytes{0xF0, 0x41, 0xF7}));
+  QTRY_COMPARE(s.window->statusMessage(), Tr(text::kMidiSent, 5, MidiPeer::kReceives, 3));
+  // A slot whose message is not known says so, and sends nothing.
+  s.Key(Qt::Key_Down);
+  QCOMPARE(s.window->statusMessage(), Tr(text::kMidiUnknownMessage, 6));
+  c.actionSendOnSelect->trigger();
+  SelectRow(s, 4);
+  QVERIFY(!jack.peer->Receive(std::chrono::milliseconds(300)));
 }
 
 void LibraryMidiTest::aCapturedMessageIsAnUndoableEdit() {
@@ -551,6 +589,7 @@ void LibraryMidiTest::withoutAMidiSystemTheWindowStillWorks() {
   QMenu* menu = OpenMidiMenu(s);
   QStringList disabled;
   for (QAction* a : menu->actions()) {
+    if (a == s.window->controls().actionSendOnSelect) continue;  // an option, not a port
     QVERIFY(!a->isCheckable());
     if (!a->isSeparator() && !a->isEnabled()) disabled << a->text();
   }

@@ -53,7 +53,7 @@ QString Tr(std::string_view pattern, const Args&... args) {
 void TypeInto(WindowOnSim& s, int row, int column, const QString& typed) {
   auto* table = s.window->controls().table;
   table->setFocus();
-  table->setCurrentIndex(s.window->model().index(row, column));
+  table->SetCurrentSlot(row, column);
   QTest::keyClick(table, Qt::Key_F2);
   auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
   QVERIFY(editor);
@@ -104,6 +104,12 @@ struct StateFolder {
   ~StateFolder() { qputenv("XDG_STATE_HOME", before); }
   QByteArray before;
 };
+
+// The progress bar as when nothing runs: no count, no text left over.
+bool BarIsIdle(LibraryWindow& w) {
+  const QProgressBar* bar = w.controls().progressBar;
+  return bar->format().isEmpty() && bar->value() == bar->minimum();
+}
 
 QString Tip(LibraryWindow& w, int row) {
   return w.model().data(w.model().index(row, SlotTableModel::kState), Qt::ToolTipRole).toString();
@@ -317,7 +323,7 @@ void LibraryWindowTest::connectAndReadAll() {
   QVERIFY(!s.window->model().editable());
   const auto planned = (kSlotCount * ReadPacing().count() + 999) / 1000;
   QVERIFY(planned > 1 && planned < 60);
-  QTRY_VERIFY2(QRegularExpression(QString("^slot 1 z 64 – zbývá (%1|%2) s$").arg(planned).arg(planned - 1))
+  QTRY_VERIFY2(QRegularExpression(QString("^slot 0 – hotovo 0 z 64 – zbývá (%1|%2) s$").arg(planned).arg(planned - 1))
                    .match(c.progressBar->format())
                    .hasMatch(),
                qPrintable(c.progressBar->format()));
@@ -325,7 +331,7 @@ void LibraryWindowTest::connectAndReadAll() {
   // pacer that does not sleep makes anything: only its form is certain.
   s.pacer.HoldAgainAfter(kWaitsPerRead * 3);  // in the fourth slot
   QVERIFY(QTest::qWaitFor([&] { return s.pacer.held(); }));
-  QTRY_VERIFY2(QRegularExpression("^slot 4 z 64 – zbývá (\\d+ s|\\d+ min \\d+ s)$")
+  QTRY_VERIFY2(QRegularExpression("^slot 3 – hotovo 3 z 64 – zbývá (\\d+ s|\\d+ min \\d+ s)$")
                    .match(c.progressBar->format())
                    .hasMatch(),
                qPrintable(c.progressBar->format()));
@@ -345,9 +351,8 @@ void LibraryWindowTest::connectAndReadAll() {
   QCOMPARE(s.device->Lines(), expected);
   QCOMPARE(Cell(*s.window, 2, SlotTableModel::kDescription), QString("Žluťoučký kůň"));
   QCOMPARE(Cell(*s.window, 2, SlotTableModel::kData), QString("F0 41 10 42 12 40 00 7F 00 41 F7"));
-  // No slot is in progress any more: the bar says what was done.
-  QCOMPARE(c.progressBar->format(), Tr(text::kProgressEnded, 64, 64));
-  QCOMPARE(c.progressBar->value(), kSlotCount);
+  // No slot is in progress any more: the bar is empty, the status line says what was done.
+  QVERIFY(BarIsIdle(*s.window));
   QCOMPARE(s.window->statusMessage(), Tr(text::kReadDone, 64));
 }
 
@@ -356,7 +361,7 @@ void LibraryWindowTest::typingIsHeldToTheWriteRules() {
   auto* table = s.window->controls().table;
   const auto editor_of = [&](int row, int column) {
     table->setFocus();
-    table->setCurrentIndex(s.window->model().index(row, column));
+    table->SetCurrentSlot(row, column);
     QTest::keyClick(table, Qt::Key_F2);
     return qobject_cast<QLineEdit*>(QApplication::focusWidget());
   };
@@ -375,7 +380,7 @@ void LibraryWindowTest::typingIsHeldToTheWriteRules() {
       {SlotTableModel::kDescription, QString("x") + QChar(0x7) + "y", "", "Popis nesmí obsahovat řídicí znaky.", true},
       {SlotTableModel::kDescription, QString(17, 'y'), "", too_long, true},
       {SlotTableModel::kData, "f0 4g3 F7", "f0 43 F7", "Zpráva musí být šestnáctkové bajty (např. F0 7E 7F 09 01 F7)."},
-      {SlotTableModel::kData, QString(34, 'A'), QString(32, 'A'), "Zpráva má víc než 16 bajtů, slot jich pojme nejvýše 16."},
+      {SlotTableModel::kData, "F0" + QString(" 01").repeated(15) + " F7", "", "Zpráva má víc než 16 bajtů, slot jich pojme nejvýše 16.", true},
   };
   for (const Case& k : cases) {
     QLineEdit* e = editor_of(5, k.column);
@@ -498,7 +503,7 @@ void LibraryWindowTest::writeSendsOnlyTheDifferingCells() {
   QCOMPARE(State(*s.window, 9), Tr(text::kStateWritten));
   QCOMPARE(State(*s.window, 6), Tr(text::kStateRead));
   QCOMPARE(s.window->statusMessage(), Tr(text::kWriteDone, 2, 2));
-  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded, 2, 2));
+  QVERIFY(BarIsIdle(*s.window));
 
   // Undo after the write: the table differs from the device again.
   s.Key(Qt::Key_Z, Qt::ControlModifier);
@@ -551,7 +556,7 @@ void LibraryWindowTest::stopMidReadEndsAfterTheSlot() {
     QCOMPARE(State(*s.window, p), Tr(p < 4 ? text::kStateRead : text::kStateNotRead));
   QVERIFY(s.window->connected());
   QVERIFY(s.window->statusMessage().startsWith(Tr(text::kStoppedAfter, 4, 64)));
-  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded, 4, 64));
+  QVERIFY(BarIsIdle(*s.window));
 
   // Going on from there: Shift+F5 reads only the selected slots.
   s.device->ClearRecord();
@@ -724,12 +729,17 @@ void LibraryWindowTest::closingAsksAndStopsFirst() {
   };
   const Qt::Key nothing = Qt::Key_Shift;
 
-  // Unwritten changes: No keeps the window open.
+  // Unwritten changes: Zrušit keeps the window open.
   TypeInto(s, 0, SlotTableModel::kDescription, "x");
-  boxes.Expect(press(QMessageBox::No), nothing);
+  boxes.Expect(
+      [](QMessageBox* box) {
+        for (QAbstractButton* b : box->buttons())
+          if (b->text() == Tr(text::kCloseCancel)) b->click();
+      },
+      nothing);
   QVERIFY(!s.window->close());
   QVERIFY(s.window->isVisible());
-  QCOMPARE(boxes.seen.back().text, Tr(text::kCloseWithChanges));
+  QCOMPARE(boxes.seen.back().text, Tr(text::kCloseUnwritten));
   s.Key(Qt::Key_Z, Qt::ControlModifier);
 
   // During a read: agreed, the read stops after its slot and the session ends.
@@ -906,9 +916,15 @@ void LibraryWindowTest::syxSaveAndOpenIntoUnreadSlots() {
   QVERIFY(s.ConnectByKey());
   s.Key(Qt::Key_F5);
   QVERIFY(s.AwaitIdle());
-  TypeInto(s, 6, SlotTableModel::kData, "F0 01");  // not a whole SysEx message
+  // Not a whole SysEx message, as a device or a .json file may hold (no entry makes one).
+  auto& model = s.window->model();
+  QVERIFY(model.Push("", SetFields(model.rows(), 6, SlotCells{std::nullopt, Message{0xF0, 0x01}})));
   const QString file = s.folder.filePath("banka.syx");
+  BoxAnswerer boxes;
+  boxes.Expect({}, Qt::Key_Y);  // Ano: saved without it
   QVERIFY(s.window->SaveFile(file));
+  QCOMPARE(boxes.seen.size(), std::size_t{1});
+  QCOMPARE(boxes.seen.back().text, Tr(text::kSaveLeavesOut, "banka.syx", "6"));
   QVERIFY(s.window->statusMessage().contains(Tr(text::kSavedWithoutIncomplete, "6")));
   auto bytes = backup::ReadBackupFile(file.toStdString());
   QVERIFY(bytes);
@@ -1037,7 +1053,7 @@ void LibraryWindowTest::readWithFailedSlotsSaysHowMany() {
     QCOMPARE(State(*s.window, p), Tr(last ? text::kStateFailed : text::kStateRead));
     if (last) QVERIFY2(Tip(*s.window, p).contains("B= 300"), qPrintable(Tip(*s.window, p)));
   }
-  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded, kSlotCount, kSlotCount));
+  QVERIFY(BarIsIdle(*s.window));
 }
 
 void LibraryWindowTest::losingTheDeviceMidReadSaysHow_data() {
@@ -1069,7 +1085,7 @@ void LibraryWindowTest::losingTheDeviceMidReadSaysHow() {
   QVERIFY(!Tip(*s.window, 3).isEmpty());
   QVERIFY(s.window->model().row(2).device);
   QVERIFY(!s.window->model().row(3).device);
-  QCOMPARE(s.window->controls().progressBar->format(), Tr(text::kProgressEnded, 4, kSlotCount));
+  QVERIFY(BarIsIdle(*s.window));
   if (!hangs_up) {
     // Disconnected, the window holds the port no more than after Ctrl+Shift+P.
     TBlockSerial other;
@@ -1104,9 +1120,7 @@ void LibraryWindowTest::marksReadOnTheirPalette() {
   auto& model = s.window->model();
   // A changed cell, one that differs from a file, a failed and a written slot, an error shown.
   QVERIFY(model.Push("", SetFields(model.rows(), 1, SlotCells{"Změna", std::nullopt})));
-  std::array<FieldDifference, kSlotCount> differences{};
-  differences[2].message = true;
-  model.SetComparison(differences);
+  model.SetComparison({{2, {std::nullopt, Message{0xF0, 0x01, 0xF7}}}});
   model.PutFailed(3, "x", true);
   model.PutWritten(4, SlotImage{Field("A"), {0xF0, 0xF7}});
   QVERIFY(!model.setData(model.index(5, SlotTableModel::kData), "F0 4", Qt::EditRole));
@@ -1115,8 +1129,10 @@ void LibraryWindowTest::marksReadOnTheirPalette() {
   const auto background = [&](int row, int column) {
     return model.data(model.index(row, column), Qt::BackgroundRole).value<QBrush>().color();
   };
-  const auto foreground = [&](int row) {
-    return model.data(model.index(row, SlotTableModel::kState), Qt::ForegroundRole).value<QBrush>().color();
+  // A cell without a colour of its own is drawn in the palette's text colour.
+  const auto foreground = [&](int row, int column = SlotTableModel::kState) {
+    const QVariant v = model.data(model.index(row, column), Qt::ForegroundRole);
+    return v.isValid() ? v.value<QBrush>().color() : palette.color(QPalette::Text);
   };
   QLabel* message = s.window->controls().messageLabel;
   message->ensurePolished();
@@ -1125,8 +1141,8 @@ void LibraryWindowTest::marksReadOnTheirPalette() {
     QColor text, ground;
   };
   const Mark marks[] = {
-      {"changed cell", palette.color(QPalette::Text), background(1, SlotTableModel::kDescription)},
-      {"cell unlike the file", palette.color(QPalette::Text), background(2, SlotTableModel::kData)},
+      {"changed cell", foreground(1, SlotTableModel::kDescription), background(1, SlotTableModel::kDescription)},
+      {"cell unlike the file", foreground(2, SlotTableModel::kData), background(2, SlotTableModel::kData)},
       {"failed state", foreground(3), palette.color(QPalette::Base)},
       {"failed state, other row", foreground(3), palette.color(QPalette::AlternateBase)},
       {"written state", foreground(4), palette.color(QPalette::Base)},

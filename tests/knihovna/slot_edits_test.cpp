@@ -144,27 +144,57 @@ void SlotEditsTest::clipboardRoundTripAndRefusals() {
     m.setData(kSlotsMimeType, bad);
     QVERIFY2(SlotsFromMime(m).empty(), bad.constData());
   }
+  // The text form alone is taken back, its fields held to the entry rules.
   QMimeData text_only;
-  text_only.setText("2\tx\tF0 F7");
-  QVERIFY(SlotsFromMime(text_only).empty());
+  text_only.setText(data->text());
+  QCOMPARE(SlotsFromMime(text_only), (std::vector<SlotCells>{a, CellsOf(SlotImage{Field(""), {0xF0, 0xF7}})}));
+  for (const QString& bad : {QString("2\tx\tF0 01"), QString("x\tx\tF0 F7"), QString("2\tx"), QString("F0 F7"),
+                             QString("2\t") + QString(17, 'x') + "\tF0 F7"}) {
+    QMimeData m;
+    m.setText(bad);
+    QVERIFY2(SlotsFromMime(m).empty(), qPrintable(bad));
+  }
 }
 
 void SlotEditsTest::entryTexts() {
   QCOMPARE(MessageText({0xF0, 0x0A, 0xF7}), std::string("F0 0A F7"));
   QCOMPARE(DescriptionText(Field(" a b")), std::string(" a b"));
   QCOMPARE(MessageFromText(" f0 0a F7 ").value(), (Message{0xF0, 0x0A, 0xF7}));
-  QCOMPARE(MessageFromText("").value(), Message{});
-  // Each fault has its reason; a digit still waiting for its pair is no
-  // fault while typing, only in a finished entry.
-  const std::pair<std::string, EntryProblem> faults[] = {{"F0 0", EntryProblem::kDataOddDigits},
-                                                         {"F 0", EntryProblem::kDataOddDigits},
-                                                         {"F0 G7", EntryProblem::kDataBadChar},
-                                                         {std::string(33, '0'), EntryProblem::kDataTooLong}};
-  for (const auto& [typed, problem] : faults) {
-    QCOMPARE(MessageFromText(typed).error(), problem);
-    QCOMPARE(DataTypingProblem(typed),
-             problem == EntryProblem::kDataOddDigits ? std::nullopt : std::optional<EntryProblem>(problem));
+  // An emptied cell is the blank message.
+  QCOMPARE(MessageFromText("").value(), (Message{0xF0, 0xF7}));
+  QCOMPARE(MessageFromText("  ").value(), (Message{0xF0, 0xF7}));
+  // Each fault has its reason, said as soon as no further typing can mend
+  // it: a digit waiting for its pair, or an F7 still to come, is no fault
+  // while typing, only in a finished entry.
+  using P = EntryProblem;
+  struct Fault {
+    std::string typed;
+    P finished;
+    std::optional<P> typing;
+  };
+  const std::string fifteen = "F0 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E";
+  const Fault faults[] = {
+      {"F0 0", P::kDataOddDigits, {}},
+      {"F 0", P::kDataOddDigits, {}},
+      {"F0 G7", P::kDataBadChar, P::kDataBadChar},
+      {std::string(33, '0'), P::kDataTooLong, P::kDataTooLong},
+      {"41 10", P::kDataNoF0, P::kDataNoF0},
+      {"4", P::kDataOddDigits, P::kDataNoF0},
+      {"F7", P::kDataNoF0, P::kDataNoF0},
+      {"F0 90 F7", P::kDataHighByte, P::kDataHighByte},
+      {"F0 8", P::kDataOddDigits, P::kDataHighByte},
+      {"F0 F", P::kDataOddDigits, {}},
+      {"F0 01", P::kDataNoF7, {}},
+      {fifteen, P::kDataNoF7, {}},
+      {fifteen + " 0F", P::kDataNoF7, P::kDataNoF7},
+      {"F0 F7 01", P::kDataAfterF7, P::kDataAfterF7},
+      {"F0 F7 0", P::kDataOddDigits, P::kDataAfterF7},
+  };
+  for (const Fault& f : faults) {
+    QCOMPARE(MessageFromText(f.typed).error(), f.finished);
+    QCOMPARE(DataTypingProblem(f.typed), f.typing);
   }
+  QCOMPARE(MessageFromText(fifteen + " F7").value().size(), std::size_t{16});
   QCOMPARE(DescriptionFromText("Přepnout").value(), Field("P\xF8" "epnout"));
   QCOMPARE(DescriptionFromText(std::string(16, 'x')).value(), std::string(16, 'x'));
   QCOMPARE(DescriptionFromText("tab\there").error(), EntryProblem::kDescriptionControl);

@@ -16,6 +16,11 @@ for desktop in "$packaging"/*.desktop; do
   [ "$(basename "$desktop" .desktop)" = "$program" ] || fail "$desktop starts $program, not the program it is named after"
   [ -f "$src/doc/man/$program.1.scd" ] || fail "$desktop: $program has no manual page"
   [ "$(sed -n 's/^Icon=//p' "$desktop")" = pelikor ] || fail "$desktop does not show the pelikor icon"
+  # English by default, as the metainfo, and Czech for a Czech desktop.
+  for key in Name Comment GenericName; do
+    grep -q "^$key=" "$desktop" && grep -q "^$key\[cs\]=" "$desktop" || fail "$desktop lacks $key or $key[cs]"
+  done
+  grep -q '^Comment=.*[ěščřžýáíéůú]' "$desktop" && fail "$desktop: the default Comment is not English"
 done
 
 metainfos=("$build"/packaging/*.metainfo.xml)
@@ -28,6 +33,9 @@ for metainfo in "${metainfos[@]}"; do
   grep -q "<release version=\"$version\" date=\"$release_date\"" "$metainfo" || fail "$metainfo: release not dated $release_date"
   launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
   [ -f "$packaging/$launchable" ] || fail "$metainfo launches $launchable, which is not in packaging/"
+  for licence in project_license metadata_license; do
+    grep -q "<$licence>MIT</$licence>" "$metainfo" || fail "$metainfo: $licence is not MIT"
+  done
 done
 
 for scd in "$src"/doc/man/*.1.scd; do
@@ -40,9 +48,17 @@ for scd in "$src"/doc/man/*.1.scd; do
   man_page_renders "$page"
   man_page_names "$page.gz" "$name"
   grep -q "Pelikor $version" "$page" || fail "$page does not carry version $version"
+  # The pages are Czech: groff's English hyphenation splits their words wrongly.
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null | grep -q '‐$' && fail "$page hyphenates words"
+done
+# What a script writer looks up: the accepted --verify, the size limit of a
+# backup file, and the exit code of a stop by signal.
+cli_page=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$build/doc/man/pelikor-cli.1" 2>/dev/null | col -b)
+for words in '--verify' '1 MiB' 'SIGTERM, SIGHUP'; do
+  grep -qF -- "$words" <<<"$cli_page" || fail "pelikor-cli.1 does not mention $words"
 done
 
-for size in 48 64 128 256; do
+for size in 16 22 24 32 48 64 128 256; do
   png_is "$packaging/icons/pelikor-$size.png" "$size"
 done
 (cd "$packaging/icons" && sha256sum --quiet -c pngs-from.sha256) ||

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "start/window_start.h"
 #include "tests/support/program_path.h"
@@ -26,8 +27,8 @@ struct Said {
   std::string err;
 };
 
-// Runs program with no display and no Qt platform in its environment.
-Said RunWithoutDisplay(const char* program) {
+// Runs program (with args) with no display and no Qt platform in its environment.
+Said RunWithoutDisplay(const char* program, const std::vector<const char*>& args = {}) {
   int err[2];
   if (pipe(err) != 0) return {};
   const pid_t pid = fork();
@@ -37,7 +38,10 @@ Said RunWithoutDisplay(const char* program) {
     unsetenv("QT_QPA_PLATFORM");
     dup2(err[1], 2);
     close(err[0]);
-    execl(program, program, static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(program)};
+    for (const char* a : args) argv.push_back(const_cast<char*>(a));
+    argv.push_back(nullptr);
+    execv(program, argv.data());
     _exit(127);
   }
   close(err[1]);
@@ -53,23 +57,31 @@ Said RunWithoutDisplay(const char* program) {
 
 struct NoDisplayCase {
   const char* program;
-  const char* said;
+  std::vector<const char*> args;
+  std::string start_again;  // after the program as it was started
 };
 
+// The hint starts the program again as it was started: an installed one by
+// its name, one of a build tree by its path (here the test's), with its
+// arguments, quoted for the shell where they need it.
 TEST(WindowStart, WithoutDisplayEachProgramNamesItselfAndHowToStartIt) {
+  const char* pelikor = pelikor::testing::ProgramPath("PELIKOR", PELIKOR);
+  const char* knihovna = pelikor::testing::ProgramPath("PELIKOR_KNIHOVNA", PELIKOR_KNIHOVNA);
   const NoDisplayCase cases[] = {
-      {pelikor::testing::ProgramPath("PELIKOR", PELIKOR),
-       "pelikor: není k dispozici žádný displej (DISPLAY ani WAYLAND_DISPLAY nejsou nastaveny); "
-       "spusťte jej v grafickém sezení, nebo pod virtuálním displejem: xvfb-run -a ./run\n"},
-      {pelikor::testing::ProgramPath("PELIKOR_KNIHOVNA", PELIKOR_KNIHOVNA),
-       "pelikor-knihovna: není k dispozici žádný displej (DISPLAY ani WAYLAND_DISPLAY nejsou nastaveny); "
-       "spusťte jej v grafickém sezení, nebo pod virtuálním displejem: xvfb-run -a ./run --knihovna\n"},
+      {pelikor, {}, ""},
+      {knihovna, {}, ""},
+      {knihovna, {"--port", "/dev/ttyUSB0", "zvuky.syx"}, " --port /dev/ttyUSB0 zvuky.syx"},
+      {pelikor, {"/tmp/můj port", "it's"}, " '/tmp/můj port' 'it'\\''s'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
-    const Said s = RunWithoutDisplay(c.program);
+    const std::string name = std::filesystem::path(c.program).filename().string();
+    const Said s = RunWithoutDisplay(c.program, c.args);
     EXPECT_EQ(s.code, 1);
-    EXPECT_EQ(s.err, c.said);
+    EXPECT_EQ(s.err, name +
+                         ": není k dispozici žádný displej (DISPLAY ani WAYLAND_DISPLAY nejsou nastaveny); "
+                         "spusťte jej v grafickém sezení, nebo pod virtuálním displejem: xvfb-run -a " +
+                         std::string(c.program) + c.start_again + "\n");
   }
 }
 
@@ -128,7 +140,7 @@ TEST(WindowStart, SetsTheProgramsWindowIcon) {
   int argc = 1;
   char name[] = "window_start_test";
   char* argv[] = {name, nullptr};
-  const auto app = StartWindowProgram({"pelikor", "xvfb-run -a ./run", ":/icons/pelikor.png"}, argc, argv);
+  const auto app = StartWindowProgram({"pelikor", ":/icons/pelikor.png"}, argc, argv);
   ASSERT_TRUE(app);
   // A QIcon of a file that is not there is not null; only its pixmap tells.
   EXPECT_FALSE(QApplication::windowIcon().pixmap(48).isNull());

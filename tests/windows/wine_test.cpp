@@ -7,12 +7,17 @@
 // (HKLM\Software\Wine\Ports); each test points the link at its own simulator.
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -202,7 +207,7 @@ TEST_P(WindowsTests, PassUnderWine) {
   EXPECT_EQ(r.out.find("[  FAILED  ]"), std::string::npos) << r.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, WindowsTests, ::testing::Values("unit_tests", "wording_tests", "backup_tests"));
+INSTANTIATE_TEST_SUITE_P(Programs, WindowsTests, ::testing::Values("unit_tests", "wording_tests", "backup_tests", "resource_tests"));
 
 // --- the Windows serial port, one suite per way the simulator behaves ---
 
@@ -405,6 +410,119 @@ TEST(WindowsCompanionStop, CtrlCStopsBetweenSlots) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "E");
 }
+
+// --- pelikor-cli.exe on a console ---
+
+// What a program started by `wine` in a UTF-8 terminal shows there: Wine's
+// console draws the console's text onto the terminal, here a pseudo-terminal
+// of 200 columns whose every byte is kept. Escape sequences and carriage
+// returns are taken out, leaving the text as the user reads it.
+ProgramRun RunOnConsole(const std::vector<std::string>& args, std::chrono::seconds limit = 120s) {
+  ProgramRun r;
+  int master = -1;
+  winsize size{};
+  size.ws_row = 50;
+  size.ws_col = 200;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+  if (pid < 0) {
+    ADD_FAILURE() << "forkpty failed";
+    return r;
+  }
+  if (pid == 0) {
+    ::setenv("LANG", "C.UTF-8", 1);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    if (::chdir(Wine().root.c_str()) != 0) ::_exit(126);
+    std::vector<std::string> argv = {PELIKOR_WINE, (WindowsBin() / "pelikor-cli.exe").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> c_args;
+    for (auto& a : argv) c_args.push_back(a.data());
+    c_args.push_back(nullptr);
+    ::execv(c_args[0], c_args.data());
+    ::_exit(127);
+  }
+  // Read until the terminal closes (EIO), or, where Wine's helper processes
+  // started by this run keep it open, until the program has ended and its
+  // console has had a second to draw the rest.
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::string shown;
+  int status = 0;
+  bool ended = false;
+  auto quiet_since = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (!ended && ::waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+      quiet_since = std::chrono::steady_clock::now();
+    }
+    if (ended && std::chrono::steady_clock::now() - quiet_since >= 1s) break;
+    pollfd p{master, POLLIN, 0};
+    const int ready = ::poll(&p, 1, 50);
+    if (ready < 0) break;
+    if (ready == 0) continue;
+    char buf[4096];
+    const ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    shown.append(buf, static_cast<std::size_t>(n));
+    quiet_since = std::chrono::steady_clock::now();
+  }
+  // The terminal can close a moment before the program is reaped.
+  while (!ended && std::chrono::steady_clock::now() < deadline) {
+    ended = ::waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(10ms);
+  }
+  if (ended) {
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  } else {
+    ::kill(pid, SIGKILL);
+    (void)::waitpid(pid, &status, 0);
+  }
+  ::close(master);
+  static const std::regex kEscape("\x1b\\[[0-9;?]*[A-Za-z]|\x1b\\][^\x07]*\x07|\r");
+  r.out = std::regex_replace(shown, kEscape, "");
+  return r;
+}
+
+struct ConsoleCase {
+  std::string name;
+  std::vector<std::string> args;
+  int code;
+  std::vector<std::string> shown;      // texts the console shows
+  std::vector<std::string> not_shown;  // nor any part of them
+};
+
+void PrintTo(const ConsoleCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowsConsole : public ::testing::TestWithParam<ConsoleCase> {};
+
+// Czech on a console reads as Czech, on standard output and on standard
+// error alike; the C runtime's bytes would come out as "pamÄÅ¥" there.
+TEST_P(WindowsConsole, ShowsCzechAsCzech) {
+  const ConsoleCase& c = GetParam();
+  std::unique_ptr<sim::SimulatedDevice> device;
+  if (std::find(c.args.begin(), c.args.end(), "COM7") != c.args.end()) {
+    device = StartOnCom7();
+    ASSERT_TRUE(device);
+  }
+  const ProgramRun r = RunOnConsole(c.args);
+  EXPECT_EQ(r.code, c.code) << r.out;
+  for (const auto& text : c.shown) EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n---\n" << r.out;
+  for (const auto& text : c.not_shown) EXPECT_EQ(r.out.find(text), std::string::npos) << text << "\n---\n" << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Output, WindowsConsole,
+    ::testing::Values(
+        // Standard output: the help, with the port a Windows user knows.
+        ConsoleCase{"help",
+                    {"--help"},
+                    0,
+                    {"Pozice jsou desítková čísla 0–63, seznam slotů např. 0-7,12.",
+                     "  --port PORT                     sériový port zařízení: COM3, … (mimo midi-ports povinný)"},
+                    {"/dev/tty"}},
+        // Standard error: MIDI, which this build has not got.
+        ConsoleCase{"midi", {"midi-ports"}, 1, {"pelikor-cli: " + std::string(wording::msg::kMidiNotBuiltIn)}, {"ALSA"}},
+        // A result line with the device's Czech description.
+        ConsoleCase{"read", {"--port", "COM7", "read", "2"}, 0, {"Žluťoučký kůň"}, {"Ĺ", "Ã"}}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace pelikor::testing

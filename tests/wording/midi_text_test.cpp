@@ -50,6 +50,7 @@ TEST(MidiText, CaptureTextsNameWhatWentWrong) {
 
 TEST(MidiText, ErrorTextsNameThePort) {
   EXPECT_EQ(MidiErrorText({MidiErrc::kNoSystem, "", "no JACK server runs"}), msg::kMidiNoSystem);
+  EXPECT_EQ(MidiErrorText({MidiErrc::kNotBuiltIn, "", ""}), "MIDI není ve verzi pro Windows k dispozici.");
   EXPECT_EQ(MidiErrorText({MidiErrc::kNoSuchPort, "synth", ""}), "MIDI port „synth“ neexistuje.");
   EXPECT_EQ(MidiErrorText({MidiErrc::kAmbiguousPort, "midi", ""}),
             "Názvu „midi“ odpovídá více MIDI portů; zadejte celý název nebo číslo portu.");

@@ -1,4 +1,4 @@
-#include "device/posix_io.h"
+#include "device/io_posix.h"
 
 #include <termios.h>
 #include <time.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "device/posix_raw_mode.h"
+#include "device/raw_mode_posix.h"
 
 namespace pelikor::io {
 
