@@ -105,7 +105,7 @@ inline constexpr std::string_view kMidiNotSysex =
 inline constexpr std::string_view kCaptureTooLong = "Zpráva má {} bajtů, slot pojme nejvýše {}.";
 inline constexpr std::string_view kCaptureNoEnd = "Zpráva je poškozená: chybí závěrečný bajt F7 (přišlo bajtů: {}).";
 inline constexpr std::string_view kCaptureCutOff =
-    "Zpráva je poškozená: chybí závěrečný bajt F7; po bajtech v počtu {} ji přerušila jiná zpráva (bajt {}).";
+    "Zpráva je poškozená: chybí závěrečný bajt F7; bajt {} zprávy je {} a začíná jinou zprávu.";
 inline constexpr std::string_view kCaptureNewStart =
     "Zpráva je poškozená: bajt {} zprávy je F0, nová zpráva začala dřív, než předchozí skončila bajtem F7.";
 inline constexpr std::string_view kCaptureTimedOut = "Ve stanovené době nepřišla žádná zpráva SysEx.";

@@ -287,12 +287,12 @@ TEST_F(CliMidi, CaptureRefusesTooLongAndBrokenMessagesAndWritesNothing) {
   const std::pair<std::vector<Bytes>, std::string> cases[] = {
       {{seventeen, good}, "Zpráva má 17 bajtů, slot pojme nejvýše 16."},
       {{{0xF0, 0x01, 0x90, 0x02, 0xF7}, good},
-       "Zpráva je poškozená: chybí závěrečný bajt F7; po bajtech v počtu 2 ji přerušila jiná zpráva (bajt 90)."},
+       "Zpráva je poškozená: chybí závěrečný bajt F7; bajt 2 zprávy je 90 a začíná jinou zprávu."},
       {{{0xF0, 0x01, 0x02, 0xF0, 0x03, 0xF7}, good},
        "Zpráva je poškozená: bajt 3 zprávy je F0, nová zpráva začala dřív, než předchozí skončila bajtem F7."},
       // Cut off by a note: the missing F7 is named.
       {{{0xF0, 0x01, 0x02}, {0x90, 0x40, 0x7F}, good},
-       "Zpráva je poškozená: chybí závěrečný bajt F7; po bajtech v počtu 3 ji přerušila jiná zpráva (bajt 90)."},
+       "Zpráva je poškozená: chybí závěrečný bajt F7; bajt 3 zprávy je 90 a začíná jinou zprávu."},
   };
   for (const auto& [sent, said] : cases) {
     SCOPED_TRACE(said);

@@ -352,12 +352,12 @@ void LibraryMidiTest::badMessagesAreRefusedAndTheSlotKept() {
   const Case cases[] = {
       {"twenty bytes", {{0xFE}, twenty}, "Zpráva má 20 bajtů, slot pojme nejvýše 16."},
       {"a status byte inside", {{0xF0, 0x01, 0x90, 0x02, 0xF7}},
-       "Zpráva je poškozená: chybí závěrečný bajt F7; po bajtech v počtu 2 ji přerušila jiná zpráva (bajt 90)."},
+       "Zpráva je poškozená: chybí závěrečný bajt F7; bajt 2 zprávy je 90 a začíná jinou zprávu."},
       {"F0 before F7", {{0xF0, 0x01, 0x02, 0xF0, 0x03, 0xF7}},
        "Zpráva je poškozená: bajt 3 zprávy je F0, nová zpráva začala dřív, než předchozí skončila bajtem F7."},
       // Named at once, with nothing after the note.
       {"no F7, a note next", {{0xF0, 0x01, 0x02}, {0x90, 0x40, 0x7F}},
-       "Zpráva je poškozená: chybí závěrečný bajt F7; po bajtech v počtu 3 ji přerušila jiná zpráva (bajt 90)."},
+       "Zpráva je poškozená: chybí závěrečný bajt F7; bajt 3 zprávy je 90 a začíná jinou zprávu."},
   };
   for (const Case& c : cases) {
     StartCapture(s, 3);

@@ -200,11 +200,11 @@ TEST_F(MidiJackTest, TooLongAndBrokenMessagesAreTypedAndCaptureGoesOn) {
       {"twenty bytes", {twenty}, CaptureStatus::kTooLong, SysexFault::kNone,
        "Zpráva má 20 bajtů, slot pojme nejvýše 16."},
       {"status byte inside", {{0xF0, 0x01, 0x90, 0x02, 0xF7}}, CaptureStatus::kBroken, SysexFault::kNoEnd,
-       "Zpráva je poškozená: chybí závěrečný bajt F7; po bajtech v počtu 2 ji přerušila jiná zpráva (bajt 90)."},
+       "Zpráva je poškozená: chybí závěrečný bajt F7; bajt 2 zprávy je 90 a začíná jinou zprávu."},
       {"F0 before F7", {{0xF0, 0x01, 0x02, 0xF0, 0x03, 0xF7}}, CaptureStatus::kBroken, SysexFault::kNewStart,
        "Zpráva je poškozená: bajt 3 zprávy je F0, nová zpráva začala dřív, než předchozí skončila bajtem F7."},
       {"no F7, a note next", {{0xF0, 0x01, 0x02}, {0x90, 0x40, 0x7F}}, CaptureStatus::kBroken, SysexFault::kNoEnd,
-       "Zpráva je poškozená: chybí závěrečný bajt F7; po bajtech v počtu 3 ji přerušila jiná zpráva (bajt 90)."},
+       "Zpráva je poškozená: chybí závěrečný bajt F7; bajt 3 zprávy je 90 a začíná jinou zprávu."},
   };
   auto in = OpenInput();
   ASSERT_TRUE(in);

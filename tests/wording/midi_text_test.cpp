@@ -36,7 +36,7 @@ TEST(MidiText, CaptureTextsNameWhatWentWrong) {
   EXPECT_EQ(CaptureText(too_long), "Zpráva má 20 bajtů, slot pojme nejvýše 16.");
   // The missing F7 is named, with the byte of the message that cut it off.
   EXPECT_EQ(CaptureText(Broken(SysexFault::kNoEnd, 4, 0x90)),
-            "Zpráva je poškozená: chybí závěrečný bajt F7; po bajtech v počtu 4 ji přerušila jiná zpráva (bajt 90).");
+            "Zpráva je poškozená: chybí závěrečný bajt F7; bajt 4 zprávy je 90 a začíná jinou zprávu.");
   EXPECT_EQ(CaptureText(Broken(SysexFault::kNewStart, 5, 0xF0)),
             "Zpráva je poškozená: bajt 5 zprávy je F0, nová zpráva začala dřív, než předchozí skončila bajtem F7.");
   EXPECT_EQ(CaptureText(Broken(SysexFault::kNoEnd, 7, 0)),
