@@ -20,11 +20,11 @@ enum class Exit {
   kStopped = 4,    // stopped by a signal (Ctrl+C, SIGTERM, SIGHUP) before the work was done
 };
 
-enum class CommandKind { kProbe, kRead, kWrite, kBackup, kRestore, kMidiPorts, kSend, kCapture, kUndo };
+enum class CommandKind { kProbe, kRead, kWrite, kBackup, kRestore, kMidiPorts, kSend, kCapture, kUndo, kPorts };
 
 struct Request {
   CommandKind command = CommandKind::kProbe;
-  std::string port;                        // every command but midi-ports
+  std::string port;                        // every command but ports and midi-ports
   bool trace = false;
   std::string position;                    // read, write, send, capture: as typed
   std::optional<std::string> description;  // write
@@ -40,6 +40,8 @@ struct Request {
   std::optional<std::string> interval;     // send: milliseconds as typed
   std::optional<std::string> request;      // capture: the request message, hex as typed
   std::string to;                          // capture: the MIDI output the request goes to
+  bool json = false;                       // ports
+  bool probe = false;                      // ports: probe each port
 };
 
 // The request (args without the program's name), or how the program ends:

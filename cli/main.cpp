@@ -16,6 +16,7 @@
 #include "cli/console.h"
 #include "cli/midi_ports.h"
 #include "cli/plan.h"
+#include "cli/serial_ports.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal.h"
 #include "wording/messages.h"
@@ -60,8 +61,12 @@ int main(int argc, char** argv) {
     return static_cast<int>(Exit::kUsage);
   }
   // A MIDI wait ends at once at a stop, and says so itself.
-  if (plan->command == CommandKind::kMidiPorts) {
+  if (plan->command == CommandKind::kMidiPorts)
     return Finish(static_cast<int>(ListMidiPorts(plan->midi_system, console, signals.token())));
+  if (plan->command == CommandKind::kPorts) {
+    const auto source = CompanionPortSource(console);
+    if (!source) return static_cast<int>(Exit::kDevice);
+    return static_cast<int>(ListSerialPorts(*source, {request->json, request->probe, {}}, console));
   }
   if (const auto refused = CheckTarget(*plan, console)) return static_cast<int>(*refused);
   // MIDI first: a missing MIDI system or port fails before the device is touched.

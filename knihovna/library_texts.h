@@ -134,6 +134,14 @@ inline constexpr std::string_view kMonitorNoInput = "Není vybrán MIDI vstup; v
 inline constexpr std::string_view kMonitorPassedOver = "přeskočeno (není SysEx)";
 inline constexpr std::string_view kMonitorTaken = "zachyceno do slotu {}";
 
+// The port box's list and the adapters coming and going.
+inline constexpr std::string_view kPortAbsent = "nyní není připojen";
+inline constexpr std::string_view kAdapterUnplugged =
+    "Adaptér portu {} byl odpojen; zařízení není dosažitelné. Až adaptér zapojíte zpět, nabídnu nové připojení.";
+inline constexpr std::string_view kAdapterBack = "Adaptér je zpět jako {}. Připojit se znovu?";
+inline constexpr std::string_view kAdapterBackReconnecting = "Adaptér je zpět jako {}; připojuji se znovu…";
+inline constexpr std::string_view kAdapterReconnected = "Adaptér je zpět jako {}; spojení je znovu navázáno.";
+
 // Closing.
 inline constexpr std::string_view kCloseDuringTransfer = "Probíhá přenos. Zastavit ho po dokončení slotu a zavřít okno?";
 

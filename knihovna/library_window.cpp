@@ -1,11 +1,11 @@
 #include "knihovna/library_window.h"
 
 #include <QCloseEvent>
-
-#include <algorithm>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QStyle>
+
+#include <algorithm>
 
 #include "core/cp1250.h"
 #include "knihovna/display_text.h"
@@ -38,7 +38,6 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
       link_(std::make_unique<WorkerThread>(link)),
       recovery_file_(DefaultRecoveryFile()) {
   ui_->setupUi(this);
-  if (!port.isEmpty()) ui_->portEdit->setText(port);
 
   ui_->table->SetSlotModel(&model_);
   ui_->table->setItemDelegate(new FieldDelegate([this](const QString& r) { ShowError(r); }, ui_->table));
@@ -76,6 +75,9 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   SetUpMidi();
   SetUpDocument();
   SetUpBrowsing();
+  RestoreSettings();
+  SetUpPorts(!port.isEmpty());
+  if (!port.isEmpty()) ui_->portEdit->setText(port);
   ConnectWorker();
   ShowState();
   UpdateActions();
@@ -196,6 +198,7 @@ void LibraryWindow::UpdateActions() {
   ui_->actionUndoLastWrite->setEnabled(idle && connected_ && !waiting);
   ui_->actionStop->setEnabled((moving && !stopping_) || waiting);
   ui_->portEdit->setEnabled(idle && !connected_);
+  ui_->reconnectButton->setEnabled(idle && !connected_);
   ui_->connectButton->setEnabled(ui_->actionConnect->isEnabled());
   ui_->disconnectButton->setEnabled(ui_->actionDisconnect->isEnabled());
   ui_->stopButton->setEnabled(ui_->actionStop->isEnabled());
@@ -288,6 +291,7 @@ void LibraryWindow::closeEvent(QCloseEvent* event) {
   }
   close_agreed_ = false;
   closing_ = false;
+  SaveWindowSettings();
   if (connected_) {
     connected_ = false;
     link_->Post([](TransferWorker& w) { w.Disconnect(); });

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "device/port_list.h"
 #include "knihovna/midi_sender.h"
 #include "knihovna/slot_table_model.h"
 #include "knihovna/transfer_worker.h"
@@ -80,8 +82,9 @@ class LibraryWindow : public QMainWindow {
   // known, and in a .syx those without a whole message.
   bool SaveFile(const QString& path);
   // Ctrl+S: the file last opened or saved, unless the table does not hold
-  // it whole (a .syx with more than fits, or opened from another slot than
-  // 0); then, as without one, the name is asked for.
+  // it whole (a .syx with more than fits, one opened from another slot than
+  // 0, or one saved without some slots); then, as without one, the name is
+  // asked for.
   void Save();
   // The file Ctrl+S saves to without asking; empty for none.
   [[nodiscard]] const QString& saveTarget() const { return save_target_; }
@@ -90,6 +93,7 @@ class LibraryWindow : public QMainWindow {
   [[nodiscard]] bool modified() const;
   // Soubor → Nedávné soubory, newest first (QSettings files/recent).
   [[nodiscard]] QStringList RecentFiles() const;
+  // Marks the cells that differ from the file (SlotTableModel::SetComparison).
   bool CompareWithFile(const QString& path);
 
   // Where unwritten edits are kept when the program is ended by a signal:
@@ -106,6 +110,15 @@ class LibraryWindow : public QMainWindow {
   // Ano puts its slots into the table as edits (undoable), Ne drops it. The
   // file is removed once answered, unless it could not be read.
   void OfferRecovery();
+
+  // Where the port box's list comes from: the system's ports, or the script
+  // PELIKOR_PORT_SCRIPT names (device/scripted_port_source.h), unless set.
+  // Lists the ports now and follows their coming and going: an unplugged
+  // adapter in use is said at once; when the same adapter is back (the same
+  // by-id name or serial number), the window offers to connect again, or
+  // connects by itself with Připojovat znovu ticked.
+  void UsePortSource(std::unique_ptr<PortSource> source);
+  [[nodiscard]] const PortRoster& ports() const { return roster_; }
 
  signals:
   // Each time the worker has finished a job and the window is idle again.
@@ -210,6 +223,21 @@ class LibraryWindow : public QMainWindow {
   // Writes the recovery file; false (and said on standard error) when it could not be.
   bool SaveRecovery();
 
+  // Ports (library_ports.cpp).
+  void SetUpPorts(bool port_given);
+  void TakePortEvents();
+  void FillPortBox();
+  void NoteConnectedPort();
+  void OnAdapterUnplugged(const PortInfo& port);
+  void OnAdapterBack(const PortInfo& port);
+  void Reconnect();
+  // Remembered across runs (library_settings.cpp): window size and
+  // position, column widths, the last port, each file dialog's folder.
+  void RestoreSettings();
+  void SaveWindowSettings();
+  [[nodiscard]] QString DialogFolder(std::string_view dialog) const;
+  void RememberDialogFolder(std::string_view dialog, const QString& file);
+
   std::unique_ptr<Ui::LibraryWindow> ui_;
   QUndoStack undo_;
   SlotTableModel model_;
@@ -223,8 +251,8 @@ class LibraryWindow : public QMainWindow {
   QByteArray greeting_;
   QString file_;           // the file last opened or saved, for the dialogs' folder
   QString save_target_;    // what Save writes to without asking; empty when the table does not hold file_ whole
-  bool close_after_write_ = false;
-  bool focus_table_on_connect_ = false;  // the close question's Zapsat do zařízení
+  bool close_after_write_ = false;       // the close question's Zapsat do zařízení
+  bool focus_table_on_connect_ = false;  // the port box had the focus when Connect began
   int send_on_select_slot_ = -1;   // the slot last sent by send on select
   QString recovery_file_;
   QString after_connect_;  // said once the connection is back after a stop
@@ -251,6 +279,13 @@ class LibraryWindow : public QMainWindow {
   QString last_request_ = QStringLiteral("F0 7E 7F 06 01 F7");  // an identity request
   std::string remembered_output_, remembered_input_;  // from the last run, until a listing has been seen
   MidiMonitor* monitor_ = nullptr;  // owned by the window (a child)
+
+  std::unique_ptr<PortSource> port_source_;
+  PortRoster roster_;
+  std::unique_ptr<QSocketNotifier> port_notifier_;
+  std::optional<PortInfo> port_in_use_;    // connected last, until another is chosen
+  std::optional<PortInfo> adapter_lost_;   // unplugged while in use, awaited back
+  QString remembered_port_;                // by its stable name
 };
 
 }  // namespace pelikor::knihovna

@@ -124,6 +124,11 @@ inline constexpr std::string_view kMidiCandidate = "„{}“";
 inline constexpr std::string_view kCapturePortGone =
     "MIDI vstup zmizel (vysílající program skončil nebo se port odpojil); čekání skončilo.";
 inline constexpr std::string_view kCaptureServerGone = "Server JACK skončil; čekání na zprávu SysEx skončilo.";
+// Serial ports found (pelikor-cli ports, the library window's port box).
+inline constexpr std::string_view kPortsUnlisted = "Seznam sériových portů nelze zjistit: {}";
+// PELIKOR_PORT_SCRIPT names a script of ports that cannot be read.
+inline constexpr std::string_view kPortScriptUnreadable = "Skript portů {} nelze otevřít: {}";
+
 // MIDI where the build has none (only the Windows companion has no MIDI).
 inline constexpr std::string_view kMidiNotBuiltIn = "MIDI není ve verzi pro Windows k dispozici.";
 

@@ -68,8 +68,8 @@ edit() {
   xdotool type --window "$win" --delay 80 "$3"
   key Return
 }
-# Row 0's middle is 118 pixels down the window, and rows are 20 pixels apart.
-row_y() { echo $((118 + 20 * $1)); }
+# Row 0's middle is 146 pixels down the window (below the filter box), and rows are 20 pixels apart.
+row_y() { echo $((146 + 20 * $1)); }
 # Points at the state of row, whose tooltip is the reason of a failure.
 hover_state() {
   local width
