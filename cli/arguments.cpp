@@ -43,6 +43,11 @@ std::string UsageErrorText(const CLI::ParseError& e) {
 
 }  // namespace
 
+bool UsesDevice(CollectionCommand c) {
+  return c == CollectionCommand::kPut || c == CollectionCommand::kAdd || c == CollectionCommand::kSaveSet ||
+         c == CollectionCommand::kApplySet;
+}
+
 Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Console& console) {
   Request r;
   CLI::App app{S(msg::kAbout), "pelikor-cli"};
@@ -119,6 +124,41 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
   capture->add_option("--to", r.to, S(msg::kOptTo))->type_name(S(msg::kTypeMidiPort));
   capture->add_flag_function("--no-undo", [&r](std::int64_t) { r.undo = false; }, S(msg::kOptNoUndo));
   capture->add_option("--timeout", r.timeout, S(msg::kOptTimeout))->type_name(S(msg::kTypeSeconds));
+  CollectionRequest& cr = r.collection;
+  CLI::App* coll = command("collection", msg::kCmdCollection);
+  coll->add_option("--collection", cr.file, S(msg::kOptCollectionFile))->type_name(S(msg::kTypeFile));
+  coll->require_subcommand(1, 1);
+  const auto sub = [&](const char* name, std::string_view about) {
+    CLI::App* c = coll->add_subcommand(name, S(about));
+    c->option_defaults()->group(S(msg::kOptionsGroup));
+    c->get_help_ptr()->group(S(msg::kOptionsGroup));
+    return c;
+  };
+  CLI::App* c_import = sub("import", msg::kCmdCollImport);
+  c_import->add_option("CESTA", cr.paths, S(msg::kArgImportPaths))->type_name("")->required();
+  CLI::App* c_find = sub("find", msg::kCmdCollFind);
+  c_find->add_option("TEXT", cr.text, S(msg::kArgFindText))->type_name("");
+  c_find->add_option("--tag", cr.tag, S(msg::kOptTag))->type_name(S(msg::kTypeText));
+  CLI::App* c_show = sub("show", msg::kCmdCollShow);
+  c_show->add_option("ID", cr.id, S(msg::kArgMessageId))->type_name("")->required();
+  CLI::App* c_put = sub("put", msg::kCmdCollPut);
+  c_put->add_option("ID", cr.id, S(msg::kArgMessageId))->type_name("")->required();
+  c_put->add_option("POZICE", r.position, S(msg::kArgPosition))->type_name("")->required();
+  c_put->add_flag_function("--no-undo", [&r](std::int64_t) { r.undo = false; }, S(msg::kOptNoUndo));
+  CLI::App* c_add = sub("add", msg::kCmdCollAdd);
+  c_add->add_option("--slots", r.slots, S(msg::kOptCollAddSlots))->type_name(S(msg::kTypeList))->required();
+  CLI::App* c_sets = sub("sets", msg::kCmdCollSets);
+  CLI::App* c_save = sub("save-set", msg::kCmdCollSaveSet);
+  c_save->add_option("NÁZEV", cr.name, S(msg::kArgSetName))->type_name("")->required();
+  CLI::App* c_apply = sub("apply-set", msg::kCmdCollApplySet);
+  c_apply->add_option("NÁZEV", cr.name, S(msg::kArgSetName))->type_name("")->required();
+  c_apply->add_flag_function("--no-undo", [&r](std::int64_t) { r.undo = false; }, S(msg::kOptNoUndo));
+  CLI::App* c_export = sub("export", msg::kCmdCollExport);
+  c_export->add_option("SOUBOR", cr.export_file, S(msg::kArgExportFile))->type_name("")->required();
+  CLI::Option* export_tag = c_export->add_option("--tag", cr.tag, S(msg::kOptExportTag))->type_name(S(msg::kTypeText));
+  CLI::Option* export_set = c_export->add_option("--set", cr.name, S(msg::kOptExportSet))->type_name(S(msg::kTypeText));
+  export_tag->excludes(export_set);
+
   // Only the program's own help ends with it, not each command's.
   app.footer(S(msg::kHelpFooter));
 
@@ -140,6 +180,10 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
     console.Out(e.what());
     return Fail(Exit::kDone);
   } catch (const CLI::ParseError& e) {
+    // "collection" alone: its own commands are what is missing.
+    if (coll->parsed() && dynamic_cast<const CLI::RequiredError*>(&e) &&
+        std::string(e.what()).rfind("A subcommand", 0) == 0)
+      return usage(S(msg::kNeedCollectionCommand));
     return usage(UsageErrorText(e));
   }
 
@@ -153,9 +197,24 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
   if (*capture) r.command = CommandKind::kCapture;
   if (*undo) r.command = CommandKind::kUndo;
   if (*ports) r.command = CommandKind::kPorts;
+  if (*coll) {
+    r.command = CommandKind::kCollection;
+    const std::pair<CLI::App*, CollectionCommand> subs[] = {
+        {c_import, CollectionCommand::kImport}, {c_find, CollectionCommand::kFind},
+        {c_show, CollectionCommand::kShow},     {c_put, CollectionCommand::kPut},
+        {c_add, CollectionCommand::kAdd},       {c_sets, CollectionCommand::kSets},
+        {c_save, CollectionCommand::kSaveSet},  {c_apply, CollectionCommand::kApplySet},
+        {c_export, CollectionCommand::kExport},
+    };
+    for (const auto& [app_of, kind] : subs)
+      if (*app_of) cr.command = kind;
+    cr.by_set = export_set->count() > 0;
+  }
   // Also when given as "".
-  if (r.port.empty() && r.command != CommandKind::kMidiPorts && r.command != CommandKind::kPorts)
-    return usage(S(msg::kNeedPort));
+  const bool needs_port = r.command == CommandKind::kCollection ? UsesDevice(cr.command)
+                                                                : r.command != CommandKind::kMidiPorts &&
+                                                                      r.command != CommandKind::kPorts;
+  if (r.port.empty() && needs_port) return usage(S(msg::kNeedPort));
   if (r.midi.empty() && (r.command == CommandKind::kSend || r.command == CommandKind::kCapture))
     return usage(S(msg::kNeedMidi));
   return r;

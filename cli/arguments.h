@@ -20,7 +20,29 @@ enum class Exit {
   kStopped = 4,    // stopped by a signal (Ctrl+C, SIGTERM, SIGHUP) before the work was done
 };
 
-enum class CommandKind { kProbe, kRead, kWrite, kBackup, kRestore, kMidiPorts, kSend, kCapture, kUndo, kPorts };
+enum class CommandKind {
+  kProbe, kRead, kWrite, kBackup, kRestore, kMidiPorts, kSend, kCapture, kUndo, kPorts,
+  kCollection,  // collection ...: see CollectionRequest
+  kReadSlots,   // not typed: the slots a collection command reads (add, save-set)
+};
+
+// collection's own commands.
+enum class CollectionCommand { kImport, kFind, kShow, kPut, kAdd, kSets, kSaveSet, kApplySet, kExport };
+
+struct CollectionRequest {
+  CollectionCommand command = CollectionCommand::kFind;
+  std::string file;                 // --collection; empty: the default file
+  std::vector<std::string> paths;   // import
+  std::string text;                 // find
+  std::optional<std::string> tag;   // find, export
+  std::string id;                   // show, put: as typed
+  std::string name;                 // save-set, apply-set; export --set
+  bool by_set = false;              // export --set
+  std::string export_file;          // export
+};
+
+// Whether the collection command works on the device (needs --port).
+[[nodiscard]] bool UsesDevice(CollectionCommand c);
 
 struct Request {
   CommandKind command = CommandKind::kProbe;
@@ -42,6 +64,7 @@ struct Request {
   std::string to;                          // capture: the MIDI output the request goes to
   bool json = false;                       // ports
   bool probe = false;                      // ports: probe each port
+  CollectionRequest collection;            // collection
 };
 
 // The request (args without the program's name), or how the program ends:

@@ -86,7 +86,7 @@ inline constexpr std::string_view kOptMidiSystem = "systém MIDI: alsa nebo jack
 // Usage errors.
 inline constexpr std::string_view kSeeHelp = "Nápověda: pelikor-cli --help";
 inline constexpr std::string_view kNeedCommand =
-    "Zadejte jeden příkaz: ports, probe, read, write, backup, restore, undo, midi-ports, send nebo capture.";
+    "Zadejte jeden příkaz: ports, probe, read, write, backup, restore, undo, midi-ports, send, capture nebo collection.";
 #ifdef _WIN32
 inline constexpr std::string_view kNeedPort = "Chybí volba --port: sériový port zařízení (např. COM3).";
 #else
@@ -174,5 +174,64 @@ inline constexpr std::string_view kPortsAccessDenied = "bez oprávnění";
 inline constexpr std::string_view kPortsCannotOpen = "nelze otevřít";
 
 inline constexpr std::string_view kRestoreStopped = "Přerušeno: dokončeno {} z {}; žádný slot nezůstal zapsán zčásti.";
+
+// The collection (collection ...).
+inline constexpr std::string_view kCmdCollection =
+    "sbírka zpráv SysEx a sad slotů: import, hledání, zápis do slotů (collection --help)";
+inline constexpr std::string_view kOptCollectionFile =
+    "soubor sbírky (jinak $XDG_DATA_HOME/pelikor/sbirka.sqlite, tj. ~/.local/share/pelikor/sbirka.sqlite)";
+inline constexpr std::string_view kTypeFile = "SOUBOR";
+inline constexpr std::string_view kCmdCollImport = "přidá do sbírky zprávy ze souborů .syx, .json a .mid a ze složek";
+inline constexpr std::string_view kArgImportPaths = "soubory a složky (složky se čtou i s podsložkami)";
+inline constexpr std::string_view kCmdCollFind = "vypíše zprávy, v jejichž názvu, štítku, poznámce nebo bajtech je TEXT";
+inline constexpr std::string_view kArgFindText = "slova nebo bajty šestnáctkově (bez textu: všechny zprávy)";
+inline constexpr std::string_view kOptTag = "jen zprávy s tímto štítkem";
+inline constexpr std::string_view kCmdCollShow = "vypíše všechno o jedné zprávě";
+inline constexpr std::string_view kArgMessageId = "číslo zprávy ve sbírce, jak je vypíše find";
+inline constexpr std::string_view kCmdCollPut = "zapíše zprávu sbírky i s názvem do slotu (jen buňky, které se liší, a ověří)";
+inline constexpr std::string_view kCmdCollAdd = "přidá do sbírky zprávy slotů zařízení";
+inline constexpr std::string_view kOptCollAddSlots = "které sloty, např. 0-7,12";
+inline constexpr std::string_view kCmdCollSets = "vypíše uložené sady";
+inline constexpr std::string_view kCmdCollSaveSet = "přečte všech 64 slotů a uloží je do sbírky jako sadu";
+inline constexpr std::string_view kCmdCollApplySet =
+    "zapíše sadu do zařízení (jen buňky, které se liší, a ověří)";
+inline constexpr std::string_view kArgSetName = "název sady";
+inline constexpr std::string_view kCmdCollExport = "uloží zprávy sbírky nebo sadu do souboru .syx nebo .json";
+inline constexpr std::string_view kArgExportFile = "cílový soubor .syx nebo .json";
+inline constexpr std::string_view kOptExportTag = "jen zprávy s tímto štítkem";
+inline constexpr std::string_view kOptExportSet = "sadu tohoto názvu (do .json i s pozicemi a popisy)";
+inline constexpr std::string_view kNeedCollectionCommand =
+    "Zadejte příkaz sbírky: import, find, show, put, add, sets, save-set, apply-set nebo export.";
+inline constexpr std::string_view kBadMessageId = "Číslo zprávy musí být kladné desítkové číslo: {}";
+inline constexpr std::string_view kNoSuchMessage = "Zpráva {} ve sbírce {} není.";
+inline constexpr std::string_view kNoSuchSet = "Sada „{}“ ve sbírce {} není (seznam vypíše collection sets).";
+inline constexpr std::string_view kNoCollectionPath =
+    "Není známa domovská složka, a tedy ani soubor sbírky; zadejte jej volbou --collection.";
+inline constexpr std::string_view kExportBadName = "Soubor {}: sbírka umí uložit jen .syx nebo .json.";
+inline constexpr std::string_view kExportTooMany =
+    "Do .json se vejde nejvýše 64 zpráv (jako sloty 0–63), vybráno je {}; použijte .syx nebo užší výběr (--tag).";
+inline constexpr std::string_view kExportNothing = "Výběru neodpovídá žádná zpráva; nic se neuložilo.";
+inline constexpr std::string_view kExportDone = "Uloženo do {}: {}.";
+inline constexpr std::string_view kFindNothing = "Nic nenalezeno.";
+inline constexpr std::string_view kNoSets = "Ve sbírce není žádná sada.";
+inline constexpr std::string_view kSetSaved = "Sada „{}“ uložena do sbírky {} (64 slotů).";
+inline constexpr std::string_view kAddDone = "Ze slotů {} přidáno zpráv: {}, už ve sbírce: {}, bez zprávy SysEx: {}.";
+inline constexpr std::string_view kImportProgress = "přečteno souborů: {}, přidáno zpráv: {}";
+inline constexpr std::string_view kShowId = "Číslo: {}";
+inline constexpr std::string_view kShowName = "Název: {}";
+inline constexpr std::string_view kShowBytes = "Zpráva: {} ({})";
+inline constexpr std::string_view kShowMeaning = "Význam: {}";
+inline constexpr std::string_view kShowTags = "Štítky: {}";
+inline constexpr std::string_view kShowNote = "Poznámka: {}";
+inline constexpr std::string_view kShowFromFile = "Původ: soubor {}, zpráva {}";
+inline constexpr std::string_view kShowFromMidi = "Původ: vstup MIDI „{}“, {}";
+inline constexpr std::string_view kShowFromSlot = "Původ: slot {} zařízení, {}";
+inline constexpr std::string_view kShowFromTable = "Původ: slot {} tabulky knihovny (nezapsaný), {}";
+inline constexpr std::string_view kShowFromUnknown = "Původ: neznámý";
+inline constexpr std::string_view kShowAdded = "Přidáno: {}";
+inline constexpr std::string_view kShowUsed = "Naposledy použito: {}";
+inline constexpr std::string_view kShowNeverUsed = "Naposledy použito: dosud nikdy";
+inline constexpr std::string_view kCollectionAbsent =
+    "Sbírka není ve verzi pro Windows k dispozici (chybí v ní knihovna SQLite); použijte pelikor-cli v Linuxu.";
 
 }  // namespace pelikor::cli::msg

@@ -20,6 +20,7 @@
 #include "wording/messages.h"
 #include "wording/midi_text.h"
 #include "wording/plural.h"
+#include "wording/sysex_meaning_text.h"
 
 namespace pelikor::cli {
 
@@ -61,8 +62,13 @@ Outcome ReadOne(DeviceLink& link, int position, Console& console) {
     console.Err(SlotErrorText(image.error(), position, SlotTask::kRead));
     return Failed();
   }
+  // What the message means, as it is sent: up to its first F7.
+  const auto& m = image->message;
+  const auto f7 = std::find(m.begin(), m.end(), std::uint8_t{0xF7});
+  const std::string meaning = f7 == m.end() ? std::string() : wording::MeaningText(std::vector<std::uint8_t>(m.begin(), f7 + 1));
   return {Exit::kDone,
-          {std::to_string(position) + "\t" + Cp1250ToUtf8ForDisplay(image->description) + "\t" + Hex(image->message)},
+          {std::to_string(position) + "\t" + Cp1250ToUtf8ForDisplay(image->description) + "\t" + Hex(image->message) +
+           "\t" + meaning},
           {}};
 }
 
@@ -153,6 +159,22 @@ Outcome Backup(DeviceLink& link, const Plan& plan, const std::string& greeting, 
           ? Format(msg::kBackupDone, plan.file, Count(total, kSlots))
           : Format(msg::kBackupDone, plan.file, Count(static_cast<long long>(saved->written.size()), kMessages));
   return {Exit::kDone, {done}, std::string(msg::kBackupKeptDespiteEnd)};
+}
+
+// Reads the slots for a collection command, which keeps them.
+Outcome ReadInto(DeviceLink& link, const Plan& plan, const ReadSink& sink, Console& console, std::stop_token stop) {
+  const int total = static_cast<int>(plan.positions.size());
+  Reporter reporter(console, SlotTask::kRead);
+  const TransferSummary summary = ReadSlots(link, plan.positions, reporter, {stop, OnFailure::kEnd});
+  reporter.End();
+  if (summary.failed > 0) return Failed();
+  if (static_cast<int>(reporter.read.size()) < total) {
+    console.Err(Format(msg::kBackupStopped, Count(static_cast<long long>(reporter.read.size()), kSlots), total));
+    return {Exit::kStopped, {}, {}};
+  }
+  auto kept = sink(reporter.read);
+  if (!kept) return {kept.error(), {}, {}};
+  return {Exit::kDone, std::move(*kept), {}};
 }
 
 Outcome Restore(DeviceLink& link, const Plan& plan, const BeforeSend& before, Console& console,
@@ -322,7 +344,7 @@ Result<std::string, Exit> ConnectTo(DeviceLink& link, const std::string& port, C
 }
 
 Exit Carry(const Plan& plan, DeviceLink& link, const std::string& greeting, Console& console,
-           std::stop_token stop, const MidiPorts& midi) {
+           std::stop_token stop, const MidiPorts& midi, const ReadSink& sink) {
   Outcome outcome;
   BeforeSend before;
   std::optional<backup::UndoRecorder> undo;
@@ -347,8 +369,11 @@ Exit Carry(const Plan& plan, DeviceLink& link, const std::string& greeting, Cons
     case CommandKind::kCapture:
       outcome = midi.input ? Capture(link, plan, before, midi, console, stop) : Failed();
       break;
-    case CommandKind::kMidiPorts:  // need no device; main lists them without connecting
-    case CommandKind::kPorts: break;
+    case CommandKind::kReadSlots: outcome = sink ? ReadInto(link, plan, sink, console, stop) : Failed(); break;
+    case CommandKind::kMidiPorts:   // need no device; main lists them without connecting
+    case CommandKind::kPorts:
+    case CommandKind::kCollection:  // carried out by RunCollection, which comes back here for the device
+      break;
   }
   // The end command goes out however the work ended; its reply shows the
   // device was still there for all of it.

@@ -12,6 +12,7 @@
 
 #include "cli/arguments.h"
 #include "cli/cli_messages.h"
+#include "cli/collection_commands.h"
 #include "cli/companion.h"
 #include "cli/console.h"
 #include "cli/midi_ports.h"
@@ -54,6 +55,12 @@ int main(int argc, char** argv) {
 
   const auto request = ParseArguments(Utf8Arguments(argc, argv), console);
   if (!request) return static_cast<int>(request.error());
+  if (request->command == CommandKind::kCollection) {
+    std::unique_ptr<TracePrinter> trace = request->trace ? std::make_unique<TracePrinter>() : nullptr;
+    DeviceLink link;
+    link.SetTrace(trace.get());
+    return static_cast<int>(RunCollection(*request, link, console, signals.token()));
+  }
   // Everything the user gave is checked before the port is touched.
   const auto plan = MakePlan(*request);
   if (!plan) {

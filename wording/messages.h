@@ -143,4 +143,54 @@ inline constexpr std::string_view kHelpFlag = "vypíše tuto nápovědu a skonč
 inline constexpr std::string_view kVersionFlag = "vypíše verzi a skončí";
 inline constexpr std::string_view kOptionsGroup = "Volby";
 
+// The collection (sbírka): its file, importing into it, and what a message means.
+inline constexpr std::string_view kCollectionCannotOpen = "Sbírku {} nelze otevřít ani založit.";
+inline constexpr std::string_view kCollectionCorrupt =
+    "Soubor {} není čitelná sbírka: je poškozený, nebo to není soubor SQLite. Nebyl změněn; odložte ho stranou "
+    "(přejmenujte ho) a na jeho místě příště vznikne nová, prázdná sbírka.";
+inline constexpr std::string_view kCollectionForeign =
+    "Soubor {} je databáze jiného programu, ne sbírka Pelikoru. Nebyl změněn.";
+inline constexpr std::string_view kCollectionNewer =
+    "Sbírku {} uložila novější verze Pelikoru (verze sbírky {}, tento program zná nejvýše {}). Nebyla změněna; "
+    "otevřete ji novějším Pelikorem.";
+inline constexpr std::string_view kCollectionReadOnly = "Sbírku {} lze jen číst: změna nebyla uložena.";
+inline constexpr std::string_view kCollectionBusy = "Sbírku {} drží jiný program déle než 5 s; zkuste to znovu.";
+inline constexpr std::string_view kCollectionDiskFull = "Na disku se sbírkou {} došlo místo: změna nebyla uložena.";
+inline constexpr std::string_view kCollectionIoError = "Systém nedokázal číst nebo zapsat sbírku {}.";
+inline constexpr std::string_view kCollectionNotFound = "Ve sbírce {} nic takového není.";
+inline constexpr std::string_view kCollectionBadMessage = "Zpráva není jedna úplná zpráva SysEx F0 … F7 do 16 bajtů.";
+inline constexpr std::string_view kCollectionBadName = "Název má víc než 16 znaků nebo obsahuje řídicí znak.";
+inline constexpr std::string_view kCollectionBadSet = "Sada musí mít název a všech 64 slotů.";
+inline constexpr std::string_view kCollectionInternal = "Sbírka {}: SQLite hlásí chybu ({}).";
+inline constexpr std::string_view kBrokenFile = "{}: {}";
+inline constexpr std::string_view kBrokenCannotRead = "soubor nelze přečíst: {}";
+inline constexpr std::string_view kBrokenTooLarge = "soubor je větší než 1 MiB";
+inline constexpr std::string_view kBrokenNotRegular = "není to obyčejný soubor";
+inline constexpr std::string_view kBrokenUnknownKind = "neznámý druh souboru (sbírka čte .syx, .json, .mid a .midi)";
+inline constexpr std::string_view kBrokenNotFound = "soubor ani složka neexistuje";
+inline constexpr std::string_view kBrokenSyxNoStart = "bajt {} nepatří do žádné zprávy (zpráva začíná bajtem F0)";
+inline constexpr std::string_view kBrokenSyxDataByte = "bajt {} uvnitř zprávy není datový bajt (00 až 7F) ani F7";
+inline constexpr std::string_view kBrokenSyxUnterminated = "zpráva od bajtu {} nekončí bajtem F7";
+inline constexpr std::string_view kBrokenMidiNotMidi = "není to standardní soubor MIDI (chybí hlavička MThd)";
+inline constexpr std::string_view kBrokenMidiTruncated = "soubor MIDI je u bajtu {} useknutý";
+inline constexpr std::string_view kBrokenMidiBadLength = "délka u bajtu {} je delší než 4 bajty";
+inline constexpr std::string_view kBrokenMidiNoStatus = "u bajtu {} chybí stavový bajt události";
+inline constexpr std::string_view kBrokenMidiUnterminated = "zpráva SysEx od bajtu {} nekončí bajtem F7";
+inline constexpr std::string_view kBrokenMidiBadStatus = "u bajtu {} je stavový bajt, který do stopy nepatří";
+inline constexpr std::string_view kBrokenMidiDataByte =
+    "zpráva SysEx od bajtu {} obsahuje před F7 bajt 80 nebo vyšší";
+inline constexpr std::string_view kImportReport =
+    "Přečteno souborů: {}, přidáno zpráv: {}, už ve sbírce: {}, příliš dlouhé: {}, vadné soubory: {}.";
+inline constexpr std::string_view kImportStopped = "Import byl přerušen; soubory přečtené do té doby ve sbírce zůstaly.";
+inline constexpr std::string_view kMeaningUnknownMaker = "výrobce {} (neznámý)";
+inline constexpr std::string_view kMeaningShortId = "neúplné ID výrobce";
+inline constexpr std::string_view kMeaningNonCommercial = "nekomerční (7D)";
+inline constexpr std::string_view kMeaningUniversalRealTime = "univerzální, reálný čas {}";
+inline constexpr std::string_view kMeaningUniversalNonRealTime = "univerzální {}";
+inline constexpr std::string_view kMeaningPercent = "{} {} %";
+inline constexpr std::string_view kMeaningBalanceCentre = "{} střed";
+inline constexpr std::string_view kMeaningBalanceLeft = "{} vlevo {} %";
+inline constexpr std::string_view kMeaningBalanceRight = "{} vpravo {} %";
+inline constexpr std::string_view kMeaningDevice = "{} (zařízení {})";
+
 }  // namespace pelikor::wording::msg

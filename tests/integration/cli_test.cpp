@@ -71,7 +71,7 @@ TEST_F(Cli, ProbeAndTrace) {
 TEST_F(Cli, ReadPrintsPositionDescriptionAndMessage) {
   const CliRun r = Cmd({"read", "2"});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, "2\tŽluťoučký kůň   \tF04110421240007F0041F7\n");
+  EXPECT_EQ(r.out, "2\tŽluťoučký kůň   \tF04110421240007F0041F7\tRoland\n");
 }
 
 TEST_F(Cli, BackupAndRestoreRoundTripToTheSameMemory) {
@@ -229,6 +229,39 @@ TEST_F(Cli, DataSpellings) {
     EXPECT_NE(r.err.find("Data musí být"), std::string::npos) << r.err;
   }
   EXPECT_TRUE(device->Lines().empty());
+}
+
+// The collection as a program: the default file under XDG_DATA_HOME, the
+// exit codes, and a file it may not write (as nobody).
+TEST_F(Cli, CollectionImportFindExportAndARefusedChange) {
+  const fs::path lib = dir / "lib";
+  fs::create_directories(lib / "Roland");
+  const std::string two("\xF0\x41\x10\x42\x12\xF7\xF0\x7E\x7F\x09\x01\xF7", 12);
+  std::ofstream(lib / "Roland" / "a.syx", std::ios::binary) << two;
+  std::ofstream(lib / "bad.syx", std::ios::binary) << std::string("\xF0\x43", 2);
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  const std::string keep = saved ? saved : "";
+  setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+  const CliRun imported = RunCli({"collection", "import", lib.string()});
+  EXPECT_EQ(imported.code, 2) << imported.err;  // a broken file, the rest added
+  EXPECT_EQ(imported.out, "Přečteno souborů: 2, přidáno zpráv: 2, už ve sbírce: 0, příliš dlouhé: 0, vadné soubory: 1.\n");
+  EXPECT_NE(imported.err.find("bad.syx: zpráva od bajtu 0 nekončí bajtem F7"), std::string::npos) << imported.err;
+  const fs::path file = dir / "data" / "pelikor" / "sbirka.sqlite";
+  EXPECT_TRUE(fs::exists(file));
+  const CliRun found = RunCli({"collection", "find", "7e 7f", "--tag", "lib/Roland"});
+  EXPECT_EQ(found.code, 0) << found.err;
+  EXPECT_EQ(found.out, "2\ta 2\tlib, lib/Roland\tGM System On\tF0 7E 7F 09 01 F7\n");
+  const CliRun exported = RunCli({"collection", "--collection", file.string(), "export", (dir / "o.syx").string()});
+  EXPECT_EQ(exported.code, 0) << exported.err;
+  EXPECT_EQ(Slurp(dir / "o.syx"), two);
+  if (geteuid() != 0) {
+    fs::permissions(file, fs::perms::owner_read);
+    const CliRun refused = RunCli({"collection", "import", lib.string()});
+    EXPECT_EQ(refused.code, 3);
+    EXPECT_NE(refused.err.find("lze jen číst"), std::string::npos) << refused.err;
+    EXPECT_EQ(RunCli({"collection", "find", "roland"}).code, 0);
+  }
+  if (saved) setenv("XDG_DATA_HOME", keep.c_str(), 1); else unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(Cli, ExitCodes) {
@@ -406,10 +439,10 @@ TEST_P(CliInStyle, SyxRestoreWriteAndReadLeaveAndShowTheSlot) {
   EXPECT_EQ(device->MemorySnapshot(), expected);
 
   const std::pair<std::string, std::string> reads[] = {
-      {"9", "9\tR: 240<48>      \tF00064F7\n"},
-      {"5", "5\t048240 R:  9<48>\tF001F7\n"},
-      {"6", "6\tB= 009          \tF07E7F0601F7\n"},
-      {"2", "2\tŽluťoučký kůň   \tF04110421240007F0041F7\n"},
+      {"9", "9\tR: 240<48>      \tF00064F7\tneúplné ID výrobce\n"},
+      {"5", "5\t048240 R:  9<48>\tF001F7\tSequential Circuits\n"},
+      {"6", "6\tB= 009          \tF07E7F0601F7\tIdentity Request\n"},
+      {"2", "2\tŽluťoučký kůň   \tF04110421240007F0041F7\tRoland\n"},
   };
   for (const auto& [position, line] : reads) {
     const CliRun r = Cmd({"read", position});

@@ -160,10 +160,10 @@ TEST_P(CompanionInStyle, WriteAndReadShowTheSlot) {
     EXPECT_EQ(console.out, said);
   }
   const std::pair<std::string, std::string> reads[] = {
-      {"9", "9\tR: 240<48>      \tF00064F7\n"},
-      {"2", "2\tŽluťoučký kůň   \tF04110421240007F0041F7\n"},
-      {"5", "5\t048240 R:  9<48>\tF000090A63647FF7\n"},
-      {"6", "6\tB= 009          \tF00102030405060708090A0B0C0D0E0F\n"},
+      {"9", "9\tR: 240<48>      \tF00064F7\tneúplné ID výrobce\n"},
+      {"2", "2\tŽluťoučký kůň   \tF04110421240007F0041F7\tRoland\n"},
+      {"5", "5\t048240 R:  9<48>\tF000090A63647FF7\tvýrobce 00 09 0A (neznámý)\n"},
+      {"6", "6\tB= 009          \tF00102030405060708090A0B0C0D0E0F\t\n"},
   };
   for (const auto& [position, line] : reads) {
     console = {};
@@ -268,7 +268,7 @@ TEST_F(Companion, ReadsAndWritesASlot) {
   cli::Request read = Command(CommandKind::kRead);
   read.position = "2";
   EXPECT_EQ(Run(read), Exit::kDone);
-  EXPECT_EQ(console.out, "2\tŽluťoučký kůň   \tF04110421240007F0041F7\n");
+  EXPECT_EQ(console.out, "2\tŽluťoučký kůň   \tF04110421240007F0041F7\tRoland\n");
   const std::pair<cli::Request, std::string> writes[] = {
       {Write("9", "Nový", "F0 01 F7"), "Slot 9 zapsán a ověřen.\n"},
       {Write("9", "Nový", "f001f7"), "Slot 9 už obsahuje totéž; nic se nezapisovalo.\n"},

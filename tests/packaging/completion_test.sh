@@ -41,7 +41,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/pelikor-completion.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 
 # Subcommands and options, each where it belongs.
-expect "pelikor-cli " "backup capture midi-ports ports probe read restore send write"
+expect "pelikor-cli " "backup capture collection midi-ports ports probe read restore send write"
 expect "pelikor-cli --" "--help --port --trace --version"
 expect "pelikor-cli --port COM1 re" "read restore"
 expect "pelikor-cli --trace --port=COM1 wr" "write"
@@ -55,6 +55,15 @@ expect "pelikor-cli midi-ports --" "--help --midi-system"
 expect "pelikor-cli ports --" "--help --json --probe"
 expect "pelikor-cli midi-ports --midi-system " "alsa jack"
 expect "pelikor-cli --port COM1 capture 5 --midi-system=j" "jack"
+# The collection's own commands and theirs options, with or without --collection.
+expect "pelikor-cli collection " "add apply-set export find import put save-set sets show"
+expect "pelikor-cli collection --" "--collection --help"
+expect "pelikor-cli collection --collection x.sqlite s" "save-set sets show"
+expect "pelikor-cli collection find --" "--help --tag"
+expect "pelikor-cli --port COM1 collection put 3 5 --" "--help --no-undo"
+expect "pelikor-cli --port COM1 collection add --" "--help --slots"
+expect "pelikor-cli collection --collection x.sqlite export a.syx --" "--help --set --tag"
+expect "pelikor-cli collection export a.json --tag " ""
 # Values with nothing to offer get nothing, not file names.
 expect "pelikor-cli --port COM1 read " ""
 expect "pelikor-cli --port COM1 write 5 --data " ""
@@ -71,6 +80,9 @@ touch "$work/files/a.json" "$work/files/b.syx" "$work/files/c.txt"
   expect "pelikor-cli --port COM1 backup " "a.json b.syx sub"
   expect "pelikor-cli --port COM1 restore " "a.json b.syx sub"
   expect "pelikor-cli --port=COM1 restore --slots 0-7 a" "a.json"
+  touch d.mid e.midi
+  expect "pelikor-cli collection import " "a.json b.syx d.mid e.midi sub"
+  expect "pelikor-cli collection export " "a.json b.syx sub"
   exit "$failures"
 ) || failures=$((failures + $?))
 

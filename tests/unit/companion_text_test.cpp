@@ -27,7 +27,11 @@ TEST(Positions, PlainDecimalOnly) {
 TEST(Arguments, UsageErrorsInCzech) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"probe"}, "Chybí volba --port: sériový port zařízení (např. COM1 nebo /dev/ttyUSB0).\n"},
-      {{"--port", "p"}, "Zadejte jeden příkaz: ports, probe, read, write, backup, restore, undo, midi-ports, send nebo capture.\n"},
+      {{"--port", "p"}, "Zadejte jeden příkaz: ports, probe, read, write, backup, restore, undo, midi-ports, send, capture nebo collection.\n"},
+      {{"collection"}, "Zadejte příkaz sbírky: import, find, show, put, add, sets, save-set, apply-set nebo export.\n"},
+      {{"collection", "put", "3", "5"}, "Chybí volba --port: sériový port zařízení (např. COM1 nebo /dev/ttyUSB0).\n"},
+      {{"collection", "import"}, "Chybí CESTA.\n"},
+      {{"collection", "export", "a.syx", "--tag", "x", "--set", "y"}, "Neplatné argumenty.\n"},
       {{"--port", "p", "probe", "read"}, "Nečekaný argument: read\n"},
       {{"--port", "p", "--bogus", "probe"}, "Nečekaný argument: --bogus\n"},
       {{"--port", "p", "read"}, "Chybí POZICE.\n"},
@@ -53,6 +57,31 @@ TEST(Arguments, UsageErrorsInCzech) {
     EXPECT_EQ(console.err, said + "Nápověda: pelikor-cli --help\n");
     EXPECT_TRUE(console.out.empty());
   }
+}
+
+// The collection's commands: which need no port, and what each takes.
+TEST(Arguments, CollectionCommandsTakeTheirArgumentsAndOnlyTheDeviceOnesAPort) {
+  RecordingConsole console;
+  const auto find = ParseArguments({"collection", "--collection", "s.sqlite", "find", "jv pad", "--tag", "Roland"}, console);
+  ASSERT_TRUE(find.ok()) << console.err;
+  EXPECT_EQ(find->command, CommandKind::kCollection);
+  EXPECT_EQ(find->collection.command, CollectionCommand::kFind);
+  EXPECT_EQ(find->collection.file, "s.sqlite");
+  EXPECT_EQ(find->collection.text, "jv pad");
+  EXPECT_EQ(find->collection.tag, "Roland");
+  const auto put = ParseArguments({"--port", "p", "collection", "put", "12", "9", "--no-undo"}, console);
+  ASSERT_TRUE(put.ok()) << console.err;
+  EXPECT_EQ(put->collection.command, CollectionCommand::kPut);
+  EXPECT_EQ(put->collection.id, "12");
+  EXPECT_EQ(put->position, "9");
+  EXPECT_FALSE(put->undo);
+  const auto exported = ParseArguments({"collection", "export", "k.json", "--set", "Koncert"}, console);
+  ASSERT_TRUE(exported.ok()) << console.err;
+  EXPECT_TRUE(exported->collection.by_set);
+  EXPECT_EQ(exported->collection.name, "Koncert");
+  const auto import = ParseArguments({"collection", "import", "a", "b/c.syx"}, console);
+  ASSERT_TRUE(import.ok()) << console.err;
+  EXPECT_EQ(import->collection.paths, (std::vector<std::string>{"a", "b/c.syx"}));
 }
 
 TEST(Arguments, HelpVersionAndTheFlags) {

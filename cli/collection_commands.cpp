@@ -1,0 +1,382 @@
+#include "cli/collection_commands.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+
+#include "backup/backup_file.h"
+#include "backup/undo_file.h"
+#include "cli/cli_messages.h"
+#include "cli/companion.h"
+#include "cli/plan.h"
+#include "cli/slot_list.h"
+#include "collection/collection.h"
+#include "collection/import.h"
+#include "core/cp1250.h"
+#include "midi/sysex_check.h"
+#include "slots/slot_address.h"
+#include "slots/slot_text_codec.h"
+#include "wording/collection_text.h"
+#include "wording/error_text.h"
+#include "wording/escaped.h"
+#include "wording/format.h"
+#include "wording/messages.h"
+#include "wording/plural.h"
+#include "wording/sysex_meaning_text.h"
+
+namespace pelikor::cli {
+
+using collection::Collection;
+using collection::CollectionErrc;
+using collection::CollectionError;
+using wording::Count;
+using wording::Format;
+
+namespace {
+
+Exit ExitOf(const CollectionError& e) {
+  switch (e.code) {
+    case CollectionErrc::kReadOnly:
+    case CollectionErrc::kBusy:
+    case CollectionErrc::kDiskFull:
+    case CollectionErrc::kIoError:
+    case CollectionErrc::kInternal:
+      return Exit::kNotSaved;
+    default:
+      return Exit::kUsage;
+  }
+}
+
+Exit Said(const CollectionError& e, Console& console) {
+  console.Err(wording::CollectionErrorText(e));
+  return ExitOf(e);
+}
+
+std::string Hex(const Message& bytes) { return FormatMessageHex(bytes, HexSpacing::kBetweenBytes); }
+std::string NameText(const std::string& cp1250) { return Cp1250ToUtf8ForDisplay(cp1250); }
+
+std::string TagsText(const std::vector<std::string>& tags) {
+  std::string s;
+  for (const auto& t : tags) s += (s.empty() ? "" : ", ") + t;
+  return s;
+}
+
+// A slot's message as the collection keeps it: up to its first F7.
+std::optional<Message> SysexOf(const Message& slot) {
+  const auto f7 = std::find(slot.begin(), slot.end(), std::uint8_t{0xF7});
+  if (f7 == slot.end()) return std::nullopt;
+  Message m(slot.begin(), f7 + 1);
+  if (!midi::IsWholeSysex(m, collection::kMaxMessageBytes)) return std::nullopt;
+  return m;
+}
+
+std::string Padded(const std::string& name) {
+  auto field = DescriptionField(name);
+  return field ? *field : std::string(16, ' ');
+}
+
+// Shows the files done now and then on a terminal; the last word is the report's.
+class ImportLine final : public collection::ImportProgress {
+ public:
+  void FileDone(const collection::ImportCounts& c, const std::string&) override {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ < std::chrono::seconds(1)) return;
+    last_ = now;
+    std::fprintf(stderr, "\r%s", Format(msg::kImportProgress, c.files_done, c.added).c_str());
+    std::fflush(stderr);
+    shown_ = true;
+  }
+  ~ImportLine() override {
+    if (shown_) std::fputc('\n', stderr);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+  bool shown_ = false;
+};
+
+Exit Import(Collection& c, const CollectionRequest& cr, Console& console, std::stop_token stop) {
+  std::atomic<bool> stopping{false};
+  std::stop_callback on_stop(stop, [&] { stopping = true; });
+  collection::ImportReport report;
+  {
+    ImportLine line;
+    report = collection::Import(c, cr.paths, {&line, &stopping});
+  }
+  for (const auto& b : report.broken) console.Err(wording::BrokenFileText(b));
+  console.Out(wording::ImportCountsText(report));
+  if (report.failed) return Said(*report.failed, console);
+  if (report.stopped) {
+    console.Err(wording::msg::kImportStopped);
+    return Exit::kStopped;
+  }
+  return report.broken.empty() ? Exit::kDone : Exit::kUsage;
+}
+
+std::string Line(const collection::Entry& e) {
+  return std::to_string(e.id) + "\t" + NameText(e.name) + "\t" + TagsText(e.tags) + "\t" +
+         wording::MeaningText(e.bytes) + "\t" + Hex(e.bytes);
+}
+
+Exit Find(Collection& c, const CollectionRequest& cr, Console& console) {
+  collection::Query q;
+  q.text = cr.text;
+  q.tag = cr.tag;
+  const auto found = c.Find(q);
+  if (!found) return Said(found.error(), console);
+  if (found->empty()) console.Err(msg::kFindNothing);
+  for (const auto& e : *found) console.Out(Line(e));
+  return Exit::kDone;
+}
+
+Result<std::int64_t, Exit> IdOf(const std::string& text, Console& console) {
+  const bool digits = !text.empty() && text.size() <= 18 &&
+                      std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  const long long id = digits ? std::stoll(text) : 0;
+  if (id <= 0) {
+    console.Err(Format(msg::kBadMessageId, wording::EscapedText(text)));
+    return Fail(Exit::kUsage);
+  }
+  return static_cast<std::int64_t>(id);
+}
+
+Result<collection::Entry, Exit> EntryOf(Collection& c, const std::string& text, Console& console) {
+  const auto id = IdOf(text, console);
+  if (!id) return Fail(id.error());
+  auto e = c.Get(*id);
+  if (!e) {
+    if (e.error().code == CollectionErrc::kNotFound) {
+      console.Err(Format(msg::kNoSuchMessage, *id, c.path()));
+      return Fail(Exit::kUsage);
+    }
+    return Fail(Said(e.error(), console));
+  }
+  return std::move(*e);
+}
+
+Exit Show(Collection& c, const CollectionRequest& cr, Console& console) {
+  const auto e = EntryOf(c, cr.id, console);
+  if (!e) return e.error();
+  console.Out(Format(msg::kShowId, e->id));
+  console.Out(Format(msg::kShowName, NameText(e->name)));
+  console.Out(Format(msg::kShowBytes, Hex(e->bytes), Count(static_cast<long long>(e->bytes.size()), wording::kBytes)));
+  console.Out(Format(msg::kShowMeaning, wording::MeaningText(e->bytes)));
+  console.Out(Format(msg::kShowTags, TagsText(e->tags)));
+  console.Out(Format(msg::kShowNote, e->note));
+  const auto& o = e->origin;
+  switch (o.kind) {
+    case collection::OriginKind::kFile: console.Out(Format(msg::kShowFromFile, o.file, o.index)); break;
+    case collection::OriginKind::kMidi: console.Out(Format(msg::kShowFromMidi, o.port, o.when)); break;
+    case collection::OriginKind::kDeviceSlot: console.Out(Format(msg::kShowFromSlot, o.position, o.when)); break;
+    case collection::OriginKind::kLibraryTable: console.Out(Format(msg::kShowFromTable, o.position, o.when)); break;
+    case collection::OriginKind::kUnknown: console.Out(msg::kShowFromUnknown); break;
+  }
+  console.Out(Format(msg::kShowAdded, e->added));
+  console.Out(e->last_used.empty() ? std::string(msg::kShowNeverUsed) : Format(msg::kShowUsed, e->last_used));
+  return Exit::kDone;
+}
+
+Exit Sets(Collection& c, Console& console) {
+  const auto sets = c.Sets();
+  if (!sets) return Said(sets.error(), console);
+  if (sets->empty()) console.Err(msg::kNoSets);
+  for (const auto& s : *sets) console.Out(s.name + "\t" + s.saved);
+  return Exit::kDone;
+}
+
+Result<collection::SlotSet, Exit> SetOf(Collection& c, const std::string& name, Console& console) {
+  auto set = c.GetSet(name);
+  if (!set) {
+    if (set.error().code == CollectionErrc::kNotFound) {
+      console.Err(Format(msg::kNoSuchSet, wording::EscapedText(name), c.path()));
+      return Fail(Exit::kUsage);
+    }
+    return Fail(Said(set.error(), console));
+  }
+  return std::move(*set);
+}
+
+Exit Export(Collection& c, const CollectionRequest& cr, Console& console) {
+  const auto format = backup::FormatOf(cr.export_file);
+  if (format == backup::BackupFormat::kUnknown) {
+    console.Err(Format(msg::kExportBadName, cr.export_file));
+    return Exit::kUsage;
+  }
+  std::vector<backup::BackupEntry> entries;
+  if (cr.by_set) {
+    const auto set = SetOf(c, cr.name, console);
+    if (!set) return set.error();
+    for (int p = 0; p < collection::kSetSlots; ++p) entries.push_back({p, set->slots[static_cast<std::size_t>(p)]});
+  } else {
+    collection::Query q;
+    q.tag = cr.tag;
+    auto found = c.Find(q);
+    if (!found) return Said(found.error(), console);
+    // Oldest first, as they were added.
+    std::reverse(found->begin(), found->end());
+    if (format == backup::BackupFormat::kJson && found->size() > static_cast<std::size_t>(collection::kSetSlots)) {
+      console.Err(Format(msg::kExportTooMany, found->size()));
+      return Exit::kUsage;
+    }
+    int p = 0;
+    for (const auto& e : *found) entries.push_back({p++, {Padded(e.name), e.bytes}});
+  }
+  if (entries.empty()) {
+    console.Err(msg::kExportNothing);
+    return Exit::kUsage;
+  }
+  const auto saved = backup::SaveBackupFile(cr.export_file, entries, "");
+  if (!saved) {
+    console.Err(wording::BackupErrorText(saved.error(), cr.export_file));
+    const auto code = saved.error().code;
+    return code == backup::BackupErrc::kCannotWrite || code == backup::BackupErrc::kIsADirectory ? Exit::kNotSaved
+                                                                                                : Exit::kUsage;
+  }
+  const auto what = format == backup::BackupFormat::kJson && cr.by_set
+                        ? Count(static_cast<long long>(saved->written.size()), wording::kSlots)
+                        : Count(static_cast<long long>(saved->written.size()), wording::kMessages);
+  console.Out(Format(msg::kExportDone, cr.export_file, what));
+  return Exit::kDone;
+}
+
+// The device commands: the plan as MakePlan would make it, then Carry.
+struct DeviceRun {
+  const Request& r;
+  DeviceLink& link;
+  Console& console;
+  std::stop_token stop;
+
+  Result<Plan, Exit> PlanFor(CommandKind kind) const {
+    Plan plan;
+    plan.command = kind;
+    plan.port = r.port;
+    plan.options = {};  // only what differs, verified
+    plan.undo = kind != CommandKind::kReadSlots && r.undo;
+    if (plan.undo && backup::UndoFolder().empty()) {
+      console.Err(std::string(wording::msg::kNoUndoFolder) + " Bez vrácení lze zapisovat s --no-undo.");
+      return Fail(Exit::kUsage);
+    }
+    return plan;
+  }
+  Exit Go(const Plan& plan, const ReadSink& sink = {}) const {
+    const auto greeting = ConnectTo(link, r.port, console);
+    if (!greeting) return greeting.error();
+    return Carry(plan, link, *greeting, console, stop, {}, sink);
+  }
+};
+
+Exit Put(Collection& c, const DeviceRun& run) {
+  const auto position = ParsePosition(run.r.position);
+  if (!position) {
+    run.console.Err(Format(msg::kBadPositionText, run.r.position));
+    return Exit::kUsage;
+  }
+  const auto e = EntryOf(c, run.r.collection.id, run.console);
+  if (!e) return e.error();
+  auto plan = run.PlanFor(CommandKind::kWrite);
+  if (!plan) return plan.error();
+  plan->writes.push_back({*position, {Padded(e->name), e->bytes}, std::nullopt});
+  const Exit done = run.Go(*plan);
+  // Only a note: the slot holds the message whether or not this is kept;
+  // a collection that can only be read is used without it.
+  if (done == Exit::kDone && !c.read_only()) {
+    if (const auto failed = c.MarkUsed(e->id)) run.console.Err(wording::CollectionErrorText(*failed));
+  }
+  return done;
+}
+
+Exit Add(Collection& c, const DeviceRun& run) {
+  // Found before the slots are read, not after.
+  if (c.read_only()) return Said(CollectionError{CollectionErrc::kReadOnly, c.path(), {}, 0}, run.console);
+  const auto positions = ParseSlotList(run.r.slots);
+  if (!positions) {
+    run.console.Err(Format(msg::kBadSlots, run.r.slots));
+    return Exit::kUsage;
+  }
+  auto plan = run.PlanFor(CommandKind::kReadSlots);
+  if (!plan) return plan.error();
+  plan->positions = *positions;
+  const std::string when = collection::NowText();
+  const ReadSink keep = [&](const std::vector<backup::BackupEntry>& read) -> Result<std::vector<std::string>, Exit> {
+    int added = 0, known = 0, none = 0;
+    if (const auto e = c.Begin()) return Fail(Said(*e, run.console));
+    for (const auto& slot : read) {
+      const auto bytes = SysexOf(slot.image.message);
+      if (!bytes) {
+        ++none;
+        continue;
+      }
+      collection::NewMessage m;
+      m.bytes = *bytes;
+      m.name = slot.image.description;
+      // A description with a control byte cannot be a name: the slot's number is.
+      if (!DescriptionField(m.name)) m.name = "slot " + std::to_string(slot.position);
+      m.origin = {collection::OriginKind::kDeviceSlot, "", -1, "", slot.position, when};
+      const auto a = c.Add(m);
+      if (!a) {
+        c.Rollback();
+        return Fail(Said(a.error(), run.console));
+      }
+      ++(a->is_new ? added : known);
+    }
+    if (const auto e = c.Commit()) return Fail(Said(*e, run.console));
+    return std::vector<std::string>{Format(msg::kAddDone, run.r.slots, added, known, none)};
+  };
+  return run.Go(*plan, keep);
+}
+
+Exit SaveSet(Collection& c, const DeviceRun& run) {
+  // Found before the slots are read, not after.
+  if (c.read_only()) return Said(CollectionError{CollectionErrc::kReadOnly, c.path(), {}, 0}, run.console);
+  auto plan = run.PlanFor(CommandKind::kReadSlots);
+  if (!plan) return plan.error();
+  for (int p = 0; p < kSlotCount; ++p) plan->positions.push_back(p);
+  const std::string& name = run.r.collection.name;
+  const ReadSink keep = [&](const std::vector<backup::BackupEntry>& read) -> Result<std::vector<std::string>, Exit> {
+    std::vector<SlotImage> slots(collection::kSetSlots);
+    for (const auto& s : read) slots[static_cast<std::size_t>(s.position)] = s.image;
+    if (const auto e = c.SaveSet(name, slots)) return Fail(Said(*e, run.console));
+    return std::vector<std::string>{Format(msg::kSetSaved, name, c.path())};
+  };
+  return run.Go(*plan, keep);
+}
+
+Exit ApplySet(Collection& c, const DeviceRun& run) {
+  const auto set = SetOf(c, run.r.collection.name, run.console);
+  if (!set) return set.error();
+  auto plan = run.PlanFor(CommandKind::kRestore);
+  if (!plan) return plan.error();
+  for (int p = 0; p < collection::kSetSlots; ++p)
+    plan->writes.push_back({p, CellsOf(set->slots[static_cast<std::size_t>(p)]), std::nullopt});
+  return run.Go(*plan);
+}
+
+}  // namespace
+
+Exit RunCollection(const Request& r, DeviceLink& link, Console& console, std::stop_token stop) {
+  const CollectionRequest& cr = r.collection;
+  const std::string path = cr.file.empty() ? collection::DefaultCollectionPath() : cr.file;
+  if (path.empty()) {
+    console.Err(msg::kNoCollectionPath);
+    return Exit::kUsage;
+  }
+  auto opened = Collection::Open(path);
+  if (!opened) return Said(opened.error(), console);
+  Collection& c = *opened;
+  const DeviceRun run{r, link, console, stop};
+  switch (cr.command) {
+    case CollectionCommand::kImport: return Import(c, cr, console, stop);
+    case CollectionCommand::kFind: return Find(c, cr, console);
+    case CollectionCommand::kShow: return Show(c, cr, console);
+    case CollectionCommand::kSets: return Sets(c, console);
+    case CollectionCommand::kExport: return Export(c, cr, console);
+    case CollectionCommand::kPut: return Put(c, run);
+    case CollectionCommand::kAdd: return Add(c, run);
+    case CollectionCommand::kSaveSet: return SaveSet(c, run);
+    case CollectionCommand::kApplySet: return ApplySet(c, run);
+  }
+  return Exit::kUsage;
+}
+
+}  // namespace pelikor::cli

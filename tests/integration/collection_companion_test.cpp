@@ -1,0 +1,162 @@
+// The companion's collection commands in-process against the simulator, in
+// each reply style: put, add, save-set and apply-set move what they say, and
+// only what differs; the rest never touch a port.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cli/collection_commands.h"
+#include "collection/collection.h"
+#include "core/cp1250.h"
+#include "tests/support/sim_fixture.h"
+#include "tests/support/styled_slots.h"
+
+namespace pelikor::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using cli::CollectionCommand;
+using cli::Exit;
+
+class CollectionCompanion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device = StartSim();
+    ASSERT_TRUE(device);
+    dir = fs::temp_directory_path() / ("pelikor-coll-cli-" + std::to_string(getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    file = (dir / "s.sqlite").string();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  Exit Run(CollectionCommand command, std::function<void(cli::Request&)> fill = {}) {
+    cli::Request r;
+    r.command = cli::CommandKind::kCollection;
+    r.port = device->Path();
+    r.collection.command = command;
+    r.collection.file = file;
+    if (fill) fill(r);
+    console = {};
+    return cli::RunCollection(r, link, console, stop.get_token());
+  }
+  collection::Collection Open() { return std::move(collection::Collection::Open(file)).value(); }
+  // How many commands the device was sent that write a cell.
+  int Writes() const {
+    int n = 0;
+    for (const auto& line : device->Lines()) n += !line.empty() && (line[0] == 'W' || line[0] == 'X');
+    return n;
+  }
+
+  std::unique_ptr<sim::SimulatedDevice> device;
+  TestPacer pacer;
+  DeviceLink link{{}, &pacer};
+  cli::RecordingConsole console;
+  std::stop_source stop;
+  fs::path dir;
+  std::string file;
+};
+
+using CollectionInStyle = InReplyStyle<CollectionCompanion>;
+
+TEST_P(CollectionInStyle, PutWritesNameAndMessageOnlyWhereTheyDiffer) {
+  auto c = Open();
+  collection::NewMessage m;
+  m.bytes = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+  m.name = Utf8ToCp1250("GM zapnout").value();
+  const auto id = c.Add(m)->id;
+  ASSERT_EQ(Run(CollectionCommand::kPut, [&](cli::Request& r) {
+              r.collection.id = std::to_string(id);
+              r.position = "9";
+            }),
+            Exit::kDone)
+      << console.err;
+  EXPECT_EQ(console.out, "Slot 9 zapsán a ověřen.\n");
+  auto expected = WithSlots(sim::ExampleMemory(), StyledSlots());
+  std::copy_n("GM zapnout      \xF0\x7E\x7F\x09\x01\xF7", 22, SlotAt(expected, 9));
+  EXPECT_EQ(device->MemorySnapshot(), expected);
+  EXPECT_FALSE(c.Get(id)->last_used.empty());
+  // Again: the slot holds it already, nothing is written.
+  const int writes = Writes();
+  ASSERT_EQ(Run(CollectionCommand::kPut, [&](cli::Request& r) {
+              r.collection.id = std::to_string(id);
+              r.position = "9";
+            }),
+            Exit::kDone);
+  EXPECT_EQ(console.out, "Slot 9 už obsahuje totéž; nic se nezapisovalo.\n");
+  EXPECT_EQ(Writes(), writes);
+}
+
+TEST_P(CollectionInStyle, AddKeepsTheSlotsMessagesWithTheirDescriptions) {
+  ASSERT_EQ(Run(CollectionCommand::kAdd, [](cli::Request& r) { r.slots = "2,5,6,9"; }), Exit::kDone) << console.err;
+  EXPECT_EQ(console.out, "Ze slotů 2,5,6,9 přidáno zpráv: 3, už ve sbírce: 0, bez zprávy SysEx: 1.\n");
+  auto c = Open();
+  const auto all = c.Find({});
+  ASSERT_TRUE(all.ok());
+  ASSERT_EQ(all->size(), 3u);
+  const collection::Entry& kun = (*all)[2];
+  EXPECT_EQ(kun.name, StyledSlots()[0].image.description.substr(0, 13));
+  EXPECT_EQ(kun.bytes, StyledSlots()[0].image.message);
+  EXPECT_EQ(kun.origin.kind, collection::OriginKind::kDeviceSlot);
+  EXPECT_EQ(kun.origin.position, 2);
+  EXPECT_EQ((*all)[1].name, "048240 R:  9<48>");
+  EXPECT_EQ((*all)[0].bytes, (Message{0xF0, 0xF7}));
+  // Slots read again: known already.
+  ASSERT_EQ(Run(CollectionCommand::kAdd, [](cli::Request& r) { r.slots = "2"; }), Exit::kDone);
+  EXPECT_EQ(console.out, "Ze slotů 2 přidáno zpráv: 0, už ve sbírce: 1, bez zprávy SysEx: 0.\n");
+}
+
+TEST_P(CollectionInStyle, ASavedSetAppliedLaterPutsBackOnlyTheSlotsThatChanged) {
+  ASSERT_EQ(Run(CollectionCommand::kSaveSet, [](cli::Request& r) { r.collection.name = "Koncert"; }), Exit::kDone)
+      << console.err;
+  EXPECT_EQ(console.out, "Sada „Koncert“ uložena do sbírky " + file + " (64 slotů).\n");
+  const auto saved = device->MemorySnapshot();
+  device->SetMemory(sim::ExampleMemory());  // slot 2 as the set has it, 5, 6 and 9 not
+  ASSERT_EQ(Run(CollectionCommand::kApplySet, [](cli::Request& r) { r.collection.name = "Koncert"; }), Exit::kDone)
+      << console.err;
+  EXPECT_EQ(console.out, "Obnoveno: 64 slotů (zapsáno 3, beze změny 61).\n");
+  EXPECT_EQ(device->MemorySnapshot(), saved);
+  EXPECT_EQ(device->Lines().back(), "E");
+}
+
+TEST_F(CollectionCompanion, CommandsWithoutTheDeviceNeverTouchThePortAndRefusalsSayWhy) {
+  ASSERT_EQ(Run(CollectionCommand::kSets), Exit::kDone);
+  EXPECT_EQ(console.err, "Ve sbírce není žádná sada.\n");
+  const struct {
+    CollectionCommand command;
+    std::function<void(cli::Request&)> fill;
+    Exit exit;
+    std::string said;
+  } cases[] = {
+      {CollectionCommand::kShow, [](cli::Request& r) { r.collection.id = "12"; }, Exit::kUsage,
+       "Zpráva 12 ve sbírce " + file + " není.\n"},
+      {CollectionCommand::kShow, [](cli::Request& r) { r.collection.id = "-1"; }, Exit::kUsage,
+       "Číslo zprávy musí být kladné desítkové číslo: -1\n"},
+      {CollectionCommand::kApplySet, [](cli::Request& r) { r.collection.name = "Nic"; }, Exit::kUsage,
+       "Sada „Nic“ ve sbírce " + file + " není (seznam vypíše collection sets).\n"},
+      {CollectionCommand::kPut, [](cli::Request& r) { r.collection.id = "1"; r.position = "64"; }, Exit::kUsage,
+       "Pozice musí být desítkové číslo od 0 do 63: 64\n"},
+      {CollectionCommand::kExport, [this](cli::Request& r) { r.collection.export_file = (dir / "a.syx").string(); },
+       Exit::kUsage, "Výběru neodpovídá žádná zpráva; nic se neuložilo.\n"},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(Run(k.command, k.fill), k.exit) << k.said;
+    EXPECT_EQ(console.err, k.said);
+  }
+  EXPECT_TRUE(device->Lines().empty());
+}
+
+TEST_F(CollectionCompanion, ADamagedCollectionIsNamedAndLeftAsItWas) {
+  std::ofstream(file, std::ios::binary) << std::string(4096, 'x');
+  EXPECT_EQ(Run(CollectionCommand::kSets), Exit::kUsage);
+  EXPECT_NE(console.err.find("Soubor " + file + " není čitelná sbírka"), std::string::npos) << console.err;
+  EXPECT_EQ(fs::file_size(file), 4096u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, CollectionInStyle, ::testing::ValuesIn(sim::kReplyStyles), StyleName);
+
+}  // namespace
+}  // namespace pelikor::testing
