@@ -109,12 +109,19 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
   undo->add_flag_function("--no-undo", [&r](std::int64_t) { r.undo = false; }, S(msg::kOptNoUndo));
   CLI::App* midi_ports = command("midi-ports", msg::kCmdMidiPorts);
   midi_options(midi_ports, {});
+  // One position, or a list of them ("0-7"): the slots' messages in turn.
+  const auto positions = [&](CLI::App* c) {
+    c->add_option("POZICE", r.position, S(msg::kArgPositions))->type_name("")->required();
+  };
   CLI::App* send = command("send", msg::kCmdSend);
-  position(send);
+  positions(send);
   midi_options(send, msg::kOptMidiOutput);
+  send->add_option("--interval", r.interval, S(msg::kOptInterval))->type_name(S(msg::kTypeMilliseconds));
   CLI::App* capture = command("capture", msg::kCmdCapture);
-  position(capture);
+  positions(capture);
   midi_options(capture, msg::kOptMidiInput);
+  capture->add_option("--request", r.request, S(msg::kOptRequest))->type_name(S(msg::kTypeHex));
+  capture->add_option("--to", r.to, S(msg::kOptTo))->type_name(S(msg::kTypeMidiPort));
   capture->add_flag_function("--no-undo", [&r](std::int64_t) { r.undo = false; }, S(msg::kOptNoUndo));
   capture->add_option("--timeout", r.timeout, S(msg::kOptTimeout))->type_name(S(msg::kTypeSeconds));
   CollectionRequest& cr = r.collection;

@@ -59,6 +59,9 @@ struct Request {
   std::string midi;                        // send, capture: the MIDI port as typed
   std::string midi_system;                 // midi-ports, send, capture: as typed; empty: either
   std::optional<std::string> timeout;      // capture: seconds as typed
+  std::optional<std::string> interval;     // send: milliseconds as typed
+  std::optional<std::string> request;      // capture: the request message, hex as typed
+  std::string to;                          // capture: the MIDI output the request goes to
   bool json = false;                       // ports
   bool probe = false;                      // ports: probe each port
   CollectionRequest collection;            // collection

@@ -62,6 +62,12 @@ inline constexpr std::string_view kCmdSend = "pošle zprávu slotu na výstup MI
 inline constexpr std::string_view kCmdCapture =
     "počká na zprávu SysEx ze vstupu MIDI a zapíše ji do zprávy slotu (popis zůstane)";
 inline constexpr std::string_view kArgPosition = "pozice slotu 0–63";
+inline constexpr std::string_view kArgPositions = "pozice slotu 0–63, nebo seznam pozic, např. 0-7 nebo 1,5,9";
+inline constexpr std::string_view kTypeMilliseconds = "MS";
+inline constexpr std::string_view kOptInterval = "pauza mezi zprávami v milisekundách (výchozí 100)";
+inline constexpr std::string_view kOptRequest =
+    "nejdřív pošle tuto zprávu SysEx (např. \"F0 7E 7F 06 01 F7\") na výstup --to a zachytí odpověď";
+inline constexpr std::string_view kOptTo = "výstup MIDI pro --request: jméno nebo číslo, jak je vypíše midi-ports";
 inline constexpr std::string_view kArgBackupFile = "soubor zálohy (.json nebo .syx)";
 inline constexpr std::string_view kOptDescription = "popis, nejvýše 16 znaků";
 inline constexpr std::string_view kOptData = "bajty zprávy šestnáctkově, např. \"F0 7E 7F 09 01 F7\"";
@@ -92,6 +98,11 @@ inline constexpr std::string_view kNeedValue = "Volba {} potřebuje hodnotu.";
 inline constexpr std::string_view kUnexpected = "Nečekaný argument: {}";
 inline constexpr std::string_view kBadArguments = "Neplatné argumenty.";
 inline constexpr std::string_view kBadPositionText = "Pozice musí být desítkové číslo od 0 do 63: {}";
+inline constexpr std::string_view kBadPositions =
+    "Pozice musí být číslo od 0 do 63 nebo seznam pozic jako 0-7 nebo 1,5,9: {}";
+inline constexpr std::string_view kBadInterval = "Pauza --interval musí být celé číslo milisekund od 0 do 60000: {}";
+inline constexpr std::string_view kBadRequest = "Žádost --request musí být úplná zpráva SysEx F0 … F7 šestnáctkově: {}";
+inline constexpr std::string_view kRequestNeedsTo = "Volby --request a --to patří k sobě: zadejte obě.";
 inline constexpr std::string_view kBadSlots = "Neplatný seznam slotů: {} (příklad: 0-7,12)";
 inline constexpr std::string_view kBadData =
     "Data musí být šestnáctkové bajty, nejvýše 16 (např. F0 7E 7F 09 01 F7): {}";
@@ -120,6 +131,13 @@ inline constexpr std::string_view kMidiPortLine = "  {}  {}";
 inline constexpr std::string_view kMidiNoPorts = "  (žádné)";
 inline constexpr std::string_view kSent = "Zpráva slotu {} ({}) odeslána na výstup MIDI „{}“.";
 inline constexpr std::string_view kCaptured = "Zachycena zpráva {} ({}).";
+inline constexpr std::string_view kCapturedOf = "Zachycena zpráva {} z {} pro slot {}: {} ({}).";
+inline constexpr std::string_view kCaptureManyStopped =
+    "Zachytávání skončilo po zprávách: {} z {}; zachycené se zapíší do svých slotů.";
+inline constexpr std::string_view kRequestSent = "Žádost {} odeslána na výstup MIDI „{}“.";
+inline constexpr std::string_view kSendStopped = "Odesílání skončilo po zprávách: {} z {}.";
+inline constexpr std::string_view kCapturedNotWritten =
+    "Zachycená zpráva se do slotu {} nezapsala; aby ji nebylo třeba hrát znovu, zde jsou její bajty: {}";
 inline constexpr std::string_view kWritten = "Slot {} zapsán a ověřen.";
 inline constexpr std::string_view kWrittenUnverified = "Slot {} zapsán (bez ověření).";
 inline constexpr std::string_view kUnchanged = "Slot {} už obsahuje totéž; nic se nezapisovalo.";

@@ -1,6 +1,8 @@
 #include "cli/companion.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -201,43 +203,124 @@ Outcome Restore(DeviceLink& link, const Plan& plan, const BeforeSend& before, Co
   return {Exit::kDone, {Format(text, Count(done, kSlots), summary.changed, done - summary.changed)}, so_far()};
 }
 
-Outcome Send(DeviceLink& link, int position, midi::MidiOutput& output, Console& console) {
-  const auto image = ReadSlotImage(link, AddressOf(position));
-  if (!image) {
-    console.Err(SlotErrorText(image.error(), position, SlotTask::kRead));
-    return Failed();
-  }
-  // Only a whole SysEx goes out: one cut short would leave the receiver
-  // inside a SysEx, and blank memory would reach it as status bytes.
-  if (!midi::IsWholeSysex(image->message, kMessageLength)) {
-    console.Err(Format(wording::msg::kMidiNotSysex, position, Hex(image->message)));
-    return Failed();
-  }
-  if (const auto e = output.Send(image->message); !e.ok()) {
-    console.Err(wording::MidiErrorText(e));
-    return Failed();
-  }
-  std::string sent = Format(msg::kSent, position, Hex(image->message), output.name());
-  return {Exit::kDone, {sent}, sent};
+// The pause between two sends, cut short by a stop.
+void Pause(std::chrono::milliseconds interval, std::stop_token stop) {
+  std::mutex mutex;
+  std::condition_variable_any never;
+  std::unique_lock lock(mutex);
+  never.wait_for(lock, stop, interval, [] { return false; });
 }
 
-Outcome Capture(DeviceLink& link, const Plan& plan, const BeforeSend& before, midi::MidiInput& input, Console& console,
+Outcome Send(DeviceLink& link, const Plan& plan, midi::MidiOutput& output, Console& console, std::stop_token stop) {
+  // All slots are read and checked before anything goes out, so that a
+  // slot without a whole message sends none.
+  std::vector<std::vector<std::uint8_t>> messages;
+  for (const int position : plan.positions) {
+    const auto image = ReadSlotImage(link, AddressOf(position));
+    if (!image) {
+      console.Err(SlotErrorText(image.error(), position, SlotTask::kRead));
+      return Failed();
+    }
+    // Only a whole SysEx goes out: one cut short would leave the receiver
+    // inside a SysEx, and blank memory would reach it as status bytes.
+    if (!midi::IsWholeSysex(image->message, kMessageLength)) {
+      console.Err(Format(wording::msg::kMidiNotSysex, position, Hex(image->message)));
+      return Failed();
+    }
+    messages.push_back(image->message);
+  }
+  Outcome outcome;
+  const int total = static_cast<int>(messages.size());
+  for (int i = 0; i < total; ++i) {
+    if (i > 0) Pause(plan.interval, stop);
+    if (i > 0 && stop.stop_requested()) {
+      console.Err(Format(msg::kSendStopped, i, total));
+      outcome.exit = Exit::kStopped;
+      break;
+    }
+    const int position = plan.positions[static_cast<std::size_t>(i)];
+    if (const auto e = output.Send(messages[static_cast<std::size_t>(i)]); !e.ok()) {
+      console.Err(wording::MidiErrorText(e));
+      if (i > 0) console.Err(Format(msg::kSendStopped, i, total));
+      outcome.exit = e.code == midi::MidiErrc::kStopped ? Exit::kStopped : Exit::kDevice;
+      break;
+    }
+    // Sent is sent, whatever the device says to the end command: said then too.
+    const std::string sent = Format(msg::kSent, position, Hex(messages[static_cast<std::size_t>(i)]), output.name());
+    outcome.results.push_back(sent);
+    outcome.if_unended += (outcome.if_unended.empty() ? "" : "\n") + sent;
+  }
+  return outcome;
+}
+
+Outcome Capture(DeviceLink& link, const Plan& plan, const BeforeSend& before, const MidiPorts& midi, Console& console,
                 std::stop_token stop) {
+  midi::MidiInput& input = *midi.input;
+  if (midi.request_to) {
+    // Only what answers the request counts: the input has listened since it
+    // opened, and drops what came before.
+    input.DiscardPending();
+    if (const auto e = midi.request_to->Send(plan.request); !e.ok()) {
+      console.Err(wording::MidiErrorText(e));
+      console.Err(Format(wording::msg::kSlotUntouched, plan.position));
+      return e.code == midi::MidiErrc::kStopped ? Outcome{Exit::kStopped, {}, {}} : Failed();
+    }
+    console.Err(Format(msg::kRequestSent, Hex(plan.request), midi.request_to->name()));
+  }
   console.Err(Format(msg::kWaitingForSysex, input.name()));
-  const auto got = input.Capture(kMessageLength, plan.timeout, stop);
-  if (!got.ok()) {
-    console.Err(wording::CaptureText(got));
-    console.Err(Format(wording::msg::kSlotUntouched, plan.position));
-    return got.status == midi::CaptureStatus::kStopped ? Outcome{Exit::kStopped, {}, {}} : Failed();
+  const int total = static_cast<int>(plan.positions.size());
+  std::vector<WriteItem> taken;
+  std::optional<midi::CaptureResult> ended;  // what ended the captures early
+  for (const int position : plan.positions) {
+    auto got = input.Capture(kMessageLength, plan.timeout, stop);
+    if (!got.ok()) {
+      ended = std::move(got);
+      break;
+    }
+    taken.push_back({position, {std::nullopt, got.bytes}, std::nullopt});
+    if (total > 1)
+      console.Err(Format(msg::kCapturedOf, static_cast<int>(taken.size()), total, position, Hex(got.bytes),
+                         Count(static_cast<long long>(got.bytes.size()), kBytes)));
   }
-  // Once a message is in hand the write goes ahead: one slot, never torn.
-  const WriteItem w{plan.position, {std::nullopt, got.bytes}, std::nullopt};
-  Outcome written = WriteOne(link, w, plan.options, before, console);
-  if (written.exit == Exit::kDone) {
-    const auto length = Count(static_cast<long long>(got.bytes.size()), kBytes);
-    written.results.insert(written.results.begin(), Format(msg::kCaptured, Hex(got.bytes), length));
+  if (ended) {
+    console.Err(wording::CaptureText(*ended));
+    if (taken.empty()) {
+      console.Err(Format(wording::msg::kSlotUntouched, plan.position));
+      return ended->status == midi::CaptureStatus::kStopped ? Outcome{Exit::kStopped, {}, {}} : Failed();
+    }
+    console.Err(Format(msg::kCaptureManyStopped, static_cast<int>(taken.size()), total));
   }
-  return written;
+  const Exit short_of_all = !ended                                            ? Exit::kDone
+                            : ended->status == midi::CaptureStatus::kStopped ? Exit::kStopped
+                                                                              : Exit::kDevice;
+  // Once messages are in hand the writes go ahead, each slot whole, even
+  // after a stop: they were played once already.
+  const auto keep = [&](const WriteItem& w) {
+    // Not written: the bytes are kept on the terminal, not lost.
+    console.Err(Format(msg::kCapturedNotWritten, w.position, FormatMessageHex(*w.cells.message, HexSpacing::kBetweenBytes)));
+  };
+  if (total == 1) {
+    const WriteItem& w = taken.front();
+    Outcome written = WriteOne(link, w, plan.options, before, console);
+    if (written.exit != Exit::kDone) {
+      keep(w);
+    } else {
+      const auto length = Count(static_cast<long long>(w.cells.message->size()), kBytes);
+      written.results.insert(written.results.begin(), Format(msg::kCaptured, Hex(*w.cells.message), length));
+    }
+    return written;
+  }
+  Outcome outcome;
+  for (const WriteItem& w : taken) {
+    Outcome written = WriteOne(link, w, plan.options, before, console);
+    if (written.exit != Exit::kDone) {
+      for (auto it = taken.begin() + (&w - taken.data()); it != taken.end(); ++it) keep(*it);
+      return {written.exit, outcome.results, {}};
+    }
+    outcome.results.insert(outcome.results.end(), written.results.begin(), written.results.end());
+  }
+  outcome.exit = short_of_all;
+  return outcome;
 }
 
 }  // namespace
@@ -281,10 +364,10 @@ Exit Carry(const Plan& plan, DeviceLink& link, const std::string& greeting, Cons
     case CommandKind::kRestore:
     case CommandKind::kUndo: outcome = Restore(link, plan, before, console, stop); break;
     case CommandKind::kSend:
-      outcome = midi.output ? Send(link, plan.position, *midi.output, console) : Failed();
+      outcome = midi.output ? Send(link, plan, *midi.output, console, stop) : Failed();
       break;
     case CommandKind::kCapture:
-      outcome = midi.input ? Capture(link, plan, before, *midi.input, console, stop) : Failed();
+      outcome = midi.input ? Capture(link, plan, before, midi, console, stop) : Failed();
       break;
     case CommandKind::kReadSlots: outcome = sink ? ReadInto(link, plan, sink, console, stop) : Failed(); break;
     case CommandKind::kMidiPorts:   // need no device; main lists them without connecting

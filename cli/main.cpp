@@ -3,6 +3,9 @@
 // operations as the window.
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,14 +22,32 @@
 #include "cli/terminal.h"
 #include "wording/messages.h"
 #include "cli/trace_printer.h"
+#include "midi/midi_system.h"
+
+namespace {
+
+// A MIDI call left running past its time limit (a stopped JACK server) may
+// still be inside libjack: exiting normally would run the process's static
+// destructors under it. So the output is flushed and the process ends at
+// once; the thread is blocked, and the kernel closes its sockets.
+int Finish(int code) {
+  if (pelikor::midi::AbandonedMidiCalls() == 0) return code;
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace pelikor;
   using namespace pelikor::cli;
   PrepareConsole();
   StdConsole console;
-  // A capture's wait ends at once and says so itself.
-  std::atomic<bool> say_stopping{true};
+  // Said only once slots are being carried: MIDI waits (a capture's, an
+  // open's) end at once and say so themselves.
+  std::atomic<bool> say_stopping{false};
   // Before any other thread exists, so that none of them takes the signals.
   StopSignals signals([&] {
     if (say_stopping) console.Err(wording::msg::kStopping);
@@ -46,22 +67,26 @@ int main(int argc, char** argv) {
     console.Err(plan.error());
     return static_cast<int>(Exit::kUsage);
   }
-  if (plan->command == CommandKind::kMidiPorts) return static_cast<int>(ListMidiPorts(plan->midi_system, console));
+  // A MIDI wait ends at once at a stop, and says so itself.
+  if (plan->command == CommandKind::kMidiPorts)
+    return Finish(static_cast<int>(ListMidiPorts(plan->midi_system, console, signals.token())));
   if (plan->command == CommandKind::kPorts) {
     const auto source = CompanionPortSource(console);
     if (!source) return static_cast<int>(Exit::kDevice);
     return static_cast<int>(ListSerialPorts(*source, {request->json, request->probe, {}}, console));
   }
   if (const auto refused = CheckTarget(*plan, console)) return static_cast<int>(*refused);
-  say_stopping = plan->command != CommandKind::kCapture;
   // MIDI first: a missing MIDI system or port fails before the device is touched.
-  const auto midi = OpenMidiPorts(*plan, console);
-  if (!midi) return static_cast<int>(midi.error());
+  auto midi = OpenMidiPorts(*plan, console, signals.token());
+  if (!midi) return Finish(static_cast<int>(midi.error()));
 
   std::unique_ptr<TracePrinter> trace = request->trace ? std::make_unique<TracePrinter>() : nullptr;
   DeviceLink link;
   link.SetTrace(trace.get());
   const auto greeting = ConnectTo(link, request->port, console);
-  if (!greeting) return static_cast<int>(greeting.error());
-  return static_cast<int>(Carry(*plan, link, *greeting, console, signals.token(), *midi));
+  if (!greeting) return Finish(static_cast<int>(greeting.error()));
+  say_stopping = plan->command != CommandKind::kCapture;
+  const Exit done = Carry(*plan, link, *greeting, console, signals.token(), *midi);
+  *midi = MidiPorts{};  // closed here, within their time limit, before Finish looks
+  return Finish(static_cast<int>(done));
 }

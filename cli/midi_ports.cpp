@@ -22,43 +22,47 @@ void ListPorts(std::string_view heading, const std::vector<std::string>& names, 
   for (std::size_t i = 0; i < names.size(); ++i) console.Out(Format(msg::kMidiPortLine, i, names[i]));
 }
 
+Exit Failure(const midi::MidiError& e, Console& console) {
+  console.Err(wording::MidiErrorText(e));
+  return e.code == midi::MidiErrc::kStopped ? Exit::kStopped : Exit::kDevice;
+}
+
 }  // namespace
 
-Exit ListMidiPorts(midi::MidiApiChoice choice, Console& console) {
-  const auto opening = midi::MidiSystem::Open(choice);
-  if (!opening.system) {
-    console.Err(wording::MidiErrorText(opening.error));
-    return Exit::kDevice;
-  }
+Exit ListMidiPorts(midi::MidiApiChoice choice, Console& console, std::stop_token stop) {
+  const auto opening = midi::MidiSystem::Open(choice, stop);
+  if (!opening.system) return Failure(opening.error, console);
   const midi::MidiSystem& system = *opening.system;
+  const midi::PortLists lists = system.Ports();
+  if (!lists.error.ok()) return Failure(lists.error, console);
   console.Out(Format(msg::kMidiSystem, SystemName(system.api())));
-  ListPorts(msg::kMidiOutputs, system.OutputPorts(), console);
-  ListPorts(msg::kMidiInputs, system.InputPorts(), console);
+  ListPorts(msg::kMidiOutputs, lists.outputs, console);
+  ListPorts(msg::kMidiInputs, lists.inputs, console);
   return Exit::kDone;
 }
 
-Result<MidiPorts, Exit> OpenMidiPorts(const Plan& plan, Console& console) {
+Result<MidiPorts, Exit> OpenMidiPorts(const Plan& plan, Console& console, std::stop_token stop) {
   MidiPorts ports;
   if (plan.command != CommandKind::kSend && plan.command != CommandKind::kCapture) return ports;
-  const auto opening = midi::MidiSystem::Open(plan.midi_system);
-  if (!opening.system) {
-    console.Err(wording::MidiErrorText(opening.error));
-    return Fail(Exit::kDevice);
-  }
+  const auto opening = midi::MidiSystem::Open(plan.midi_system, stop);
+  if (!opening.system) return Fail(Failure(opening.error, console));
   midi::MidiError error;
   if (plan.command == CommandKind::kSend) {
     auto opened = opening.system->OpenOutput(plan.midi);
     ports.output = std::move(opened.port);
     error = std::move(opened.error);
   } else {
+    // The input first: listening before the request goes out.
     auto opened = opening.system->OpenInput(plan.midi);
     ports.input = std::move(opened.port);
     error = std::move(opened.error);
+    if (error.ok() && !plan.request.empty()) {
+      auto to = opening.system->OpenOutput(plan.to);
+      ports.request_to = std::move(to.port);
+      error = std::move(to.error);
+    }
   }
-  if (!error.ok()) {
-    console.Err(wording::MidiErrorText(error));
-    return Fail(Exit::kDevice);
-  }
+  if (!error.ok()) return Fail(Failure(error, console));
   return ports;
 }
 

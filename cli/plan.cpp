@@ -1,6 +1,7 @@
 #include "cli/plan.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 
 #include "backup/json_backup.h"
@@ -8,6 +9,7 @@
 #include "backup/undo_file.h"
 #include "cli/cli_messages.h"
 #include "cli/slot_list.h"
+#include "midi/sysex_check.h"
 #include "slots/slot_address.h"
 #include "slots/slot_text_codec.h"
 #include "wording/error_text.h"
@@ -92,11 +94,33 @@ Result<Plan, std::string> MakePlan(const Request& r) {
   plan.options = {!r.full, r.verify};
   const bool uses_midi =
       r.command == CommandKind::kMidiPorts || r.command == CommandKind::kSend || r.command == CommandKind::kCapture;
-  if (r.command == CommandKind::kRead || r.command == CommandKind::kWrite || r.command == CommandKind::kSend ||
-      r.command == CommandKind::kCapture) {
+  if (r.command == CommandKind::kRead || r.command == CommandKind::kWrite) {
     const auto position = ParsePosition(r.position);
     if (!position) return Fail(Format(msg::kBadPositionText, r.position));
     plan.position = *position;
+  }
+  if (r.command == CommandKind::kSend || r.command == CommandKind::kCapture) {
+    // An empty list would mean all 64 slots: a position must be given.
+    const auto positions = r.position.empty() ? std::nullopt : ParseSlotList(r.position);
+    if (!positions) return Fail(Format(msg::kBadPositions, r.position));
+    plan.positions = *positions;
+    plan.position = plan.positions.front();
+  }
+  if (r.command == CommandKind::kSend && r.interval) {
+    const auto& t = *r.interval;
+    int ms = -1;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), ms);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || ms < 0 || ms > 60000)
+      return Fail(Format(msg::kBadInterval, t));
+    plan.interval = std::chrono::milliseconds(ms);
+  }
+  if (r.command == CommandKind::kCapture && (r.request.has_value() != !r.to.empty()))
+    return Fail(std::string(msg::kRequestNeedsTo));
+  if (r.command == CommandKind::kCapture && r.request) {
+    auto bytes = ParseMessageHex(*r.request);
+    if (!bytes || !midi::IsWholeSysex(*bytes, kMessageLength)) return Fail(Format(msg::kBadRequest, *r.request));
+    plan.request = std::move(*bytes);
+    plan.to = r.to;
   }
   if (uses_midi) {
     const auto system = MidiSystemNamed(r.midi_system);

@@ -4,6 +4,7 @@
 // which of its slots to write, the MIDI system and how long a capture waits.
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ namespace pelikor::cli {
 struct Plan {
   CommandKind command = CommandKind::kProbe;
   int position = 0;                      // read, send, capture
-  std::vector<int> positions;            // backup
+  std::vector<int> positions;            // backup; send, capture: the slots in turn (position is the first)
   std::vector<WriteItem> writes;         // write (one), restore; from a .syx only the message
   WriteOptions options;                  // write, restore
   std::string file;                      // backup; undo: the undo file put back
@@ -28,7 +29,10 @@ struct Plan {
   backup::BackupFormat format = backup::BackupFormat::kUnknown;
   std::string midi;                                      // send, capture: the port as typed
   midi::MidiApiChoice midi_system = midi::MidiApiChoice::kAuto;  // midi-ports, send, capture
-  std::optional<std::chrono::milliseconds> timeout;     // capture; none: until stopped
+  std::optional<std::chrono::milliseconds> timeout;     // capture, for each message; none: until stopped
+  std::chrono::milliseconds interval{100};               // send: the pause between messages
+  std::vector<std::uint8_t> request;                     // capture: sent first to `to` when not empty
+  std::string to;                                        // capture: the MIDI output of the request
 };
 
 // The plan, or the Czech reason the request cannot be carried out (exit 2).

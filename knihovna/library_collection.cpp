@@ -271,11 +271,13 @@ void LibraryWindow::SendCollectionMessages() {
   if (!MidiPortChosen(midi_output_, text::kMidiNoOutput)) return;
   ShowInfo(UiText(text::kCollMidiSending, static_cast<int>(chosen.size()), QString::fromStdString(midi_output_)));
   // Position -1: a message of the collection, said as such once sent.
+  std::vector<OutgoingMessage> batch;
   std::vector<Message> used;
   for (const auto& e : chosen) {
-    midi_sender_->Send(-1, midi_api_, midi_output_, e.bytes);
+    batch.push_back({-1, e.bytes});
     used.push_back(e.bytes);
   }
+  midi_sender_->Send(std::move(batch), midi_api_, midi_output_);
   collection_->MarkUsed(used);
 }
 

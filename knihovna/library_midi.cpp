@@ -4,6 +4,8 @@
 // start-up: the window works without one.
 
 #include <QActionGroup>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <algorithm>
@@ -13,9 +15,13 @@
 #include "knihovna/library_texts.h"
 #include "knihovna/library_window.h"
 #include "knihovna/midi_capture.h"
+#include "knihovna/midi_memory.h"
+#include "knihovna/midi_monitor.h"
+#include "knihovna/midi_port_lister.h"
 #include "knihovna/midi_sender.h"
 #include "knihovna/slot_text.h"
 #include "midi/sysex_check.h"
+#include "slots/slot_text_codec.h"
 #include "ui_library_window.h"
 #include "wording/messages.h"
 #include "wording/midi_text.h"
@@ -34,23 +40,82 @@ QString ItemText(const QString& name) { return QString(name).replace('&', QStrin
 void LibraryWindow::SetUpMidi() {
   midi_sender_ = std::make_unique<MidiSender>();
   midi_capture_ = std::make_unique<MidiCapture>();
+  midi_lister_ = std::make_unique<MidiPortLister>();
   connect(ui_->menuMidi, &QMenu::aboutToShow, this, &LibraryWindow::FillMidiMenu);
+  connect(midi_lister_.get(), &MidiPortLister::Listed, this, [this] {
+    ShowMidiChoice();
+    SayRememberedMidiGone();
+    if (ui_->menuMidi->isVisible()) BuildMidiItems();
+  });
   connect(ui_->actionMidiSend, &QAction::triggered, this, &LibraryWindow::SendToMidi);
   connect(ui_->actionMidiCapture, &QAction::triggered, this, &LibraryWindow::CaptureFromMidi);
-  connect(midi_sender_.get(), &MidiSender::Sent, this, [this](int position, const QString& port, int bytes) {
-    if (position < 0)
-      ShowInfo(UiText(text::kCollMidiSent, port, bytes));
-    else
-      ShowInfo(UiText(text::kMidiSent, position, port, bytes));
-  });
+  connect(ui_->actionMidiRequest, &QAction::triggered, this, &LibraryWindow::RequestFromMidi);
+  connect(ui_->actionMidiMonitor, &QAction::triggered, this, &LibraryWindow::ShowMidiMonitor);
+  connect(midi_sender_.get(), &MidiSender::Sent, this,
+          [this](int position, const QString& port, int bytes, int number, int total) {
+            if (position < 0)
+              ShowInfo(UiText(text::kCollMidiSent, port, bytes));
+            else if (total == 1)
+              ShowInfo(UiText(text::kMidiSent, position, port, bytes));
+            else
+              ShowInfo(UiText(text::kMidiSentOf, position, port, bytes, number, total));
+          });
   connect(midi_sender_.get(), &MidiSender::Failed, this, &LibraryWindow::ShowError);
+  connect(midi_capture_.get(), &MidiCapture::Waiting, this, [this](const QString& port) {
+    capture_port_ = port.toStdString();
+    ShowCaptureWaiting();
+  });
+  connect(midi_capture_.get(), &MidiCapture::RequestSent, this, [this](const QString& port) {
+    ShowInfo(UiText(text::kMidiRequestSent, port, MidiText(capture_port_), capture_slot_));
+  });
+  connect(midi_capture_.get(), &MidiCapture::Taken, this, &LibraryWindow::OnTaken);
+  connect(midi_capture_.get(), &MidiCapture::OpenFailed, this, [this](const QString& reason) {
+    capture_slot_ = -1;
+    capture_slots_.clear();
+    UpdateActions();
+    ShowError(reason);
+  });
   connect(midi_capture_.get(), &MidiCapture::Finished, this, &LibraryWindow::OnCaptured);
+  // The ports of the last run, by name; whether they are there now is
+  // looked up at once, on the lister's thread.
+  const RememberedPorts remembered = LoadMidiPorts();
+  midi_output_ = remembered_output_ = remembered.output;
+  midi_input_ = remembered_input_ = remembered.input;
+  if (!midi_output_.empty() || !midi_input_.empty()) midi_lister_->Refresh(midi_api_);
   ShowMidiChoice();
+}
+
+void LibraryWindow::RememberMidiPorts() {
+  SaveMidiPorts({midi_output_, midi_input_});
+  remembered_output_.clear();
+  remembered_input_.clear();
+}
+
+void LibraryWindow::SayRememberedMidiGone() {
+  const MidiListing& listing = midi_lister_->last();
+  if (!listing.found) return;
+  const auto missing = [](const std::string& port, const std::vector<std::string>& ports) {
+    return !port.empty() && std::find(ports.begin(), ports.end(), port) == ports.end();
+  };
+  // Said once, after the first listing that could tell.
+  if (missing(remembered_output_, listing.outputs))
+    ShowError(UiText(text::kMidiRememberedGone, MidiText(remembered_output_)));
+  else if (missing(remembered_input_, listing.inputs))
+    ShowError(UiText(text::kMidiRememberedGone, MidiText(remembered_input_)));
+  remembered_output_.clear();
+  remembered_input_.clear();
 }
 
 bool LibraryWindow::capturing() const { return midi_capture_ && midi_capture_->running(); }
 
 void LibraryWindow::FillMidiMenu() {
+  // Never on this thread: a JACK server that does not answer would freeze
+  // the window. The last lists stay shown meanwhile, marked as being found.
+  midi_lister_->Refresh(midi_api_);
+  BuildMidiItems();
+}
+
+void LibraryWindow::BuildMidiItems() {
   QMenu* menu = ui_->menuMidi;
   qDeleteAll(midi_items_);
   midi_items_.clear();
@@ -61,10 +126,12 @@ void LibraryWindow::FillMidiMenu() {
     menu->insertAction(before, a);
     midi_items_.push_back(a);
   };
-
-  const auto opening = midi::MidiSystem::Open(midi_api_);
-  if (!opening.system) {
-    note(MidiText(wording::MidiErrorText(opening.error)));
+  if (midi_lister_->busy()) note(UiText(text::kMidiListing));
+  const MidiListing& listing = midi_lister_->last();
+  if (!midi_lister_->has_listed()) {
+    // Nothing known yet: the note above says it is being found.
+  } else if (!listing.found) {
+    note(listing.error);
   } else {
     // Each list with its choice checked; a chosen port that has gone stays
     // chosen, and is shown so.
@@ -78,7 +145,9 @@ void LibraryWindow::FillMidiMenu() {
         a->setChecked(port == *chosen);
         connect(a, &QAction::triggered, this, [this, chosen, port] {
           *chosen = port;
+          RememberMidiPorts();
           ShowMidiChoice();
+          if (monitor_ && chosen == &midi_input_) monitor_->Listen(midi_api_, midi_input_);
         });
         menu->insertAction(before, a);
       };
@@ -88,21 +157,26 @@ void LibraryWindow::FillMidiMenu() {
       else if (ports.empty())
         note(UiText(text::kMidiNoPorts));
     };
-    list(text::kMidiOutputs, opening.system->OutputPorts(), &midi_output_);
-    list(text::kMidiInputs, opening.system->InputPorts(), &midi_input_);
+    list(text::kMidiOutputs, listing.outputs, &midi_output_);
+    list(text::kMidiInputs, listing.inputs, &midi_input_);
   }
   midi_items_.push_back(menu->insertSeparator(before));
 }
 
 void LibraryWindow::ShowMidiChoice() {
+  const MidiListing& listing = midi_lister_->last();
+  // The system in use, once known: the same ports mean other things on ALSA and JACK.
+  const QString system = listing.found ? UiText(text::kMidiSystemIs, listing.api == midi::MidiApi::kAlsa ? "ALSA" : "JACK")
+                                       : QString();
   if (midi_output_.empty() && midi_input_.empty()) {
-    ui_->midiLabel->clear();
+    ui_->midiLabel->setText(system);
     return;
   }
   const auto shown = [](const std::string& port) {
     return port.empty() ? UiText(text::kMidiNotChosen) : UiText(text::kMidiPortChosen, port);
   };
-  ui_->midiLabel->setText(UiText(text::kMidiChoice, shown(midi_output_), shown(midi_input_)));
+  const QString choice = UiText(text::kMidiChoice, shown(midi_output_), shown(midi_input_));
+  ui_->midiLabel->setText(system.isEmpty() ? choice : system + QStringLiteral(" · ") + choice);
 }
 
 std::optional<int> LibraryWindow::SelectedSlot() {
@@ -116,9 +190,10 @@ std::optional<int> LibraryWindow::SelectedSlot() {
 
 bool LibraryWindow::MidiPortChosen(const std::string& port, std::string_view not_chosen) {
   if (!port.empty()) return true;
-  // Without a MIDI system no port can be chosen: say that instead.
-  const auto opening = midi::MidiSystem::Open(midi_api_);
-  ShowError(opening.system ? UiText(not_chosen) : MidiText(wording::MidiErrorText(opening.error)));
+  // Without a MIDI system no port can be chosen: say that instead, as the
+  // last look found it (no MIDI call here).
+  const MidiListing& listing = midi_lister_->last();
+  ShowError(midi_lister_->has_listed() && !listing.found ? listing.error : UiText(not_chosen));
   return false;
 }
 
@@ -127,64 +202,147 @@ void LibraryWindow::SendToMidi() {
     SendCollectionMessages();
     return;
   }
-  const auto position = SelectedSlot();
-  if (!position || !MidiPortChosen(midi_output_, text::kMidiNoOutput)) return;
-  const auto message = Shown(model_.row(*position)).message;
-  if (!message) {
-    ShowError(UiText(text::kMidiUnknownMessage, *position));
+  const std::vector<int> selected = ui_->table->SelectedRows();
+  if (selected.empty()) {
+    ShowError(UiText(text::kNothingSelected));
     return;
   }
-  // What a read of the slot gives, up to its F7; bytes after that are never
-  // part of the message.
-  const auto sent = ReadBackView(*message);
-  if (!sent || !midi::IsWholeSysex(*sent, kMessageLength)) {
-    ShowError(UiText(wording::msg::kMidiNotSysex, *position, MidiText(MessageText(*message))));
-    return;
-  }
-  ShowInfo(UiText(text::kMidiSending, *position, MidiText(midi_output_)));
-  midi_sender_->Send(*position, midi_api_, midi_output_, *sent);
+  if (!MidiPortChosen(midi_output_, text::kMidiNoOutput)) return;
+  const auto messages = MidiMessagesOf(selected);
+  if (!messages) return;
+  SendMidiMessages(*messages);
 }
 
-void LibraryWindow::CaptureFromMidi() {
+std::optional<std::vector<OutgoingMessage>> LibraryWindow::MidiMessagesOf(const std::vector<int>& positions) {
+  std::vector<OutgoingMessage> out;
+  for (const int position : positions) {
+    const auto message = Shown(model_.row(position)).message;
+    if (!message) {
+      ShowError(UiText(text::kMidiUnknownMessage, position));
+      return std::nullopt;
+    }
+    // What a read of the slot gives, up to its F7; bytes after that are never
+    // part of the message.
+    const auto sent = ReadBackView(*message);
+    if (!sent || !midi::IsWholeSysex(*sent, kMessageLength)) {
+      ShowError(UiText(wording::msg::kMidiNotSysex, position, MidiText(MessageText(*message))));
+      return std::nullopt;
+    }
+    out.push_back({position, *sent});
+  }
+  return out;
+}
+
+void LibraryWindow::SendMidiMessages(const std::vector<OutgoingMessage>& messages, std::chrono::milliseconds interval) {
+  if (messages.empty() || midi_output_.empty()) return;
+  if (messages.size() == 1)
+    ShowInfo(UiText(text::kMidiSending, messages.front().position, MidiText(midi_output_)));
+  else
+    ShowInfo(UiText(text::kMidiSendingMany, static_cast<int>(messages.size()), MidiText(midi_output_)));
+  midi_sender_->Send(messages, midi_api_, midi_output_, interval);
+}
+
+void LibraryWindow::CaptureFromMidi() { StartMidiCapture({}); }
+
+void LibraryWindow::RequestFromMidi() {
   if (capturing() || transferring()) return;
-  const auto position = SelectedSlot();
-  if (!position || !MidiPortChosen(midi_input_, text::kMidiNoInput)) return;
-  const auto opening = midi::MidiSystem::Open(midi_api_);
-  if (!opening.system) {
-    ShowError(MidiText(wording::MidiErrorText(opening.error)));
+  if (ui_->table->SelectedRows().empty()) {
+    ShowError(UiText(text::kNothingSelected));
     return;
   }
-  auto opened = opening.system->OpenInput(midi_input_);
-  if (!opened.port) {
-    ShowError(MidiText(wording::MidiErrorText(opened.error)));
+  if (!MidiPortChosen(midi_output_, text::kMidiNoOutput) || !MidiPortChosen(midi_input_, text::kMidiNoInput)) return;
+  bool ok = false;
+  const QString typed = QInputDialog::getText(this, UiText(text::kMidiRequestTitle),
+                                              UiText(text::kMidiRequestLabel, MidiText(midi_output_)),
+                                              QLineEdit::Normal, last_request_, &ok);
+  if (!ok) return;
+  const auto bytes = ParseMessageHex(typed.toStdString());
+  if (!bytes || !midi::IsWholeSysex(*bytes, kMessageLength)) {
+    ShowError(UiText(text::kMidiBadRequest, typed));
     return;
   }
-  capture_slot_ = *position;
-  ShowInfo(UiText(text::kMidiWaiting, MidiText(opened.port->name()), capture_slot_));
-  midi_capture_->Start(std::move(opened.port), kMessageLength);
+  last_request_ = typed;
+  StartMidiCapture(*bytes);
+}
+
+void LibraryWindow::StartMidiCapture(const std::vector<std::uint8_t>& request) {
+  if (capturing() || transferring()) return;
+  const std::vector<int> selected = ui_->table->SelectedRows();
+  if (selected.empty()) {
+    ShowError(UiText(text::kNothingSelected));
+    return;
+  }
+  if (!MidiPortChosen(midi_input_, text::kMidiNoInput)) return;
+  // Several rows selected: one message into each, in order.
+  capture_slots_ = selected;
+  capture_slot_ = selected.front();
+  CaptureJob job;
+  job.api = midi_api_;
+  job.input = midi_input_;
+  job.limit = kMessageLength;
+  job.count = static_cast<int>(selected.size());
+  job.request = request;
+  job.request_to = midi_output_;
+  ShowInfo(UiText(text::kMidiOpeningInput, MidiText(midi_input_)));
+  midi_capture_->Start(std::move(job));
   UpdateActions();
+}
+
+void LibraryWindow::ShowCaptureWaiting() {
+  const int total = static_cast<int>(capture_slots_.size());
+  if (total <= 1)
+    ShowInfo(UiText(text::kMidiWaiting, MidiText(capture_port_), capture_slot_));
+  else
+    ShowInfo(UiText(text::kMidiWaitingMany, MidiText(capture_port_), capture_taken_ + 1, total, capture_slot_));
+}
+
+void LibraryWindow::OnTaken(int number, int total, const std::vector<std::uint8_t>& bytes) {
+  const int position = capture_slots_[static_cast<std::size_t>(number - 1)];
+  // Each message its own edit: one Ctrl+Z takes back one message.
+  model_.Push(UiText(text::kMidiCaptureEdit, position), SetFields(model_.rows(), position, SlotCells{std::nullopt, bytes}));
+  if (const QModelIndex shown = ui_->table->ViewIndex(position, SlotTableModel::kData); shown.isValid())
+    ui_->table->scrollTo(shown);
+  if (monitor_) monitor_->MarkTaken(bytes, position);
+  capture_taken_ = number;
+  if (number < total) {
+    capture_slot_ = capture_slots_[static_cast<std::size_t>(number)];
+    ShowCaptureWaiting();
+  }
 }
 
 void LibraryWindow::StopCapture() {
   if (capturing()) midi_capture_->Stop();
 }
 
-void LibraryWindow::OnCaptured(const midi::CaptureResult& result) {
-  const int position = std::exchange(capture_slot_, -1);
+void LibraryWindow::OnCaptured(const midi::CaptureResult& result, int taken) {
+  const std::vector<int> filled = std::exchange(capture_slots_, {});
+  capture_slot_ = -1;
+  capture_taken_ = 0;
   UpdateActions();
-  if (!result.ok()) {
-    if (result.status == midi::CaptureStatus::kStopped)
-      ShowInfo(MidiText(wording::CaptureText(result)));
-    else
-      ShowError(MidiText(wording::CaptureText(result)));
+  const int total = static_cast<int>(filled.size());
+  if (taken > 0) ui_->table->SelectRowRange(filled.front(), filled[static_cast<std::size_t>(taken - 1)] - filled.front() + 1);
+  if (result.ok() && total == 1) {
+    ShowInfo(UiText(text::kMidiCaptured, filled.front(), result.bytes.size()));
     return;
   }
-  model_.Push(UiText(text::kMidiCaptureEdit, position),
-              SetFields(model_.rows(), position, SlotCells{std::nullopt, result.bytes}));
-  ui_->table->SelectRowRange(position, 1);
-  if (const QModelIndex shown = ui_->table->ViewIndex(position, SlotTableModel::kData); shown.isValid())
-    ui_->table->scrollTo(shown);
-  ShowInfo(UiText(text::kMidiCaptured, position, result.bytes.size()));
+  if (result.ok()) {
+    ShowInfo(UiText(text::kMidiCapturedMany, taken, total));
+    return;
+  }
+  // Those taken stay as edits; what ended the rest is said.
+  QString why = MidiText(wording::CaptureText(result));
+  if (taken > 0) why += QStringLiteral(" ") + UiText(text::kMidiCapturedSoFar, taken, total);
+  if (result.status == midi::CaptureStatus::kStopped)
+    ShowInfo(why);
+  else
+    ShowError(why);
+}
+
+void LibraryWindow::ShowMidiMonitor() {
+  if (!monitor_) monitor_ = new MidiMonitor(this);
+  monitor_->Listen(midi_api_, midi_input_);
+  monitor_->show();
+  monitor_->raise();
 }
 
 }  // namespace pelikor::knihovna

@@ -109,6 +109,30 @@ inline constexpr std::string_view kMidiWaiting =
 inline constexpr std::string_view kMidiCaptured =
     "Do slotu {} zachycena zpráva z MIDI (bajtů: {}); do zařízení ji zapíše Zapsat změny (Ctrl+Return).";
 inline constexpr std::string_view kMidiCaptureEdit = "zachycení zprávy do slotu {}";
+inline constexpr std::string_view kMidiListing = "Zjišťuji MIDI porty…";
+inline constexpr std::string_view kMidiSystemIs = "MIDI: {}";
+inline constexpr std::string_view kMidiSentOf =
+    "Zpráva slotu {} odeslána na MIDI port „{}“ (bajtů: {}); zpráva {} z {}.";
+inline constexpr std::string_view kMidiSendingMany = "Odesílám zprávy {} slotů na MIDI port „{}“…";
+inline constexpr std::string_view kMidiOpeningInput = "Otevírám MIDI vstup „{}“…";
+inline constexpr std::string_view kMidiWaitingMany =
+    "Čekám na zprávy SysEx z MIDI portu „{}“: zpráva {} z {}, pro slot {}… Klávesa Esc čekání přeruší (zachycené zůstanou).";
+inline constexpr std::string_view kMidiCapturedMany =
+    "Zachyceno zpráv: {} z {}, každá do svého slotu; do zařízení je zapíše Zapsat změny (Ctrl+Return).";
+inline constexpr std::string_view kMidiCapturedSoFar = "Zachycené zprávy ({} z {}) zůstaly v tabulce jako úpravy.";
+inline constexpr std::string_view kMidiRequestTitle = "Žádost do MIDI";
+inline constexpr std::string_view kMidiRequestLabel =
+    "Zpráva SysEx, která se pošle na výstup „{}“; odpověď se zachytí do vybraného slotu:";
+inline constexpr std::string_view kMidiBadRequest = "Žádost musí být úplná zpráva SysEx F0 … F7 (nejvýše 16 bajtů): {}";
+inline constexpr std::string_view kMidiRequestSent =
+    "Žádost odeslána na MIDI port „{}“; čekám na odpověď z „{}“ pro slot {}… Klávesa Esc čekání přeruší.";
+inline constexpr std::string_view kMidiRememberedGone =
+    "Zapamatovaný MIDI port „{}“ nyní není k dispozici; vyberte jiný v nabídce MIDI, nebo ho připojte.";
+// The MIDI monitor.
+inline constexpr std::string_view kMonitorListening = "Poslouchám MIDI vstup „{}“ (posledních 200 zpráv).";
+inline constexpr std::string_view kMonitorNoInput = "Není vybrán MIDI vstup; vyberte ho v nabídce MIDI.";
+inline constexpr std::string_view kMonitorPassedOver = "přeskočeno (není SysEx)";
+inline constexpr std::string_view kMonitorTaken = "zachyceno do slotu {}";
 
 // The port box's list and the adapters coming and going.
 inline constexpr std::string_view kPortAbsent = "nyní není připojen";

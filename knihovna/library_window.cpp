@@ -13,6 +13,7 @@
 #include "knihovna/library_texts.h"
 #include "knihovna/mark_colours.h"
 #include "knihovna/midi_capture.h"
+#include "knihovna/midi_port_lister.h"
 #include "knihovna/midi_sender.h"
 #include "knihovna/worker_thread.h"
 #include "ui_library_window.h"

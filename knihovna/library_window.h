@@ -21,6 +21,7 @@
 #include "device/port_list.h"
 #include "knihovna/collection_api.h"
 #include "knihovna/collection_mime.h"
+#include "knihovna/midi_sender.h"
 #include "knihovna/slot_table_model.h"
 #include "knihovna/transfer_worker.h"
 #include "midi/capture_result.h"
@@ -34,6 +35,8 @@ namespace pelikor::knihovna {
 
 class CollectionPanel;
 class MidiCapture;
+class MidiMonitor;
+class MidiPortLister;
 class MidiSender;
 class WorkerThread;
 
@@ -66,6 +69,11 @@ class LibraryWindow : public QMainWindow {
   // A capture is waiting for a message from MIDI.
   [[nodiscard]] bool capturing() const;
 
+  // Sends messages to the chosen MIDI output in order, interval apart, on
+  // the sender's thread; progress and failure in the status line. Nothing
+  // when no output is chosen. For any part of the window that sends.
+  void SendMidiMessages(const std::vector<OutgoingMessage>& messages,
+                        std::chrono::milliseconds interval = kDefaultMidiInterval);
   // The MIDI system the MIDI menu and actions open (kAuto unless set).
   void SetMidiApi(midi::MidiApiChoice api) { midi_api_ = api; }
 
@@ -204,13 +212,32 @@ class LibraryWindow : public QMainWindow {
   void ResetProgress();
 
   void SetUpMidi();
-  // Lists the ports anew each time the MIDI menu opens.
+  // Asks for the ports anew each time the MIDI menu opens (on a thread of
+  // the lister's), and shows the last lists meanwhile.
   void FillMidiMenu();
+  void BuildMidiItems();
   void ShowMidiChoice();
   void SendToMidi();
+  // The selected slots' whole SysEx messages, in order; nullopt, and said,
+  // when one is unknown or no whole SysEx.
+  [[nodiscard]] std::optional<std::vector<OutgoingMessage>> MidiMessagesOf(const std::vector<int>& positions);
   void CaptureFromMidi();
   void StopCapture();
-  void OnCaptured(const midi::CaptureResult& result);
+  // Asks for a request message, sends it to the chosen output once the
+  // input listens, and captures the answer into the selected slot(s).
+  void RequestFromMidi();
+  // Captures one message into each selected slot in turn, after sending
+  // request first when it is not empty.
+  void StartMidiCapture(const std::vector<std::uint8_t>& request);
+  void ShowCaptureWaiting();
+  void OnTaken(int number, int total, const std::vector<std::uint8_t>& bytes);
+  void OnCaptured(const midi::CaptureResult& result, int taken);
+  // The MIDI monitor window, made on first use.
+  void ShowMidiMonitor();
+  // Remembers the chosen ports, and after a listing says once which
+  // remembered one is not there now.
+  void RememberMidiPorts();
+  void SayRememberedMidiGone();
   // The first selected row; nullopt, and said, when none is.
   [[nodiscard]] std::optional<int> SelectedSlot();
   // False, and said, when port is empty: that it is not chosen, or that no
@@ -277,8 +304,15 @@ class LibraryWindow : public QMainWindow {
   std::string midi_output_, midi_input_;
   QList<QObject*> midi_items_;  // the menu's port lists, made when it opens
   std::unique_ptr<MidiSender> midi_sender_;
+  std::unique_ptr<MidiPortLister> midi_lister_;
   std::unique_ptr<MidiCapture> midi_capture_;
-  int capture_slot_ = -1;  // where the running capture puts its message
+  int capture_slot_ = -1;  // where the running capture puts its next message
+  std::vector<int> capture_slots_;  // all the slots the running capture fills, in order
+  int capture_taken_ = 0;
+  std::string capture_port_;  // the input the running capture listens to, as listed
+  QString last_request_ = QStringLiteral("F0 7E 7F 06 01 F7");  // an identity request
+  std::string remembered_output_, remembered_input_;  // from the last run, until a listing has been seen
+  MidiMonitor* monitor_ = nullptr;  // owned by the window (a child)
 
   CollectionPanel* collection_ = nullptr;  // a child dock
 

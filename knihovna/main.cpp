@@ -4,11 +4,14 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string_view>
 
 #include "knihovna/library_arguments.h"
 #include "knihovna/library_window.h"
+#include "knihovna/midi_port_lister.h"
+#include "midi/midi_system.h"
 #include "start/quit_signals.h"
 #include "start/window_start.h"
 
@@ -47,5 +50,11 @@ int main(int argc, char** argv) {
   // While the watcher still takes the signals: a second one cannot cut short
   // the wait for the worker's slot and the end command.
   window.reset();
+  // A MIDI call past its time limit (a stopped JACK server) may still be
+  // inside libjack: no static destructors under it.
+  if (pelikor::midi::AbandonedMidiCalls() > 0 || pelikor::knihovna::MidiPortLister::Running() > 0) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
   return code;
 }

@@ -1,5 +1,7 @@
 #include "knihovna/midi_capture.h"
 
+#include "wording/midi_text.h"
+
 namespace pelikor::knihovna {
 
 MidiCapture::~MidiCapture() {
@@ -7,20 +9,57 @@ MidiCapture::~MidiCapture() {
   if (thread_.joinable()) thread_.join();
 }
 
-void MidiCapture::Start(std::unique_ptr<midi::MidiInput> input, std::size_t limit) {
-  if (running_ || !input) return;
+void MidiCapture::Start(CaptureJob job) {
+  if (running_) return;
   running_ = true;
-  // The last wait has posted its outcome and is ending: joining takes no time.
-  thread_ = std::jthread([this, limit, input = std::move(input)](std::stop_token stop) mutable {
-    midi::CaptureResult result = input->Capture(limit, std::nullopt, stop);
-    input.reset();  // here, not on the window's thread: closing talks to the MIDI system
-    QMetaObject::invokeMethod(
-        this,
-        [this, result] {
-          running_ = false;
-          emit Finished(result);
-        },
-        Qt::QueuedConnection);
+  // The last job has posted its outcome and is only closing its port: a
+  // stop makes that close not wait for the MIDI system, so joining takes no time.
+  thread_.request_stop();
+  if (thread_.joinable()) thread_.join();
+  thread_ = std::jthread([this, job = std::move(job)](std::stop_token stop) {
+    const auto post = [this](auto f) { QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection); };
+    const auto refuse = [&](const midi::MidiError& e) {
+      const QString reason = QString::fromStdString(wording::MidiErrorText(e));
+      post([this, reason] {
+        running_ = false;
+        emit OpenFailed(reason);
+      });
+    };
+    // Opened here: the MIDI system may take seconds to answer, or not answer.
+    const auto opening = midi::MidiSystem::Open(job.api, stop);
+    if (!opening.system) return refuse(opening.error);
+    auto input = opening.system->OpenInput(job.input);
+    if (!input.port) return refuse(input.error);
+    const QString name = QString::fromStdString(input.port->name());
+    post([this, name] { emit Waiting(name); });
+    if (!job.request.empty()) {
+      // The input listens already: an answer however fast is not lost.
+      auto to = opening.system->OpenOutput(job.request_to);
+      midi::MidiError e = to.error;
+      if (to.port) {
+        input.port->DiscardPending();
+        e = to.port->Send(job.request);
+      }
+      if (!e.ok()) return refuse(e);
+      const QString to_name = QString::fromStdString(to.port->name());
+      post([this, to_name] { emit RequestSent(to_name); });
+    }
+    midi::CaptureResult result;
+    int taken = 0;
+    while (taken < job.count) {
+      result = input.port->Capture(job.limit, std::nullopt, stop);
+      if (!result.ok()) break;
+      ++taken;
+      if (taken == job.count) break;  // the last one comes with the end, in one go
+      post([this, taken, total = job.count, bytes = result.bytes] { emit Taken(taken, total, bytes); });
+    }
+    // The end is said before the port closes: a new job may start at once.
+    post([this, result, taken, total = job.count] {
+      if (result.ok()) emit Taken(taken, total, result.bytes);
+      running_ = false;
+      emit Finished(result, taken);
+    });
+    input.port.reset();  // here, not on the window's thread: closing talks to the MIDI system
   });
 }
 

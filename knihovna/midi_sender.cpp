@@ -1,5 +1,8 @@
 #include "knihovna/midi_sender.h"
 
+#include <condition_variable>
+#include <mutex>
+
 #include "wording/midi_text.h"
 
 namespace pelikor::knihovna {
@@ -11,6 +14,7 @@ MidiSender::MidiSender(QObject* parent) : QObject(parent), on_thread_(new QObjec
 }
 
 MidiSender::~MidiSender() {
+  stop_.request_stop();
   thread_.quit();
   thread_.wait();
   // Outcomes still queued for this object go with it.
@@ -18,32 +22,51 @@ MidiSender::~MidiSender() {
 }
 
 void MidiSender::Send(int position, midi::MidiApiChoice api, const std::string& port, const Message& message) {
+  Send({OutgoingMessage{position, message}}, api, port, kDefaultMidiInterval);
+}
+
+void MidiSender::Send(std::vector<OutgoingMessage> messages, midi::MidiApiChoice api, const std::string& port,
+                      std::chrono::milliseconds interval) {
+  const std::stop_token stop = stop_.get_token();
   QMetaObject::invokeMethod(
       on_thread_,
-      [this, position, api, port, message] {
-        midi::MidiError error;
-        QString name;
-        auto opening = midi::MidiSystem::Open(api);
+      [this, messages = std::move(messages), api, port, interval, stop] {
+        const int total = static_cast<int>(messages.size());
+        const auto fail = [this](const midi::MidiError& e) {
+          const QString reason = QString::fromStdString(wording::MidiErrorText(e));
+          QMetaObject::invokeMethod(this, [this, reason] { emit Failed(reason); }, Qt::QueuedConnection);
+        };
+        int sent = 0;
+        auto opening = midi::MidiSystem::Open(api, stop);
         if (!opening.system) {
-          error = opening.error;
+          fail(opening.error);
         } else if (auto opened = opening.system->OpenOutput(port); !opened.port) {
-          error = opened.error;
+          fail(opened.error);
         } else {
-          error = opened.port->Send(message);
-          name = QString::fromStdString(opened.port->name());
-          // Closing waits, on JACK, until the message has left.
+          const QString name = QString::fromStdString(opened.port->name());
+          for (const OutgoingMessage& m : messages) {
+            if (sent > 0) {
+              // The pause, cut short by a stop.
+              std::mutex mutex;
+              std::condition_variable_any never;
+              std::unique_lock lock(mutex);
+              never.wait_for(lock, stop, interval, [] { return false; });
+            }
+            if (stop.stop_requested()) break;
+            if (const auto e = opened.port->Send(m.bytes); !e.ok()) {
+              fail(e);
+              break;
+            }
+            ++sent;
+            QMetaObject::invokeMethod(
+                this,
+                [this, position = m.position, name, bytes = static_cast<int>(m.bytes.size()), sent, total] {
+                  emit Sent(position, name, bytes, sent, total);
+                },
+                Qt::QueuedConnection);
+          }
         }
-        const QString reason = QString::fromStdString(wording::MidiErrorText(error));
-        const int bytes = static_cast<int>(message.size());
-        QMetaObject::invokeMethod(
-            this,
-            [this, position, name, reason, bytes] {
-              if (reason.isEmpty())
-                emit Sent(position, name, bytes);
-              else
-                emit Failed(reason);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, sent, total] { emit BatchEnded(sent, total); }, Qt::QueuedConnection);
       },
       Qt::QueuedConnection);
 }

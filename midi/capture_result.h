@@ -13,12 +13,13 @@ enum class CaptureStatus {
   kBroken,    // a message began with F0 but is not a valid SysEx; fault says why
   kTimedOut,  // no SysEx began within the time allowed
   kStopped,   // the caller stopped the wait
+  kPortGone,    // the port it listened to went away (the sending program quit)
+  kServerGone,  // the MIDI system went away (the JACK server ended)
 };
 
 enum class SysexFault {
   kNone,
-  kNoEnd,         // it ended without F7: another message began, or the wait ran out
-  kHighDataByte,  // a byte 80-EF or F1-F6 inside it, where only 00-7F may stand
+  kNoEnd,         // it ended without F7: a status byte of another message came, or the wait ran out
   kNewStart,      // an F0 before the F7 that ends it
 };
 
@@ -33,8 +34,8 @@ struct CaptureResult {
   std::size_t limit = 0;  // the longest message the capture accepted
   SysexFault fault = SysexFault::kNone;
   // kBroken: the byte that broke it, which stood at offset `length` of the
-  // message (F0 being offset 0); for kNoEnd the first byte of the message that
-  // came instead of F7, or 0 when the wait ran out.
+  // message (F0 being offset 0); for kNoEnd the status byte of the message
+  // that came instead of F7, or 0 when the wait ran out.
   std::uint8_t fault_byte = 0;
 
   [[nodiscard]] bool ok() const { return status == CaptureStatus::kCaptured; }

@@ -14,9 +14,11 @@ MidiError None() { return {MidiErrc::kNotBuiltIn, {}, "this build has no MIDI sy
 
 }  // namespace
 
-SystemOpening MidiSystem::Open(MidiApiChoice) { return {std::nullopt, None()}; }
+int AbandonedMidiCalls() { return 0; }
+SystemOpening MidiSystem::Open(MidiApiChoice, std::stop_token) { return {std::nullopt, None()}; }
 std::vector<std::string> MidiSystem::OutputPorts() const { return {}; }
 std::vector<std::string> MidiSystem::InputPorts() const { return {}; }
+PortLists MidiSystem::Ports() const { return {{}, {}, None()}; }
 Opened<MidiOutput> MidiSystem::OpenOutput(std::string_view) const { return {nullptr, None()}; }
 Opened<MidiInput> MidiSystem::OpenInput(std::string_view) const { return {nullptr, None()}; }
 
@@ -28,7 +30,7 @@ MidiOutput::MidiOutput(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 MidiOutput::~MidiOutput() = default;
 MidiError MidiOutput::Send(std::span<const std::uint8_t>) { return None(); }
 const std::string& MidiOutput::name() const { return impl_->name; }
-Opened<MidiOutput> MidiOutput::Open(MidiApi, std::string_view) { return {nullptr, None()}; }
+Opened<MidiOutput> MidiOutput::Open(MidiApi, std::string_view, std::stop_token) { return {nullptr, None()}; }
 
 struct MidiInput::Impl {
   std::string name;
@@ -43,6 +45,10 @@ CaptureResult MidiInput::Capture(std::size_t limit, std::optional<std::chrono::m
 }
 void MidiInput::DiscardPending() {}
 const std::string& MidiInput::name() const { return impl_->name; }
-Opened<MidiInput> MidiInput::Open(MidiApi, std::string_view) { return {nullptr, None()}; }
+std::optional<std::vector<std::uint8_t>> MidiInput::NextPiece(std::chrono::milliseconds, std::stop_token) {
+  return std::nullopt;
+}
+bool MidiInput::gone() const { return true; }
+Opened<MidiInput> MidiInput::Open(MidiApi, std::string_view, std::stop_token) { return {nullptr, None()}; }
 
 }  // namespace pelikor::midi

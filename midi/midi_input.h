@@ -13,6 +13,7 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "midi/capture_result.h"
 #include "midi/midi_error.h"
@@ -21,6 +22,8 @@ namespace pelikor::midi {
 
 class MidiInput {
  public:
+  // Closes the port; on JACK waiting at most 2 s, or until the stop of the
+  // system that opened it.
   ~MidiInput();
   MidiInput(const MidiInput&) = delete;
   MidiInput& operator=(const MidiInput&) = delete;
@@ -32,11 +35,13 @@ class MidiInput {
   //   kBroken   - a message that began with F0 but is no valid SysEx;
   //   kTimedOut - timeout passed with no SysEx begun (nullopt: no timeout);
   //               one begun and not ended by then is kBroken, kNoEnd;
-  //               but RtMidi holds a SysEx back until an F7 arrives, so on
-  //               ALSA and JACK one cut short shows only once a later
-  //               message ends it (kHighDataByte or kNewStart), or not at all;
+  //               (on ALSA, RtMidi holds a SysEx back until an F7 arrives,
+  //               so one cut short shows only once a later message ends it);
   //   kStopped  - stop was requested (from any thread: the window's Escape).
-  //               A message half received stays for the next Capture.
+  //               A message half received stays for the next Capture;
+  //   kPortGone, kServerGone - on JACK: the port listened to, or the server,
+  //               went away (found within a tenth of a second); a message
+  //               half received then is kBroken, kNoEnd.
   // Blocks the calling thread until then: a window calls it from a worker.
   // One Capture at a time. Messages left over, from the same piece of input
   // as the one returned, go to the next Capture with the same limit.
@@ -48,6 +53,15 @@ class MidiInput {
   // Capture runs.
   void DiscardPending();
 
+  // For a monitor, instead of Capture (never both on one port): the next
+  // piece of input as it arrived, all traffic alike (real-time clock and
+  // active sensing excepted), waiting at most wait; nullopt when nothing
+  // came by then, on stop, or once gone() is true.
+  [[nodiscard]] std::optional<std::vector<std::uint8_t>> NextPiece(std::chrono::milliseconds wait,
+                                                                   std::stop_token stop = {});
+  // On JACK: the port listened to, or the server, has gone away.
+  [[nodiscard]] bool gone() const;
+
   // The port's name as the system lists it.
   [[nodiscard]] const std::string& name() const;
 
@@ -55,7 +69,7 @@ class MidiInput {
   friend class MidiSystem;
   struct Impl;
   explicit MidiInput(std::unique_ptr<Impl> impl);
-  [[nodiscard]] static Opened<MidiInput> Open(MidiApi api, std::string_view port);
+  [[nodiscard]] static Opened<MidiInput> Open(MidiApi api, std::string_view port, std::stop_token stop);
 
   std::unique_ptr<Impl> impl_;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -13,22 +14,22 @@ namespace pelikor::midi {
 
 class MidiOutput {
  public:
-  // On JACK waits up to a second until messages already sent have left.
+  // Closes the port; on JACK waiting at most 2 s, or until the stop of the
+  // system that opened it.
   ~MidiOutput();
   MidiOutput(const MidiOutput&) = delete;
   MidiOutput& operator=(const MidiOutput&) = delete;
 
   // Sends message as one MIDI message, byte for byte: a SysEx F0 ... F7, or any
-  // other whole message; nothing checks it. kSendFailed when the message is
-  // empty or the system refuses it (ALSA refuses an incomplete message).
-  //
-  // How long it waits: on ALSA not at all (the sequencer is opened
-  // non-blocking; a full sequencer queue is kSendFailed). On JACK the message
-  // goes into RtMidi's ring buffer (16 KiB), which the server empties every
-  // cycle, a few milliseconds; only while that buffer is full - the server
-  // has stopped running with that much unsent - does Send wait, yielding,
-  // for room. A slot message is at most 16 bytes, so that takes a thousand
-  // sends into a stalled server.
+  // other whole message; nothing checks it. Returns success only once the
+  // message has been handed over: on ALSA to the sequencer (opened
+  // non-blocking; a full queue is kSendFailed, as is an incomplete message);
+  // on JACK once the server has run a cycle of this port's that began after
+  // the message was queued, which put it into the port's buffer for the
+  // ports connected (a few milliseconds). Otherwise: kGone when the server
+  // shut down or the port's connection went first, kNoAnswer when the server
+  // ran no such cycle within 2 s (stopped), kStopped on stop, kSendFailed
+  // when the message is empty or did not fit.
   [[nodiscard]] MidiError Send(std::span<const std::uint8_t> message);
 
   // The port's name as the system lists it.
@@ -38,7 +39,7 @@ class MidiOutput {
   friend class MidiSystem;
   struct Impl;
   explicit MidiOutput(std::unique_ptr<Impl> impl);
-  [[nodiscard]] static Opened<MidiOutput> Open(MidiApi api, std::string_view port);
+  [[nodiscard]] static Opened<MidiOutput> Open(MidiApi api, std::string_view port, std::stop_token stop);
 
   std::unique_ptr<Impl> impl_;
 };

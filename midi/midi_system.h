@@ -4,10 +4,15 @@
 //
 // Cheap to open and to copy: it only records which system answered, so a
 // window may open it afresh each time it shows ports. Each listing and each
-// open port is a client of its own on that system. Calls wait only as long as
-// the MIDI system takes to answer (milliseconds when it runs).
+// open port is a client of its own on that system. Every call that talks to
+// JACK has a time limit (5 s for an open or a listing, 2 s for a close; a
+// running server answers in milliseconds) and ends early, kStopped, when the
+// stop given to Open is requested: a stopped (SIGSTOP) server never answers.
+// Still, each call blocks its thread up to that limit: a window calls them
+// from a worker.
 
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,19 +23,23 @@
 
 namespace pelikor::midi {
 
-enum class MidiApiChoice {
-  kAuto,  // ALSA when its sequencer opens, otherwise JACK when a server runs
-  kAlsa,
-  kJack,  // the server JACK_DEFAULT_SERVER names, or the default one
-};
-
 struct SystemOpening;
+
+// Both lists of ports, or the error that kept them (kNoAnswer, kStopped,
+// kNoSystem when the system has gone since Open).
+struct PortLists {
+  std::vector<std::string> outputs;  // ports a message can be sent to
+  std::vector<std::string> inputs;   // ports messages can come from
+  MidiError error;
+};
 
 class MidiSystem {
  public:
-  // The chosen system; kNoSystem when it (with kAuto: neither) answers.
-  // Never starts a JACK server.
-  [[nodiscard]] static SystemOpening Open(MidiApiChoice choice = MidiApiChoice::kAuto);
+  // The chosen system; kNoSystem when it (with kAuto: neither) is there,
+  // kNoAnswer when JACK did not answer in time, kStopped on stop. Never
+  // starts a JACK server. stop also ends every later wait of this system's
+  // calls and of the ports it opens.
+  [[nodiscard]] static SystemOpening Open(MidiApiChoice choice = MidiApiChoice::kAuto, std::stop_token stop = {});
 
   [[nodiscard]] MidiApi api() const { return api_; }
 
@@ -40,17 +49,27 @@ class MidiSystem {
   // gone away since Open.
   [[nodiscard]] std::vector<std::string> OutputPorts() const;
   [[nodiscard]] std::vector<std::string> InputPorts() const;
+  // Both, in one call to the system, with the error when they could not be had.
+  [[nodiscard]] PortLists Ports() const;
 
   // Opens the port that `port` names (see ChoosePort: a whole name, a number
   // from the list, or part of exactly one name). On failure kNoSuchPort,
-  // kAmbiguousPort or kOpenFailed, with error.port = port.
+  // kAmbiguousPort (both with the candidates), kOpenFailed, kNoAnswer or
+  // kStopped, with error.port = port.
   [[nodiscard]] Opened<MidiOutput> OpenOutput(std::string_view port) const;
   [[nodiscard]] Opened<MidiInput> OpenInput(std::string_view port) const;
 
  private:
-  explicit MidiSystem(MidiApi api) : api_(api) {}
+  MidiSystem(MidiApi api, std::stop_token stop) : api_(api), stop_(std::move(stop)) {}
   MidiApi api_;
+  std::stop_token stop_;
 };
+
+// How many MIDI calls this process has left running past their time limit.
+// Such a thread may still be inside the MIDI library: a program that has
+// any ends with std::_Exit after flushing its output, so that no static
+// destructor runs under it.
+[[nodiscard]] int AbandonedMidiCalls();
 
 struct SystemOpening {
   std::optional<MidiSystem> system;  // empty exactly when error is set (kNoSystem)

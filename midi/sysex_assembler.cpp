@@ -14,8 +14,7 @@ bool IsStatus(std::uint8_t b) { return b >= 0x80; }
 }  // namespace
 
 void SysexAssembler::Feed(std::span<const std::uint8_t> piece) {
-  for (std::size_t i = 0; i < piece.size(); ++i) {
-    const std::uint8_t b = piece[i];
+  for (const std::uint8_t b : piece) {
     if (!open_) {
       if (b == kSysexStart) Begin();
       continue;
@@ -28,9 +27,10 @@ void SysexAssembler::Feed(std::span<const std::uint8_t> piece) {
       Break(SysexFault::kNewStart, b);
       Begin();
     } else if (IsStatus(b)) {
-      // A status byte opening a piece is a message of its own: the SysEx
-      // before it was cut off. Inside a piece it is a broken data byte.
-      Break(i == 0 ? SysexFault::kNoEnd : SysexFault::kHighDataByte, b);
+      // Any other status byte begins a message of its own, as MIDI has it:
+      // the SysEx before it was cut off without F7, and what follows is
+      // that message, passed over like any other, not part of the SysEx.
+      Break(SysexFault::kNoEnd, b);
     } else {
       Take(b);
     }

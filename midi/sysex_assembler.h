@@ -5,11 +5,12 @@
 //
 // Only SysEx counts. Everything else - notes, clock, active sensing, bytes
 // outside any SysEx - is passed over. Real-time bytes (F8-FF) may stand
-// inside a SysEx, as MIDI allows, and are left out of it. A piece that begins
-// with a status byte other than F0, F7 or a real-time one is another message,
-// so an open SysEx ends there without F7 (kNoEnd); the same byte inside a
-// piece that carries a SysEx is a broken data byte (kHighDataByte). An F0
-// before F7 breaks the open SysEx (kNewStart) and begins the next one.
+// inside a SysEx, as MIDI allows, and are left out of it. Any other status
+// byte but F0 and F7 begins another message, so an open SysEx ends there
+// without F7 (kNoEnd, naming that byte), whether it opens a piece or stands
+// inside one (RtMidi on ALSA hands both over together), and the message it
+// begins is passed over like any other. An F0 before F7 breaks the open SysEx
+// (kNewStart) and begins the next one.
 //
 // Memory stays bounded whatever arrives: at most `limit` bytes of a message
 // are kept, the rest only counted.

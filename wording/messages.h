@@ -104,13 +104,26 @@ inline constexpr std::string_view kMidiNotSysex =
     "Zpráva slotu {} ({}) není úplná zpráva SysEx F0 … F7; na MIDI se nic neposlalo.";
 inline constexpr std::string_view kCaptureTooLong = "Zpráva má {} bajtů, slot pojme nejvýše {}.";
 inline constexpr std::string_view kCaptureNoEnd = "Zpráva je poškozená: chybí závěrečný bajt F7 (přišlo bajtů: {}).";
-inline constexpr std::string_view kCaptureHighDataByte =
-    "Zpráva je poškozená: bajt {} zprávy je {}, uvnitř zprávy smí stát jen 00 až 7F.";
+inline constexpr std::string_view kCaptureCutOff =
+    "Zpráva je poškozená: chybí závěrečný bajt F7; bajt {} zprávy je {} a začíná jinou zprávu.";
 inline constexpr std::string_view kCaptureNewStart =
     "Zpráva je poškozená: bajt {} zprávy je F0, nová zpráva začala dřív, než předchozí skončila bajtem F7.";
 inline constexpr std::string_view kCaptureTimedOut = "Ve stanovené době nepřišla žádná zpráva SysEx.";
 inline constexpr std::string_view kCaptureStopped = "Čekání na zprávu SysEx bylo přerušeno.";
 
+// MIDI that does not answer or goes away (the MIDI helper's block).
+inline constexpr std::string_view kMidiNoAlsa = "MIDI ALSA není k dispozici (sekvencer ALSA nelze otevřít).";
+inline constexpr std::string_view kMidiNoJack = "MIDI JACK není k dispozici (server JACK neběží).";
+inline constexpr std::string_view kMidiNoAnswer =
+    "Systém MIDI v časovém limitu neodpověděl (server JACK je nejspíš pozastavený nebo přetížený).";
+inline constexpr std::string_view kMidiGone =
+    "Zpráva na MIDI port „{}“ neodešla: server JACK skončil nebo se port odpojil.";
+inline constexpr std::string_view kMidiStopped = "Práce s MIDI byla přerušena.";
+inline constexpr std::string_view kMidiCandidates = " Možné porty: {}.";
+inline constexpr std::string_view kMidiCandidate = "„{}“";
+inline constexpr std::string_view kCapturePortGone =
+    "MIDI vstup zmizel (vysílající program skončil nebo se port odpojil); čekání skončilo.";
+inline constexpr std::string_view kCaptureServerGone = "Server JACK skončil; čekání na zprávu SysEx skončilo.";
 // Serial ports found (pelikor-cli ports, the library window's port box).
 inline constexpr std::string_view kPortsUnlisted = "Seznam sériových portů nelze zjistit: {}";
 // PELIKOR_PORT_SCRIPT names a script of ports that cannot be read.

@@ -10,16 +10,35 @@ using midi::CaptureStatus;
 using midi::MidiErrc;
 using midi::SysexFault;
 
+namespace {
+
+std::string Candidates(const std::vector<std::string>& names) {
+  if (names.empty()) return {};
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + Format(msg::kMidiCandidate, name);
+  return Format(msg::kMidiCandidates, list);
+}
+
+}  // namespace
+
 std::string MidiErrorText(const midi::MidiError& error) {
   switch (error.code) {
     case MidiErrc::kNone:
       return {};
     case MidiErrc::kNoSystem:
-      return std::string(msg::kMidiNoSystem);
+      return std::string(error.asked == midi::MidiApiChoice::kAlsa   ? msg::kMidiNoAlsa
+                         : error.asked == midi::MidiApiChoice::kJack ? msg::kMidiNoJack
+                                                                     : msg::kMidiNoSystem);
     case MidiErrc::kNoSuchPort:
-      return Format(msg::kMidiNoSuchPort, error.port);
+      return Format(msg::kMidiNoSuchPort, error.port) + Candidates(error.candidates);
     case MidiErrc::kAmbiguousPort:
-      return Format(msg::kMidiAmbiguousPort, error.port);
+      return Format(msg::kMidiAmbiguousPort, error.port) + Candidates(error.candidates);
+    case MidiErrc::kNoAnswer:
+      return std::string(msg::kMidiNoAnswer);
+    case MidiErrc::kGone:
+      return Format(msg::kMidiGone, error.port);
+    case MidiErrc::kStopped:
+      return std::string(msg::kMidiStopped);
     case MidiErrc::kOpenFailed:
       return Format(msg::kMidiOpenFailed, error.port);
     case MidiErrc::kSendFailed:
@@ -38,12 +57,11 @@ std::string CaptureText(const midi::CaptureResult& r) {
       return Format(msg::kCaptureTooLong, r.length, r.limit);
     case CaptureStatus::kBroken:
       switch (r.fault) {
-        case SysexFault::kHighDataByte:
-          return Format(msg::kCaptureHighDataByte, r.length, HexText(r.fault_byte));
         case SysexFault::kNewStart:
           return Format(msg::kCaptureNewStart, r.length);
         case SysexFault::kNoEnd:
         case SysexFault::kNone:
+          if (r.fault_byte != 0) return Format(msg::kCaptureCutOff, r.length, HexText(r.fault_byte));
           return Format(msg::kCaptureNoEnd, r.length);
       }
       break;
@@ -51,6 +69,10 @@ std::string CaptureText(const midi::CaptureResult& r) {
       return std::string(msg::kCaptureTimedOut);
     case CaptureStatus::kStopped:
       return std::string(msg::kCaptureStopped);
+    case CaptureStatus::kPortGone:
+      return std::string(msg::kCapturePortGone);
+    case CaptureStatus::kServerGone:
+      return std::string(msg::kCaptureServerGone);
   }
   return {};
 }

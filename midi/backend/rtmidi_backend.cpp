@@ -63,29 +63,6 @@ bool JackRunning(const std::string& server) {
   }
 }
 
-namespace {
-
-template <typename T>
-void CloseOrKeep(std::unique_ptr<T> m, MidiApi api, const std::string& server) {
-  if (!m || api != MidiApi::kJack || JackRunning(server)) return;
-  // Kept where the leak checker sees it reachable: it is no leak that grows.
-  static std::mutex mutex;
-  static auto* kept = new std::vector<std::unique_ptr<T>>;
-  m->setErrorCallback(nullptr, nullptr);
-  std::lock_guard lock(mutex);
-  kept->push_back(std::move(m));
-}
-
-}  // namespace
-
-void Close(std::unique_ptr<RtMidiIn> m, MidiApi api, const std::string& server) {
-  CloseOrKeep(std::move(m), api, server);
-}
-
-void Close(std::unique_ptr<RtMidiOut> m, MidiApi api, const std::string& server) {
-  CloseOrKeep(std::move(m), api, server);
-}
-
 std::optional<std::string> ErrorTrap::Take() {
   std::lock_guard lock(mutex_);
   return std::exchange(caught_, std::nullopt);
@@ -129,10 +106,6 @@ std::unique_ptr<T> Make(MidiApi api, ErrorTrap& trap, std::string& detail) {
   // times, before saying that there is no MIDI (never that a port is missing).
   constexpr int kAttempts = 3;
   for (int attempt = 1;; ++attempt) {
-    if (api == MidiApi::kJack && !JackRunning()) {
-      detail = "no JACK server runs";
-      return nullptr;
-    }
     std::unique_ptr<T> m;
     std::string complaint;
     try {
@@ -181,57 +154,16 @@ std::vector<std::string> PortNames(RtMidi& m, ErrorTrap& trap) {
   return names;
 }
 
-namespace {
-
-// JACK applies a new connection from the first cycle after the graph
-// changes, and that switch waits while a client is late; what is sent
-// before is lost. So a connection is awaited in the graph the server runs,
-// seen as one more connection of the port connected to: under load it can
-// take a while, and without this the first message after opening is lost.
-class JackConnectionWatch {
- public:
-  explicit JackConnectionWatch(const std::string& port) {
-    jack_status_t status{};
-    client_ = jack_client_open("Pelikor-watch", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                               &status, JackServer().c_str());
-    if (client_ != nullptr) port_ = jack_port_by_name(client_, port.c_str());
-    if (port_ != nullptr) before_ = jack_port_connected(port_);
-  }
-  ~JackConnectionWatch() {
-    if (client_ != nullptr) jack_client_close(client_);
-  }
-  JackConnectionWatch(const JackConnectionWatch&) = delete;
-  JackConnectionWatch& operator=(const JackConnectionWatch&) = delete;
-
-  // Bounded: a connection some other program removed at the same time
-  // must not hang the open.
-  void AwaitNewConnection() const {
-    if (port_ == nullptr) return;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (jack_port_connected(port_) <= before_ && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-
- private:
-  jack_client_t* client_ = nullptr;
-  jack_port_t* port_ = nullptr;
-  int before_ = 0;
-};
-
-}  // namespace
-
-MidiError ConnectPort(RtMidi& m, MidiApi api, ErrorTrap& trap, std::string_view port, const char* local,
-                      std::string& name) {
+MidiError ConnectPort(RtMidi& m, ErrorTrap& trap, std::string_view port, const char* local, std::string& name) {
   MidiError error{MidiErrc::kNone, std::string(port), {}};
   const auto names = PortNames(m, trap);
   const auto choice = ChoosePort(names, port);
   if (const auto* why = std::get_if<PortChoiceErrc>(&choice)) {
     error.code = *why == PortChoiceErrc::kAmbiguous ? MidiErrc::kAmbiguousPort : MidiErrc::kNoSuchPort;
+    error.candidates = PortCandidates(names, port);
     return error;
   }
   const std::size_t index = std::get<std::size_t>(choice);
-  std::optional<JackConnectionWatch> watch;
-  if (api == MidiApi::kJack) watch.emplace(names[index]);
   try {
     m.openPort(static_cast<unsigned>(index), local);
   } catch (const std::exception& e) {
@@ -247,7 +179,6 @@ MidiError ConnectPort(RtMidi& m, MidiApi api, ErrorTrap& trap, std::string_view 
     error.detail = caught.value_or("the port did not open");
     return error;
   }
-  if (watch) watch->AwaitNewConnection();
   name = names[index];
   return error;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// What midi/ needs around RtMidi; included by midi/*.cpp only, so that no
-// other code sees RtMidi.
+// What midi/ needs around RtMidi, which it uses for ALSA (JACK goes through
+// jack_endpoint.h), and around the JACK server's name; included by midi/*.cpp
+// only, so that no other code sees RtMidi.
 
 #include <RtMidi.h>
 
@@ -54,20 +55,13 @@ class ErrorTrap {
 [[nodiscard]] std::unique_ptr<RtMidiOut> MakeOut(MidiApi api, ErrorTrap& trap, std::string& detail);
 [[nodiscard]] std::unique_ptr<RtMidiIn> MakeIn(MidiApi api, ErrorTrap& trap, std::string& detail);
 
-// Ends an RtMidi object with an open port. libjack crashes when a port is
-// unregistered after its server has gone, and RtMidi does that on closing;
-// so when the JACK server no longer answers, the object is kept, unused, to
-// the end of the process. server: the JACK server it was opened on.
-void Close(std::unique_ptr<RtMidiIn> m, MidiApi api, const std::string& server);
-void Close(std::unique_ptr<RtMidiOut> m, MidiApi api, const std::string& server);
-
 // The port names as RtMidi lists them; empty when listing fails.
 [[nodiscard]] std::vector<std::string> PortNames(RtMidi& m, ErrorTrap& trap);
 
 // Connects m to the listed port that `port` names (see ChoosePort), through a
 // port of its own called local; name gets the listed name. The error's port
-// is `port`. On JACK it returns once the connection carries messages.
-[[nodiscard]] MidiError ConnectPort(RtMidi& m, MidiApi api, ErrorTrap& trap, std::string_view port, const char* local,
+// is `port`.
+[[nodiscard]] MidiError ConnectPort(RtMidi& m, ErrorTrap& trap, std::string_view port, const char* local,
                                     std::string& name);
 
 }  // namespace pelikor::midi::backend

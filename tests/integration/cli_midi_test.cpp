@@ -7,15 +7,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "sim/device_memory.h"
+#include "slots/slot_address.h"
 #include "tests/midi/jack_server.h"
 #include "tests/midi/midi_peer.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/styled_slots.h"
+#include "wording/messages.h"
 
 namespace pelikor::testing {
 namespace {
@@ -58,6 +62,26 @@ class CliMidi : public midi::testing::JackTest {
       for (const Bytes& m : messages) peer->Send(m);
       sent = true;
     });
+  }
+
+  // A capture into the slots of list with the peer sending messages once it waits.
+  CliRun CaptureInto(const std::string& list, std::vector<Bytes> messages) {
+    bool sent = false;
+    return Cmd({"capture", list, "--midi", MidiPeer::kSends, "--timeout", "30"}, [&](const std::string& err, pid_t) {
+      if (sent || err.find(kWaiting) == std::string::npos) return;
+      for (const Bytes& m : messages) peer->Send(m);
+      sent = true;
+    });
+  }
+  // The slot's message as the device holds it, up to its F7.
+  Bytes MessageOf(int position) const {
+    const auto m = device->MemorySnapshot();
+    const auto& bank = m[static_cast<std::size_t>(position / kSlotsPerBank)];
+    const auto at = bank.begin() + static_cast<std::ptrdiff_t>(position % kSlotsPerBank * kSlotSize + kMessageOffset);
+    Bytes out(at, at + kMessageLength);
+    const auto end = std::find(out.begin(), out.end(), 0xF7);
+    if (end != out.end()) out.erase(end + 1, out.end());
+    return out;
   }
 
   std::unique_ptr<sim::SimulatedDevice> device;
@@ -147,6 +171,87 @@ TEST_F(CliMidi, SendDeliversTheSlotsMessageByteForByteToItsF7) {
   }
 }
 
+TEST_F(CliMidi, SendManySendsEachSlotInTurnOrNoneWhenOneIsNoSysex) {
+  sim::Memory m = sim::ExampleMemory();
+  sim::PutSlot(m, 20, "", {0xF0, 0x20, 0xF7});
+  sim::PutSlot(m, 21, "", {0xF0, 0x21, 0xF7});
+  sim::PutSlot(m, 22, "", {0xF0, 0x22, 0xF7});
+  sim::PutSlot(m, 23, "", {0x90, 0x40, 0x7F});  // no SysEx
+  device->SetMemory(m);
+  const CliRun r = Cmd({"send", "20-22", "--midi", MidiPeer::kReceives, "--interval", "5"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Zpráva slotu 20 (F020F7) odeslána na výstup MIDI „peer-in:from_pelikor“.\n"
+            "Zpráva slotu 21 (F021F7) odeslána na výstup MIDI „peer-in:from_pelikor“.\n"
+            "Zpráva slotu 22 (F022F7) odeslána na výstup MIDI „peer-in:from_pelikor“.\n");
+  for (const std::uint8_t b : {0x20, 0x21, 0x22}) EXPECT_EQ(peer->Receive(), (Bytes{0xF0, b, 0xF7}));
+
+  // Slot 23 is read before anything goes out: nothing of the list is sent.
+  const CliRun refused = Cmd({"send", "21-23", "--midi", MidiPeer::kReceives});
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_NE(refused.err.find("Zpráva slotu 23 (90407F"), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(Cmd({"send", "20", "--midi", MidiPeer::kReceives}).code, 0);
+  EXPECT_EQ(peer->Receive(), (Bytes{0xF0, 0x20, 0xF7}));  // not 21's
+
+  for (const char* bad : {"-1", "x", "60001", ""}) {
+    const CliRun b = Cmd({"send", "20", "--midi", MidiPeer::kReceives, "--interval", bad});
+    EXPECT_EQ(b.code, 2) << bad;
+  }
+}
+
+TEST_F(CliMidi, CaptureManyFillsConsecutiveSlotsAndAStopKeepsThoseTaken) {
+  const Bytes a{0xF0, 0x0A, 0xF7}, b{0xF0, 0x0B, 0xF7}, c{0xF0, 0x0C, 0xF7};
+  const CliRun r = CaptureInto("20-22", {a, {0x90, 0x40, 0x7F}, b, c});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("Zachycena zpráva 2 z 3 pro slot 21: F00BF7 (3 bajty)."), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "Slot 20 zapsán a ověřen.\nSlot 21 zapsán a ověřen.\nSlot 22 zapsán a ověřen.\n");
+  EXPECT_EQ(MessageOf(20), a);
+  EXPECT_EQ(MessageOf(21), b);
+  EXPECT_EQ(MessageOf(22), c);
+
+  // Stopped once two of four are in: those two are written, the rest kept.
+  const Bytes before23 = MessageOf(23);
+  device->ClearRecord();
+  bool sent = false, stopped = false;
+  const CliRun s2 = Cmd({"capture", "20-23", "--midi", MidiPeer::kSends},
+                        [&](const std::string& err, pid_t pid) {
+                          if (!sent && err.find(kWaiting) != std::string::npos) {
+                            peer->Send(c);
+                            peer->Send(a);
+                            sent = true;
+                          }
+                          if (!stopped && err.find("zpráva 2 z 4") != std::string::npos) stopped = kill(pid, SIGINT) == 0;
+                        });
+  EXPECT_EQ(s2.code, 4) << s2.err;
+  EXPECT_NE(s2.err.find("Zachytávání skončilo po zprávách: 2 z 4"), std::string::npos) << s2.err;
+  EXPECT_EQ(MessageOf(20), c);
+  EXPECT_EQ(MessageOf(21), a);
+  EXPECT_EQ(MessageOf(23), before23);
+  EXPECT_EQ(device->Lines().back(), "E");
+}
+
+// The peer answers the moment the request arrives: the capture must have
+// been listening before it went out.
+TEST_F(CliMidi, RequestAndCaptureTakesTheAnswer) {
+  const Bytes identity{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
+  const Bytes answer{0xF0, 0x7E, 0x01, 0x06, 0x02, 0x41, 0x10, 0x42, 0xF7};
+  std::thread responder([&] {
+    if (peer->Receive() == identity) peer->Send(answer);
+  });
+  const CliRun r = Cmd({"capture", "9", "--midi", MidiPeer::kSends, "--request", "F0 7E 7F 06 01 F7", "--to",
+                        MidiPeer::kReceives, "--timeout", "30"});
+  responder.join();
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("Žádost F07E7F0601F7 odeslána na výstup MIDI „peer-in:from_pelikor“."), std::string::npos)
+      << r.err;
+  EXPECT_EQ(MessageOf(9), answer);
+  for (const auto& args : {std::vector<std::string>{"capture", "9", "--midi", "0", "--request", "F0 01 F7"},
+                           std::vector<std::string>{"capture", "9", "--midi", "0", "--to", "0"},
+                           std::vector<std::string>{"capture", "9", "--midi", "0", "--request", "90 40", "--to", "0"}})
+    EXPECT_EQ(Cmd(args).code, 2) << args.back();
+}
+
 // A capture's write, with the device answering its reads in each reply style.
 class CliMidiInStyle : public CliMidi, public ::testing::WithParamInterface<sim::ReplyStyleInfo> {
  protected:
@@ -182,12 +287,12 @@ TEST_F(CliMidi, CaptureRefusesTooLongAndBrokenMessagesAndWritesNothing) {
   const std::pair<std::vector<Bytes>, std::string> cases[] = {
       {{seventeen, good}, "Zpráva má 17 bajtů, slot pojme nejvýše 16."},
       {{{0xF0, 0x01, 0x90, 0x02, 0xF7}, good},
-       "Zpráva je poškozená: bajt 2 zprávy je 90, uvnitř zprávy smí stát jen 00 až 7F."},
+       "Zpráva je poškozená: chybí závěrečný bajt F7; bajt 2 zprávy je 90 a začíná jinou zprávu."},
       {{{0xF0, 0x01, 0x02, 0xF0, 0x03, 0xF7}, good},
        "Zpráva je poškozená: bajt 3 zprávy je F0, nová zpráva začala dřív, než předchozí skončila bajtem F7."},
-      // Cut off by a note: JACK hands it over with what follows, up to an F7.
+      // Cut off by a note: the missing F7 is named.
       {{{0xF0, 0x01, 0x02}, {0x90, 0x40, 0x7F}, good},
-       "Zpráva je poškozená: bajt 3 zprávy je 90, uvnitř zprávy smí stát jen 00 až 7F."},
+       "Zpráva je poškozená: chybí závěrečný bajt F7; bajt 3 zprávy je 90 a začíná jinou zprávu."},
   };
   for (const auto& [sent, said] : cases) {
     SCOPED_TRACE(said);
@@ -226,15 +331,63 @@ TEST_F(CliMidi, AStopOrATimeoutEndsTheWaitAndTheConnection) {
 
 TEST_F(CliMidi, AMidiPortThatIsNotThereFailsBeforeTheDeviceIsTouched) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"send", "2", "--midi", "no-such:port"}, "MIDI port „no-such:port“ neexistuje."},
-      {{"capture", "2", "--midi", MidiPeer::kReceives}, "MIDI port „peer-in:from_pelikor“ neexistuje."},  // an output
-      {{"send", "2", "--midi", "7"}, "MIDI port „7“ neexistuje."},
+      {{"send", "2", "--midi", "no-such:port"}, "MIDI port „no-such:port“ neexistuje. Možné porty: „peer-in:from_pelikor“."},
+      {{"capture", "2", "--midi", MidiPeer::kReceives},  // an output
+       "MIDI port „peer-in:from_pelikor“ neexistuje. Možné porty: „peer-out:to_pelikor“."},
+      {{"send", "2", "--midi", "7"}, "MIDI port „7“ neexistuje. Možné porty: „peer-in:from_pelikor“."},
   };
   for (const auto& [args, said] : cases) {
     const CliRun r = Cmd(args);
     EXPECT_EQ(r.code, 1) << said;
     EXPECT_EQ(r.err, "pelikor-cli: " + said + "\n");
   }
+  EXPECT_TRUE(device->Lines().empty());
+}
+
+// Sends SIGINT once the program takes it as a stop (it blocks the signal in
+// every thread and waits for it): before that, SIGINT would simply kill it.
+void StopOnceSignalsAreTaken(pid_t pid) {
+  for (int i = 0; i < 10000; ++i) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("SigBlk:") && (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0) {
+        kill(pid, SIGINT);
+        return;
+      }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// A write that fails after the capture: the message is not lost with it.
+TEST_F(CliMidi, ACapturedMessageAWriteLostIsPrinted) {
+  sim::Faults f;
+  f.stores_nothing = true;  // the read-back shows the write did not hold
+  device->SetFaults(f);
+  const CliRun r = CaptureSent({{0xF0, 0x01, 0x02, 0xF7}});
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_NE(r.err.find("Zachycená zpráva se do slotu 9 nezapsala; aby ji nebylo třeba hrát znovu, zde jsou její bajty: "
+                       "F0 01 02 F7\n"),
+            std::string::npos)
+      << r.err;
+}
+
+// A server that stopped answering (SIGSTOP): a stop still ends the program
+// at once, and without one each command ends at its time limit.
+TEST_F(CliMidi, AStoppedServerHoldsNoCommandBeyondAStopOrItsLimit) {
+  server->Pause();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"midi-ports"}, std::vector<std::string>{"send", "2", "--midi", MidiPeer::kReceives},
+        std::vector<std::string>{"capture", "2", "--midi", MidiPeer::kSends, "--timeout", "2"}}) {
+    SCOPED_TRACE(args.front());
+    const CliRun stopped = RunCli(std::vector<std::string>{"--port", device->Path()} + args + kOnJack,
+                                  [](pid_t pid) { StopOnceSignalsAreTaken(pid); });
+    EXPECT_EQ(stopped.code, 4) << stopped.err;
+    EXPECT_EQ(stopped.err, "pelikor-cli: Práce s MIDI byla přerušena.\n");
+    const CliRun limited = Cmd(args);
+    EXPECT_EQ(limited.code, 1);
+    EXPECT_EQ(limited.err, std::string("pelikor-cli: ") + std::string(wording::msg::kMidiNoAnswer) + "\n");
+  }
+  server->Resume();
   EXPECT_TRUE(device->Lines().empty());
 }
 
@@ -255,7 +408,10 @@ TEST(CliWithoutMidi, NoMidiSystemIsSaidWhereMidiIsUsedAndTheRestWorks) {
   for (const auto& args : runs) {
     const CliRun r = RunCli(args);
     EXPECT_EQ(r.code, 1) << args.back();
-    EXPECT_EQ(r.err, "pelikor-cli: MIDI není k dispozici (neběží ALSA ani JACK).\n");
+    // Only Czech reaches the terminal, and for the system that was asked for.
+    const bool jack = args.back() == "jack";
+    EXPECT_EQ(r.err, jack ? "pelikor-cli: MIDI JACK není k dispozici (server JACK neběží).\n"
+                          : "pelikor-cli: MIDI není k dispozici (neběží ALSA ani JACK).\n");
     EXPECT_EQ(r.out, "");
   }
   EXPECT_TRUE(device->Lines().empty());

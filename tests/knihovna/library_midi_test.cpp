@@ -6,14 +6,17 @@
 
 #include <unistd.h>
 
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QtTest>
-
-#include <cstdlib>
-
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <thread>
+
+#include <cstdlib>
 
 #include "core/hex_text.h"
 #include "knihovna/collection_api.h"
@@ -22,6 +25,7 @@
 #include "ui_collection_panel.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
+#include "knihovna/midi_monitor.h"
 #include "knihovna/slot_table_view.h"
 #include "knihovna/slot_edits.h"
 #include "knihovna/slot_text.h"
@@ -71,11 +75,23 @@ struct MidiOnJack {
   std::unique_ptr<MidiPeer> peer;  // after the server, so gone before it
 };
 
-// The MIDI menu as the user opens it (its lists are made then), and closes it.
-QMenu* OpenMidiMenu(WindowOnSim& s) {
+bool StillListing(QMenu* menu) {
+  for (QAction* a : menu->actions())
+    if (a->text() == Tr(text::kMidiListing)) return true;
+  return false;
+}
+
+// The MIDI menu as the user opens it (its lists are asked for then, and
+// shown once found), and closes it.
+QMenu* OpenMidiMenuAtOnce(WindowOnSim& s) {
   QMenu* menu = s.window->controls().menuMidi;
   s.Key(Qt::Key_M, Qt::AltModifier);
   if (!QTest::qWaitFor([menu] { return menu->isVisible(); })) qWarning("the MIDI menu did not open");
+  return menu;
+}
+QMenu* OpenMidiMenu(WindowOnSim& s) {
+  QMenu* menu = OpenMidiMenuAtOnce(s);
+  if (!QTest::qWaitFor([menu] { return !StillListing(menu); }, 15000)) qWarning("the MIDI ports were not listed");
   return menu;
 }
 void CloseMenu(WindowOnSim& s, QMenu* menu) {
@@ -124,7 +140,7 @@ void ChoosePeerPorts(WindowOnSim& s) {
   inputs[static_cast<int>(Texts(inputs).indexOf(MidiPeer::kSends))]->trigger();
   CloseMenu(s, menu);
   QCOMPARE(s.window->controls().midiLabel->text(),
-           QString("MIDI výstup: „%1“ · vstup: „%2“").arg(MidiPeer::kReceives, MidiPeer::kSends));
+           QString("MIDI: JACK · MIDI výstup: „%1“ · vstup: „%2“").arg(MidiPeer::kReceives, MidiPeer::kSends));
   // Opened again, the lists are made anew with the choice checked.
   menu = OpenMidiMenu(s);
   for (QAction* a : PortItems(menu, text::kMidiOutputs) + PortItems(menu, text::kMidiInputs))
@@ -158,7 +174,7 @@ void StartCapture(WindowOnSim& s, int row) {
   SelectRow(s, row);
   s.Key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
   QVERIFY2(s.window->capturing(), qPrintable(s.window->statusMessage()));
-  QCOMPARE(s.window->statusMessage(), Tr(text::kMidiWaiting, MidiPeer::kSends, row));
+  QTRY_COMPARE_WITH_TIMEOUT(s.window->statusMessage(), Tr(text::kMidiWaiting, MidiPeer::kSends, row), 10000);
 }
 
 }  // namespace
@@ -174,6 +190,18 @@ class LibraryMidiTest : public QObject {
   void escapeEndsTheWait();
   void withoutAMidiSystemTheWindowStillWorks();
   void ctrlMInTheCollectionPanelSendsItsSelection();
+  void aStoppedServerNeverHoldsTheWindow();
+  void aCaptureEndsWhenTheSenderQuits();
+  void ctrlMSendsEverySelectedSlotInTurn();
+  void aCaptureFillsEverySelectedSlotEachAnEdit();
+  void aRequestGoesOutOnceTheInputListens();
+  void chosenPortsAreRememberedAndAMissingOneIsSaid();
+  void theMonitorShowsTrafficAndWhatACaptureTook();
+  // Each test with settings of its own, never the user's.
+  void init();
+
+ private:
+  std::unique_ptr<QTemporaryDir> settings_;
 };
 
 void LibraryMidiTest::sendsTheSelectedSlotsMessageByteForByte() {
@@ -329,13 +357,12 @@ void LibraryMidiTest::badMessagesAreRefusedAndTheSlotKept() {
   const Case cases[] = {
       {"twenty bytes", {{0xFE}, twenty}, "Zpráva má 20 bajtů, slot pojme nejvýše 16."},
       {"a status byte inside", {{0xF0, 0x01, 0x90, 0x02, 0xF7}},
-       "Zpráva je poškozená: bajt 2 zprávy je 90, uvnitř zprávy smí stát jen 00 až 7F."},
+       "Zpráva je poškozená: chybí závěrečný bajt F7; bajt 2 zprávy je 90 a začíná jinou zprávu."},
       {"F0 before F7", {{0xF0, 0x01, 0x02, 0xF0, 0x03, 0xF7}},
        "Zpráva je poškozená: bajt 3 zprávy je F0, nová zpráva začala dřív, než předchozí skončila bajtem F7."},
-      // JACK holds a SysEx back until an F7 comes, then hands the cut-off
-      // message over together with what followed it.
-      {"no F7, a note next", {{0xF0, 0x01, 0x02}, {0x90, 0x40, 0x7F}, kIdentity},
-       "Zpráva je poškozená: bajt 3 zprávy je 90, uvnitř zprávy smí stát jen 00 až 7F."},
+      // Named at once, with nothing after the note.
+      {"no F7, a note next", {{0xF0, 0x01, 0x02}, {0x90, 0x40, 0x7F}},
+       "Zpráva je poškozená: chybí závěrečný bajt F7; bajt 3 zprávy je 90 a začíná jinou zprávu."},
   };
   for (const Case& c : cases) {
     StartCapture(s, 3);
@@ -377,6 +404,182 @@ void LibraryMidiTest::escapeEndsTheWait() {
   QTRY_COMPARE_WITH_TIMEOUT(Data(*s.window, 1), Hex(kIdentity), 10000);
   StartCapture(s, 2);
   s.window.reset();
+}
+
+// The menu opens at once against a server that does not answer, says that
+// the ports are being found, and then that the system did not answer.
+void LibraryMidiTest::aStoppedServerNeverHoldsTheWindow() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  jack.server->Pause();
+  QMenu* menu = OpenMidiMenuAtOnce(s);
+  QVERIFY(StillListing(menu));
+  QTRY_VERIFY_WITH_TIMEOUT(!StillListing(menu), 20000);
+  QStringList disabled;
+  for (QAction* a : menu->actions())
+    if (!a->isSeparator() && !a->isEnabled()) disabled << a->text();
+  QCOMPARE(disabled, QStringList{Tr(wording::msg::kMidiNoAnswer)});
+  CloseMenu(s, menu);
+  jack.server->Resume();
+}
+
+void LibraryMidiTest::aCaptureEndsWhenTheSenderQuits() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  StartCapture(s, 4);
+  if (QTest::currentTestFailed()) return;
+  jack.peer.reset();
+  QTRY_VERIFY_WITH_TIMEOUT(!s.window->capturing(), 10000);
+  QCOMPARE(s.window->statusMessage(), Tr(wording::msg::kCapturePortGone));
+  QCOMPARE(s.window->undoStack().count(), 0);
+}
+
+void LibraryMidiTest::init() {
+  settings_ = std::make_unique<QTemporaryDir>();
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_->path());
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_->path());
+}
+
+void LibraryMidiTest::ctrlMSendsEverySelectedSlotInTurn() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  SetData(s, 20, "F0 20 F7");
+  SetData(s, 21, "F0 21 F7");
+  SetData(s, 22, "F0 22 F7");
+  s.window->controls().table->setFocus();
+  s.window->controls().table->SelectRowRange(20, 3);
+  s.Key(Qt::Key_M, Qt::ControlModifier);
+  for (const std::uint8_t b : {0x20, 0x21, 0x22}) QCOMPARE(jack.peer->Receive(), std::optional<Bytes>(Bytes{0xF0, b, 0xF7}));
+  QTRY_COMPARE(s.window->statusMessage(), Tr(text::kMidiSentOf, 22, MidiPeer::kReceives, 3, 3, 3));
+  // One slot of the selection without a whole message: nothing goes out.
+  SetData(s, 23, "90 40 7F");
+  s.window->controls().table->SelectRowRange(21, 3);
+  s.Key(Qt::Key_M, Qt::ControlModifier);
+  QCOMPARE(s.window->statusMessage(), Tr(wording::msg::kMidiNotSysex, 23, "90 40 7F"));
+  SelectRow(s, 20);
+  s.Key(Qt::Key_M, Qt::ControlModifier);
+  QCOMPARE(jack.peer->Receive(), std::optional<Bytes>(Bytes{0xF0, 0x20, 0xF7}));  // not 21's
+}
+
+void LibraryMidiTest::aCaptureFillsEverySelectedSlotEachAnEdit() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  s.window->controls().table->setFocus();
+  s.window->controls().table->SelectRowRange(30, 3);
+  s.Key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+  QTRY_COMPARE_WITH_TIMEOUT(s.window->statusMessage(), Tr(text::kMidiWaitingMany, MidiPeer::kSends, 1, 3, 30), 10000);
+  jack.peer->Send({0xF0, 0x30, 0xF7});
+  jack.peer->Send({0x90, 0x40, 0x7F});  // passed over
+  jack.peer->Send({0xF0, 0x31, 0xF7});
+  QTRY_COMPARE_WITH_TIMEOUT(s.window->statusMessage(), Tr(text::kMidiWaitingMany, MidiPeer::kSends, 3, 3, 32), 10000);
+  QCOMPARE(Data(*s.window, 30), QString("F0 30 F7"));
+  QCOMPARE(Data(*s.window, 31), QString("F0 31 F7"));
+  // Escape keeps the two taken, each its own edit.
+  s.Key(Qt::Key_Escape);
+  QTRY_VERIFY_WITH_TIMEOUT(!s.window->capturing(), 10000);
+  QCOMPARE(s.window->statusMessage(),
+           Tr(wording::msg::kCaptureStopped) + " " + Tr(text::kMidiCapturedSoFar, 2, 3));
+  QCOMPARE(s.window->undoStack().count(), 2);
+  s.window->undoStack().undo();
+  QCOMPARE(Data(*s.window, 31), Data(*s.window, 32));  // back to as it was, like its untouched neighbour
+  QCOMPARE(Data(*s.window, 30), QString("F0 30 F7"));
+}
+
+void LibraryMidiTest::aRequestGoesOutOnceTheInputListens() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  const Bytes answer{0xF0, 0x7E, 0x01, 0x06, 0x02, 0x41, 0xF7};
+  // The peer answers the moment the request comes.
+  std::thread responder([&] {
+    if (jack.peer->Receive() == kIdentity) jack.peer->Send(answer);
+  });
+  SelectRow(s, 12);
+  // The dialog offers the identity request; Enter takes it.
+  QTimer::singleShot(0, [] {
+    QTRY_VERIFY(qobject_cast<QInputDialog*>(QApplication::activeModalWidget()));
+    auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    QCOMPARE(dialog->textValue(), QString("F0 7E 7F 06 01 F7"));
+    dialog->accept();
+  });
+  s.window->controls().actionMidiRequest->trigger();
+  QTRY_VERIFY_WITH_TIMEOUT(!s.window->capturing(), 10000);
+  responder.join();
+  QCOMPARE(Data(*s.window, 12), Hex(answer));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kMidiCaptured, 12, answer.size()));
+}
+
+void LibraryMidiTest::chosenPortsAreRememberedAndAMissingOneIsSaid() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  {
+    WindowOnSim s;
+    s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+    ChoosePeerPorts(s);
+    if (QTest::currentTestFailed()) return;
+  }
+  {
+    // Chosen again by name in the next run, without opening the menu.
+    WindowOnSim s;
+    s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        s.window->controls().midiLabel->text(),
+        QString("MIDI: JACK · MIDI výstup: „%1“ · vstup: „%2“").arg(MidiPeer::kReceives, MidiPeer::kSends), 10000);
+  }
+  jack.peer.reset();
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  QTRY_COMPARE_WITH_TIMEOUT(s.window->statusMessage(), Tr(text::kMidiRememberedGone, MidiPeer::kReceives), 10000);
+}
+
+void LibraryMidiTest::theMonitorShowsTrafficAndWhatACaptureTook() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  s.window->controls().actionMidiMonitor->trigger();
+  auto* monitor = s.window->findChild<MidiMonitor*>();
+  QVERIFY(monitor && monitor->isVisible());
+  auto* list = monitor->findChild<QTreeWidget*>("messages");
+  auto* state = monitor->findChild<QLabel*>("stateLabel");
+  QTRY_COMPARE_WITH_TIMEOUT(state->text(), Tr(text::kMonitorListening, MidiPeer::kSends), 10000);
+  // The monitor is the active window now: the action is taken directly.
+  SelectRow(s, 14);
+  s.window->controls().actionMidiCapture->trigger();
+  QTRY_COMPARE_WITH_TIMEOUT(s.window->statusMessage(), Tr(text::kMidiWaiting, MidiPeer::kSends, 14), 10000);
+  jack.peer->Send({0x90, 0x40, 0x7F});
+  jack.peer->Send(kIdentity);
+  QTRY_COMPARE_WITH_TIMEOUT(Data(*s.window, 14), Hex(kIdentity), 10000);
+  QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 2, 10000);
+  QCOMPARE(list->topLevelItem(0)->text(2), QString("90 40 7F"));
+  QCOMPARE(list->topLevelItem(0)->text(3), Tr(text::kMonitorPassedOver));
+  QCOMPARE(list->topLevelItem(1)->text(1), QString("6"));
+  QTRY_COMPARE(list->topLevelItem(1)->text(3), Tr(text::kMonitorTaken, 14));
+  // Only the last 200 are kept.
+  for (int i = 0; i < MidiMonitor::kKept + 5; ++i) jack.peer->Send({0xB0, 0x07, static_cast<std::uint8_t>(i % 128)});
+  QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItem(list->topLevelItemCount() - 1)->text(2),
+                            QString("B0 07 %1").arg((MidiMonitor::kKept + 4) % 128, 2, 16, QChar('0')).toUpper(), 10000);
+  QCOMPARE(list->topLevelItemCount(), MidiMonitor::kKept);
+  monitor->close();
 }
 
 void LibraryMidiTest::withoutAMidiSystemTheWindowStillWorks() {

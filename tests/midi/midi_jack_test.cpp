@@ -8,6 +8,7 @@
 #include <future>
 #include <thread>
 
+#include "wording/messages.h"
 #include "wording/midi_text.h"
 #include "midi/midi_system.h"
 #include "tests/midi/jack_server.h"
@@ -151,7 +152,8 @@ TEST_F(MidiJackTest, APortThatIsNotThereIsATypedError) {
     const auto opened = system->OpenOutput(port);
     EXPECT_FALSE(opened.port);
     EXPECT_EQ(opened.error.code, MidiErrc::kNoSuchPort);
-    EXPECT_EQ(wording::MidiErrorText(opened.error), "MIDI port „" + port + "“ neexistuje.");
+    EXPECT_EQ(wording::MidiErrorText(opened.error),
+              "MIDI port „" + port + "“ neexistuje. Možné porty: „" + MidiPeer::kReceives + "“.");
   }
   const auto input = system->OpenInput(MidiPeer::kReceives);  // an input of the peer's, not an output
   EXPECT_EQ(input.error.code, MidiErrc::kNoSuchPort);
@@ -197,13 +199,12 @@ TEST_F(MidiJackTest, TooLongAndBrokenMessagesAreTypedAndCaptureGoesOn) {
   const Case cases[] = {
       {"twenty bytes", {twenty}, CaptureStatus::kTooLong, SysexFault::kNone,
        "Zpráva má 20 bajtů, slot pojme nejvýše 16."},
-      {"status byte inside", {{0xF0, 0x01, 0x90, 0x02, 0xF7}}, CaptureStatus::kBroken, SysexFault::kHighDataByte,
-       "Zpráva je poškozená: bajt 2 zprávy je 90, uvnitř zprávy smí stát jen 00 až 7F."},
+      {"status byte inside", {{0xF0, 0x01, 0x90, 0x02, 0xF7}}, CaptureStatus::kBroken, SysexFault::kNoEnd,
+       "Zpráva je poškozená: chybí závěrečný bajt F7; bajt 2 zprávy je 90 a začíná jinou zprávu."},
       {"F0 before F7", {{0xF0, 0x01, 0x02, 0xF0, 0x03, 0xF7}}, CaptureStatus::kBroken, SysexFault::kNewStart,
        "Zpráva je poškozená: bajt 3 zprávy je F0, nová zpráva začala dřív, než předchozí skončila bajtem F7."},
-      // JACK hands the cut-off message over together with what follows.
-      {"no F7, a note next", {{0xF0, 0x01, 0x02}, {0x90, 0x40, 0x7F}}, CaptureStatus::kBroken,
-       SysexFault::kHighDataByte, "Zpráva je poškozená: bajt 3 zprávy je 90, uvnitř zprávy smí stát jen 00 až 7F."},
+      {"no F7, a note next", {{0xF0, 0x01, 0x02}, {0x90, 0x40, 0x7F}}, CaptureStatus::kBroken, SysexFault::kNoEnd,
+       "Zpráva je poškozená: chybí závěrečný bajt F7; bajt 3 zprávy je 90 a začíná jinou zprávu."},
   };
   auto in = OpenInput();
   ASSERT_TRUE(in);
@@ -222,6 +223,20 @@ TEST_F(MidiJackTest, TooLongAndBrokenMessagesAreTypedAndCaptureGoesOn) {
     const auto good = in->Capture(kSlotMessage, kArrival);
     EXPECT_EQ(good.bytes, kIdentity) << wording::CaptureText(good);
   }
+}
+
+// Nothing ending in F7 comes after: the cut-off message is still named at
+// once, not held back until some later F7 (and the wait not run out).
+TEST_F(MidiJackTest, ASysexCutOffByANoteIsNamedWithNothingAfterIt) {
+  auto in = OpenInput();
+  ASSERT_TRUE(in);
+  peer->Send({0xF0, 0x01, 0x02, 0x03});
+  peer->Send({0x90, 0x40, 0x7F});
+  const auto r = in->Capture(kSlotMessage, kArrival);
+  EXPECT_EQ(r.status, CaptureStatus::kBroken) << wording::CaptureText(r);
+  EXPECT_EQ(r.fault, SysexFault::kNoEnd);
+  EXPECT_EQ(r.fault_byte, 0x90);
+  EXPECT_EQ(r.bytes, (Bytes{0xF0, 0x01, 0x02, 0x03}));
 }
 
 TEST_F(MidiJackTest, AWaitEndsAtItsTimeoutOrWhenStopped) {
@@ -246,8 +261,9 @@ TEST_F(MidiJackTest, AServerThatGoesAwayLeavesErrorsNotCrashes) {
   auto in = OpenInput();
   ASSERT_TRUE(out && in);
   server->Stop();
-  (void)out->Send(kIdentity);  // may or may not be refused; must return
-  EXPECT_EQ(in->Capture(kSlotMessage, 50ms).status, CaptureStatus::kTimedOut);
+  // Never reported as sent: no server took it.
+  EXPECT_EQ(out->Send(kIdentity).code, MidiErrc::kGone);
+  EXPECT_EQ(in->Capture(kSlotMessage, kArrival).status, CaptureStatus::kServerGone);
   EXPECT_EQ(MidiSystem::Open(MidiApiChoice::kJack).error.code, MidiErrc::kNoSystem);
   EXPECT_TRUE(system->OutputPorts().empty());
   out.reset();
@@ -257,6 +273,47 @@ TEST_F(MidiJackTest, AServerThatGoesAwayLeavesErrorsNotCrashes) {
   kept->push_back(std::move(peer));
 }
 
+// The sending program quits while a capture waits: the wait ends and says so.
+TEST_F(MidiJackTest, ACaptureEndsWhenItsInputGoesAway) {
+  auto in = OpenInput();
+  ASSERT_TRUE(in);
+  auto waiting = std::async(std::launch::async, [&] { return in->Capture(kSlotMessage, std::nullopt); });
+  peer.reset();
+  ASSERT_EQ(waiting.wait_for(kArrival), std::future_status::ready);
+  EXPECT_EQ(waiting.get().status, CaptureStatus::kPortGone);
+}
+
+// A server that stopped answering (SIGSTOP) keeps every call waiting: each
+// call ends at its limit, or at once when stopped.
+class StoppedServerTest : public MidiJackTest {
+ protected:
+  void TearDown() override { server->Resume(); }
+};
+
+TEST_F(StoppedServerTest, OpeningsEndAtTheirLimitOrAtAStop) {
+  server->Pause();
+  const auto opening = MidiSystem::Open(MidiApiChoice::kJack);
+  EXPECT_EQ(opening.error.code, MidiErrc::kNoAnswer);
+  EXPECT_EQ(wording::MidiErrorText(opening.error), wording::msg::kMidiNoAnswer);
+  EXPECT_EQ(system->Ports().error.code, MidiErrc::kNoAnswer);
+
+  std::stop_source stop;
+  auto paused_open = std::async(std::launch::async, [&] {
+    auto paused = MidiSystem::Open(MidiApiChoice::kJack, stop.get_token());
+    return paused.error.code;
+  });
+  stop.request_stop();
+  ASSERT_EQ(paused_open.wait_for(kArrival), std::future_status::ready);
+  EXPECT_EQ(paused_open.get(), MidiErrc::kStopped);
+}
+
+TEST_F(StoppedServerTest, ASendIsNotReportedUntilTheServerTakesIt) {
+  auto out = OpenOutput();
+  ASSERT_TRUE(out);
+  server->Pause();
+  EXPECT_EQ(out->Send(kIdentity).code, MidiErrc::kNoAnswer);
+}
+
 // No server at all: a typed error at once, no crash and no wait.
 TEST(MidiWithoutServer, NoMidiSystemIsATypedError) {
   setenv("JACK_DEFAULT_SERVER", ("pelikor-test-none-" + std::to_string(getpid())).c_str(), 1);
@@ -264,7 +321,7 @@ TEST(MidiWithoutServer, NoMidiSystemIsATypedError) {
   const auto jack = MidiSystem::Open(MidiApiChoice::kJack);
   EXPECT_FALSE(jack.system);
   EXPECT_EQ(jack.error.code, MidiErrc::kNoSystem);
-  EXPECT_EQ(wording::MidiErrorText(jack.error), "MIDI není k dispozici (neběží ALSA ani JACK).");
+  EXPECT_EQ(wording::MidiErrorText(jack.error), "MIDI JACK není k dispozici (server JACK neběží).");
   if (access("/dev/snd/seq", R_OK | W_OK) != 0) {
     EXPECT_EQ(MidiSystem::Open().error.code, MidiErrc::kNoSystem);
     EXPECT_EQ(MidiSystem::Open(MidiApiChoice::kAlsa).error.code, MidiErrc::kNoSystem);

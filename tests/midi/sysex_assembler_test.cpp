@@ -68,15 +68,22 @@ const Fixture kFixtures[] = {
     {"two_messages_in_one_piece", {{0xF0, 0x01, 0xF7, 0xF0, 0x02, 0xF7}}, false,
      {{CaptureStatus::kCaptured, {0xF0, 0x01, 0xF7}, 3}, {CaptureStatus::kCaptured, {0xF0, 0x02, 0xF7}, 3}}},
     // Faults: each fixture shows one.
+    // A status byte cuts the SysEx off: its F7 is missing, and the message
+    // the byte begins is not taken into it.
     {"note_status_inside", {{0xF0, 0x01, 0x90, 0x02, 0xF7}}, false,
-     {{CaptureStatus::kBroken, {0xF0, 0x01}, 2, SysexFault::kHighDataByte, 0x90}}},
+     {{CaptureStatus::kBroken, {0xF0, 0x01}, 2, SysexFault::kNoEnd, 0x90}}},
     {"system_common_status_inside", {{0xF0, 0x01, 0x02, 0xF6, 0xF7}}, false,
-     {{CaptureStatus::kBroken, {0xF0, 0x01, 0x02}, 3, SysexFault::kHighDataByte, 0xF6}}},
-    {"cut_short_then_joined_to_a_note",  // as RtMidi on JACK hands it over
+     {{CaptureStatus::kBroken, {0xF0, 0x01, 0x02}, 3, SysexFault::kNoEnd, 0xF6}}},
+    {"cut_short_then_joined_to_a_note",  // as RtMidi on ALSA hands it over
      {{0xF0, 0x01, 0x02, 0x90, 0x40, 0x7F, 0xF0, 0x05, 0xF7}},
      false,
-     {{CaptureStatus::kBroken, {0xF0, 0x01, 0x02}, 3, SysexFault::kHighDataByte, 0x90},
+     {{CaptureStatus::kBroken, {0xF0, 0x01, 0x02}, 3, SysexFault::kNoEnd, 0x90},
       {CaptureStatus::kCaptured, {0xF0, 0x05, 0xF7}, 3}}},
+    {"note_that_cut_it_then_a_sysex_in_its_data",  // the note's bytes are not data of a new SysEx
+     {{0xF0, 0x01, 0x90, 0x40}, {0x7F, 0xF7}, {0xF0, 0x06, 0xF7}},
+     false,
+     {{CaptureStatus::kBroken, {0xF0, 0x01}, 2, SysexFault::kNoEnd, 0x90},
+      {CaptureStatus::kCaptured, {0xF0, 0x06, 0xF7}, 3}}},
     {"new_start_before_end", {{0xF0, 0x01, 0x02, 0xF0, 0x03, 0xF7}}, false,
      {{CaptureStatus::kBroken, {0xF0, 0x01, 0x02}, 3, SysexFault::kNewStart, 0xF0},
       {CaptureStatus::kCaptured, {0xF0, 0x03, 0xF7}, 3}}},
@@ -88,7 +95,7 @@ const Fixture kFixtures[] = {
     {"input_ends_without_end", {{0xF0, 0x01, 0x02}}, true,
      {{CaptureStatus::kBroken, {0xF0, 0x01, 0x02}, 3, SysexFault::kNoEnd, 0x00}}},
     {"too_long_and_broken_is_broken", {Cat(First(Sysex(20), 19), {0x90})}, false,
-     {{CaptureStatus::kBroken, First(Sysex(20), 16), 19, SysexFault::kHighDataByte, 0x90}}},
+     {{CaptureStatus::kBroken, First(Sysex(20), 16), 19, SysexFault::kNoEnd, 0x90}}},
 };
 
 class SysexAssemblerTest : public ::testing::TestWithParam<Fixture> {};

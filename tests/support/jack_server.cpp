@@ -146,6 +146,7 @@ std::unique_ptr<JackServer> JackServer::Start(std::string& error) {
 
 void JackServer::Stop() {
   if (pid_ <= 0) return;
+  kill(pid_, SIGCONT);
   kill(pid_, SIGTERM);
   const auto until = std::chrono::steady_clock::now() + kStopLimit;
   while (!Exited(pid_)) {
@@ -157,6 +158,14 @@ void JackServer::Stop() {
     std::this_thread::sleep_for(5ms);
   }
   pid_ = -1;
+}
+
+void JackServer::Pause() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void JackServer::Resume() {
+  if (pid_ > 0) kill(pid_, SIGCONT);
 }
 
 JackServer::~JackServer() {

@@ -28,6 +28,10 @@ class JackServer {
 
   // Ends the server and waits until it is gone.
   void Stop();
+  // Stops it running (SIGSTOP), as a hung server: its clients wait for
+  // answers that do not come. Resume lets it go on (SIGCONT).
+  void Pause();
+  void Resume();
   [[nodiscard]] const std::string& name() const { return name_; }
 
  private:

@@ -155,12 +155,29 @@ TEST(Arguments, TheMidiCommands) {
   ASSERT_TRUE(send.ok());
   EXPECT_EQ(send->position, 63);
   EXPECT_FALSE(send->timeout);
+  EXPECT_EQ(send->interval, std::chrono::milliseconds(100));
+  const auto many = MakePlan(*ParseArguments({"--port", "p", "send", "0-2,9", "--midi", "0", "--interval", "250"}, console));
+  ASSERT_TRUE(many.ok());
+  EXPECT_EQ(many->positions, (std::vector<int>{0, 1, 2, 9}));
+  EXPECT_EQ(many->interval, std::chrono::milliseconds(250));
+  const auto ask = MakePlan(*ParseArguments(
+      {"--port", "p", "capture", "8-15", "--midi", "in", "--request", "F0 7E 7F 06 01 F7", "--to", "out"}, console));
+  ASSERT_TRUE(ask.ok());
+  EXPECT_EQ(ask->positions.size(), 8u);
+  EXPECT_EQ(ask->request, (std::vector<std::uint8_t>{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
+  EXPECT_EQ(ask->to, "out");
 
   const std::pair<std::vector<std::string>, std::string> refused[] = {
       {{"--port", "p", "capture", "1", "--midi", "x", "--timeout", "0"},
        "Volba --timeout potřebuje počet sekund větší než 0 a nejvýše 86400 (např. 10 nebo 2,5): 0"},
       {{"--port", "p", "send", "1", "--midi", "x", "--midi-system", "oss"}, "Systém MIDI musí být alsa nebo jack: oss"},
-      {{"--port", "p", "send", "64", "--midi", "x"}, "Pozice musí být desítkové číslo od 0 do 63: 64"},
+      {{"--port", "p", "send", "64", "--midi", "x"}, "Pozice musí být číslo od 0 do 63 nebo seznam pozic jako 0-7 nebo 1,5,9: 64"},
+      {{"--port", "p", "capture", "", "--midi", "x"}, "Pozice musí být číslo od 0 do 63 nebo seznam pozic jako 0-7 nebo 1,5,9: "},
+      {{"--port", "p", "send", "1", "--midi", "x", "--interval", "1.5"},
+       "Pauza --interval musí být celé číslo milisekund od 0 do 60000: 1.5"},
+      {{"--port", "p", "capture", "1", "--midi", "x", "--request", "F0 01 F7"}, "Volby --request a --to patří k sobě: zadejte obě."},
+      {{"--port", "p", "capture", "1", "--midi", "x", "--request", "90 40 7F", "--to", "y"},
+       "Žádost --request musí být úplná zpráva SysEx F0 … F7 šestnáctkově: 90 40 7F"},
   };
   for (const auto& [args, said] : refused) {
     const auto r = ParseArguments(args, console);

@@ -34,8 +34,9 @@ TEST(MidiText, CaptureTextsNameWhatWentWrong) {
   too_long.length = 20;
   too_long.limit = 16;
   EXPECT_EQ(CaptureText(too_long), "Zpráva má 20 bajtů, slot pojme nejvýše 16.");
-  EXPECT_EQ(CaptureText(Broken(SysexFault::kHighDataByte, 3, 0x90)),
-            "Zpráva je poškozená: bajt 3 zprávy je 90, uvnitř zprávy smí stát jen 00 až 7F.");
+  // The missing F7 is named, with the byte of the message that cut it off.
+  EXPECT_EQ(CaptureText(Broken(SysexFault::kNoEnd, 4, 0x90)),
+            "Zpráva je poškozená: chybí závěrečný bajt F7; bajt 4 zprávy je 90 a začíná jinou zprávu.");
   EXPECT_EQ(CaptureText(Broken(SysexFault::kNewStart, 5, 0xF0)),
             "Zpráva je poškozená: bajt 5 zprávy je F0, nová zpráva začala dřív, než předchozí skončila bajtem F7.");
   EXPECT_EQ(CaptureText(Broken(SysexFault::kNoEnd, 7, 0)),
@@ -43,6 +44,8 @@ TEST(MidiText, CaptureTextsNameWhatWentWrong) {
   EXPECT_EQ(CaptureText(Status(CaptureStatus::kTimedOut)), msg::kCaptureTimedOut);
   EXPECT_EQ(CaptureText(Status(CaptureStatus::kStopped)), msg::kCaptureStopped);
   EXPECT_EQ(CaptureText(Status(CaptureStatus::kCaptured)), "");
+  EXPECT_EQ(CaptureText(Status(CaptureStatus::kPortGone)), msg::kCapturePortGone);
+  EXPECT_EQ(CaptureText(Status(CaptureStatus::kServerGone)), msg::kCaptureServerGone);
 }
 
 TEST(MidiText, ErrorTextsNameThePort) {
@@ -54,6 +57,24 @@ TEST(MidiText, ErrorTextsNameThePort) {
   EXPECT_EQ(MidiErrorText({MidiErrc::kOpenFailed, "3", ""}), "MIDI port „3“ nelze otevřít.");
   EXPECT_EQ(MidiErrorText({MidiErrc::kSendFailed, "synth:in", ""}), "Zprávu se nepodařilo odeslat na MIDI port „synth:in“.");
   EXPECT_EQ(MidiErrorText({}), "");
+}
+
+// The system missing is the one asked for: JACK may run while ALSA does not.
+TEST(MidiText, NoSystemNamesTheOneAskedFor) {
+  using midi::MidiApiChoice;
+  EXPECT_EQ(MidiErrorText({MidiErrc::kNoSystem, "", "", MidiApiChoice::kAlsa}),
+            "MIDI ALSA není k dispozici (sekvencer ALSA nelze otevřít).");
+  EXPECT_EQ(MidiErrorText({MidiErrc::kNoSystem, "", "", MidiApiChoice::kJack}),
+            "MIDI JACK není k dispozici (server JACK neběží).");
+  EXPECT_EQ(MidiErrorText({MidiErrc::kNoSystem, "", "", MidiApiChoice::kAuto}), msg::kMidiNoSystem);
+}
+
+TEST(MidiText, ARefusedPortListsTheCandidates) {
+  EXPECT_EQ(MidiErrorText({MidiErrc::kNoSuchPort, "A:in", "", midi::MidiApiChoice::kAuto, {"BA:in"}}),
+            "MIDI port „A:in“ neexistuje. Možné porty: „BA:in“.");
+  EXPECT_EQ(MidiErrorText({MidiErrc::kAmbiguousPort, "synth", "", midi::MidiApiChoice::kAuto, {"synth:a", "synth:b"}}),
+            "Názvu „synth“ odpovídá více MIDI portů; zadejte celý název nebo číslo portu. Možné porty: „synth:a“, "
+            "„synth:b“.");
 }
 
 // A port name with {} in it stays as it is.

@@ -1,0 +1,65 @@
+#include "knihovna/midi_port_lister.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <atomic>
+
+#include <thread>
+
+#include "wording/midi_text.h"
+
+namespace pelikor::knihovna {
+
+MidiListing ListMidi(midi::MidiApiChoice api) {
+  MidiListing listing;
+  const auto opening = midi::MidiSystem::Open(api);
+  if (!opening.system) {
+    listing.error = QString::fromStdString(wording::MidiErrorText(opening.error));
+    return listing;
+  }
+  auto lists = opening.system->Ports();
+  if (!lists.error.ok()) {
+    listing.error = QString::fromStdString(wording::MidiErrorText(lists.error));
+    return listing;
+  }
+  listing.found = true;
+  listing.api = opening.system->api();
+  listing.outputs = std::move(lists.outputs);
+  listing.inputs = std::move(lists.inputs);
+  return listing;
+}
+
+namespace {
+std::atomic<int> running{0};
+}  // namespace
+
+int MidiPortLister::Running() { return running.load(); }
+
+MidiPortLister::MidiPortLister(QObject* parent) : QObject(parent) {}
+
+MidiPortLister::~MidiPortLister() = default;
+
+void MidiPortLister::Refresh(midi::MidiApiChoice api) {
+  if (busy_) return;
+  busy_ = true;
+  // A thread of its own for each look, detached: it touches this object
+  // only through a queued call guarded by QPointer, on this object's thread.
+  QPointer<MidiPortLister> self(this);
+  running.fetch_add(1);
+  std::thread([self, api] {
+    MidiListing listing = ListMidi(api);
+    running.fetch_sub(1);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [self, listing = std::move(listing)] {
+          if (!self) return;
+          self->busy_ = false;
+          self->has_listed_ = true;
+          self->last_ = listing;
+          emit self->Listed(listing);
+        },
+        Qt::QueuedConnection);
+  }).detach();
+}
+
+}  // namespace pelikor::knihovna
