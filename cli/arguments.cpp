@@ -54,7 +54,7 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
   app.set_version_flag("--version", "pelikor-cli " + std::string(kVersion), S(msg::kVersionFlag))
       ->group(S(msg::kOptionsGroup));
   app.require_subcommand(1, 1);
-  // Required by every command but midi-ports: checked after parsing.
+  // Required by every command but ports and midi-ports: checked after parsing.
   app.add_option("--port", r.port, S(msg::kOptPort))->type_name(S(msg::kTypePort));
   app.add_flag("--trace", r.trace, S(msg::kOptTrace));
 
@@ -81,6 +81,9 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
     c->add_option("--midi-system", r.midi_system, S(msg::kOptMidiSystem))->type_name(S(msg::kTypeMidiSystem));
   };
 
+  CLI::App* ports = command("ports", msg::kCmdPorts);
+  ports->add_flag("--json", r.json, S(msg::kOptPortsJson));
+  ports->add_flag("--probe", r.probe, S(msg::kOptPortsProbe));
   CLI::App* probe = command("probe", msg::kCmdProbe);
   CLI::App* read = command("read", msg::kCmdRead);
   position(read);
@@ -142,8 +145,10 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
   if (*send) r.command = CommandKind::kSend;
   if (*capture) r.command = CommandKind::kCapture;
   if (*undo) r.command = CommandKind::kUndo;
+  if (*ports) r.command = CommandKind::kPorts;
   // Also when given as "".
-  if (r.port.empty() && r.command != CommandKind::kMidiPorts) return usage(S(msg::kNeedPort));
+  if (r.port.empty() && r.command != CommandKind::kMidiPorts && r.command != CommandKind::kPorts)
+    return usage(S(msg::kNeedPort));
   if (r.midi.empty() && (r.command == CommandKind::kSend || r.command == CommandKind::kCapture))
     return usage(S(msg::kNeedMidi));
   return r;

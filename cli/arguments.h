@@ -20,11 +20,11 @@ enum class Exit {
   kStopped = 4,    // stopped by a signal (Ctrl+C, SIGTERM, SIGHUP) before the work was done
 };
 
-enum class CommandKind { kProbe, kRead, kWrite, kBackup, kRestore, kMidiPorts, kSend, kCapture, kUndo };
+enum class CommandKind { kProbe, kRead, kWrite, kBackup, kRestore, kMidiPorts, kSend, kCapture, kUndo, kPorts };
 
 struct Request {
   CommandKind command = CommandKind::kProbe;
-  std::string port;                        // every command but midi-ports
+  std::string port;                        // every command but ports and midi-ports
   bool trace = false;
   std::string position;                    // read, write, send, capture: as typed
   std::optional<std::string> description;  // write
@@ -37,6 +37,8 @@ struct Request {
   std::string midi;                        // send, capture: the MIDI port as typed
   std::string midi_system;                 // midi-ports, send, capture: as typed; empty: either
   std::optional<std::string> timeout;      // capture: seconds as typed
+  bool json = false;                       // ports
+  bool probe = false;                      // ports: probe each port
 };
 
 // The request (args without the program's name), or how the program ends:

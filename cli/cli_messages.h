@@ -42,9 +42,9 @@ inline constexpr std::string_view kTypeSeconds = "S";
 inline constexpr std::string_view kTypeMidiSystem = "SYSTÉM";
 // The port names a user of each system knows: Windows has only COMn.
 #ifdef _WIN32
-inline constexpr std::string_view kOptPort = "sériový port zařízení: COM3, … (mimo midi-ports povinný)";
+inline constexpr std::string_view kOptPort = "sériový port zařízení: COM3, … (mimo ports a midi-ports povinný)";
 #else
-inline constexpr std::string_view kOptPort = "sériový port zařízení: COM1, /dev/ttyUSB0, … (mimo midi-ports povinný)";
+inline constexpr std::string_view kOptPort = "sériový port zařízení: COM1, /dev/ttyUSB0, … (mimo ports a midi-ports povinný)";
 #endif
 inline constexpr std::string_view kOptTrace = "vypisuje každý příkaz a odpověď na standardní chybový výstup";
 inline constexpr std::string_view kCmdProbe = "vypíše pozdrav zařízení";
@@ -80,7 +80,7 @@ inline constexpr std::string_view kOptMidiSystem = "systém MIDI: alsa nebo jack
 // Usage errors.
 inline constexpr std::string_view kSeeHelp = "Nápověda: pelikor-cli --help";
 inline constexpr std::string_view kNeedCommand =
-    "Zadejte jeden příkaz: probe, read, write, backup, restore, midi-ports, send nebo capture.";
+    "Zadejte jeden příkaz: ports, probe, read, write, backup, restore, undo, midi-ports, send nebo capture.";
 #ifdef _WIN32
 inline constexpr std::string_view kNeedPort = "Chybí volba --port: sériový port zařízení (např. COM3).";
 #else
@@ -138,6 +138,26 @@ inline constexpr std::string_view kRestoreDoneUnverified =
 inline constexpr std::string_view kUndoDone = "Vráceno ze souboru {}: {} (zapsáno {}, beze změny {}).";
 inline constexpr std::string_view kNoUndoFile = "Ve složce {} není žádný soubor pro vrácení.";
 inline constexpr std::string_view kRestoreProgress = "Dokončeno: {} z {}.";
+// ports
+inline constexpr std::string_view kCmdPorts =
+    "vypíše sériové porty: cestu, adaptér (výrobce, výrobek, sériové číslo), ovladač a stálé jméno";
+inline constexpr std::string_view kOptPortsJson = "vypíše seznam jako JSON";
+inline constexpr std::string_view kOptPortsProbe =
+    "pošle na každý port, který nedrží jiný program, zkušební řádek a vypíše pozdrav zařízení "
+    "(jen na vyžádání: na portech mohou být jiná zařízení)";
+inline constexpr std::string_view kPortsColPort = "PORT";
+inline constexpr std::string_view kPortsColDevice = "ZAŘÍZENÍ";
+inline constexpr std::string_view kPortsColDescription = "ADAPTÉR";
+inline constexpr std::string_view kPortsColDriver = "OVLADAČ";
+inline constexpr std::string_view kPortsColStable = "STÁLÉ JMÉNO";
+inline constexpr std::string_view kPortsNone = "–";
+inline constexpr std::string_view kPortsNoneFound = "Nenalezen žádný sériový port.";
+inline constexpr std::string_view kPortsGreeting = "pozdrav: {}";
+inline constexpr std::string_view kPortsBusy = "drží jiný program (nezkoušeno)";
+inline constexpr std::string_view kPortsNoAnswer = "neodpovídá";
+inline constexpr std::string_view kPortsAccessDenied = "bez oprávnění";
+inline constexpr std::string_view kPortsCannotOpen = "nelze otevřít";
+
 inline constexpr std::string_view kRestoreStopped = "Přerušeno: dokončeno {} z {}; žádný slot nezůstal zapsán zčásti.";
 
 }  // namespace pelikor::cli::msg

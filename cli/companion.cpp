@@ -264,7 +264,8 @@ Exit Carry(const Plan& plan, DeviceLink& link, const std::string& greeting, Cons
     case CommandKind::kCapture:
       outcome = midi.input ? Capture(link, plan, before, *midi.input, console, stop) : Failed();
       break;
-    case CommandKind::kMidiPorts: break;  // needs no device; main lists them without connecting
+    case CommandKind::kMidiPorts:  // need no device; main lists them without connecting
+    case CommandKind::kPorts: break;
   }
   // The end command goes out however the work ended; its reply shows the
   // device was still there for all of it.

@@ -13,6 +13,7 @@
 #include "cli/console.h"
 #include "cli/midi_ports.h"
 #include "cli/plan.h"
+#include "cli/serial_ports.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal.h"
 #include "wording/messages.h"
@@ -39,6 +40,11 @@ int main(int argc, char** argv) {
     return static_cast<int>(Exit::kUsage);
   }
   if (plan->command == CommandKind::kMidiPorts) return static_cast<int>(ListMidiPorts(plan->midi_system, console));
+  if (plan->command == CommandKind::kPorts) {
+    const auto source = CompanionPortSource(console);
+    if (!source) return static_cast<int>(Exit::kDevice);
+    return static_cast<int>(ListSerialPorts(*source, {request->json, request->probe, {}}, console));
+  }
   if (const auto refused = CheckTarget(*plan, console)) return static_cast<int>(*refused);
   say_stopping = plan->command != CommandKind::kCapture;
   // MIDI first: a missing MIDI system or port fails before the device is touched.

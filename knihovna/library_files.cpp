@@ -276,7 +276,9 @@ bool LibraryWindow::CompareWithFile(const QString& path) {
 }
 
 void LibraryWindow::OpenWithDialog() {
-  const QString path = AskForFile(this, text::kOpenTitle, QFileDialog::AcceptOpen, file_);
+  const QString folder = DialogFolder("open");
+  const QString path = AskForFile(this, text::kOpenTitle, QFileDialog::AcceptOpen, folder.isEmpty() ? file_ : folder);
+  RememberDialogFolder("open", path);
   if (!path.isEmpty()) OpenFile(path);
 }
 
@@ -290,7 +292,9 @@ void LibraryWindow::Save() {
 }
 
 void LibraryWindow::SaveWithDialog() {
-  const QString path = AskForFile(this, text::kSaveTitle, QFileDialog::AcceptSave, file_);
+  const QString folder = DialogFolder("save");
+  const QString path = AskForFile(this, text::kSaveTitle, QFileDialog::AcceptSave, folder.isEmpty() ? file_ : folder);
+  RememberDialogFolder("save", path);
   if (!path.isEmpty()) SaveFile(path);
 }
 
@@ -306,7 +310,9 @@ void LibraryWindow::OpenSyxAtWithDialog() {
 }
 
 void LibraryWindow::CompareWithDialog() {
-  const QString path = AskForFile(this, text::kCompareTitle, QFileDialog::AcceptOpen, file_);
+  const QString folder = DialogFolder("compare");
+  const QString path = AskForFile(this, text::kCompareTitle, QFileDialog::AcceptOpen, folder.isEmpty() ? file_ : folder);
+  RememberDialogFolder("compare", path);
   if (!path.isEmpty()) CompareWithFile(path);
 }
 

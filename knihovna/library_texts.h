@@ -110,6 +110,14 @@ inline constexpr std::string_view kMidiCaptured =
     "Do slotu {} zachycena zpráva z MIDI (bajtů: {}); do zařízení ji zapíše Zapsat změny (Ctrl+Return).";
 inline constexpr std::string_view kMidiCaptureEdit = "zachycení zprávy do slotu {}";
 
+// The port box's list and the adapters coming and going.
+inline constexpr std::string_view kPortAbsent = "nyní není připojen";
+inline constexpr std::string_view kAdapterUnplugged =
+    "Adaptér portu {} byl odpojen; zařízení není dosažitelné. Až adaptér zapojíte zpět, nabídnu nové připojení.";
+inline constexpr std::string_view kAdapterBack = "Adaptér je zpět jako {}. Připojit se znovu?";
+inline constexpr std::string_view kAdapterBackReconnecting = "Adaptér je zpět jako {}; připojuji se znovu…";
+inline constexpr std::string_view kAdapterReconnected = "Adaptér je zpět jako {}; spojení je znovu navázáno.";
+
 // Closing.
 inline constexpr std::string_view kCloseDuringTransfer = "Probíhá přenos. Zastavit ho po dokončení slotu a zavřít okno?";
 

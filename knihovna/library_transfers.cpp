@@ -31,6 +31,7 @@ void LibraryWindow::ConnectDevice() {
 
 void LibraryWindow::DisconnectDevice() {
   if (busy() || !connected_) return;
+  port_in_use_.reset();  // let go of on purpose: its unplug is no news
   ResetProgress();
   SetActivity(Activity::kDisconnecting);
   link_->Post([](TransferWorker& w) { w.Disconnect(); });
@@ -91,6 +92,7 @@ void LibraryWindow::StopTransfer() {
 void LibraryWindow::OnConnected(const QByteArray& greeting) {
   connected_ = true;
   greeting_ = greeting;
+  NoteConnectedPort();
   // The port box is done with: the slots are what comes next.
   if (std::exchange(focus_table_on_connect_, false) || ui_->portEdit->hasFocus() || ui_->connectButton->hasFocus() ||
       !focusWidget())

@@ -37,7 +37,6 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
       link_(std::make_unique<WorkerThread>(link)),
       recovery_file_(DefaultRecoveryFile()) {
   ui_->setupUi(this);
-  if (!port.isEmpty()) ui_->portEdit->setText(port);
 
   ui_->table->SetSlotModel(&model_);
   ui_->table->setItemDelegate(new FieldDelegate([this](const QString& r) { ShowError(r); }, ui_->table));
@@ -75,6 +74,9 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   SetUpMidi();
   SetUpDocument();
   SetUpBrowsing();
+  RestoreSettings();
+  SetUpPorts(!port.isEmpty());
+  if (!port.isEmpty()) ui_->portEdit->setText(port);
   ConnectWorker();
   ShowState();
   UpdateActions();
@@ -195,6 +197,7 @@ void LibraryWindow::UpdateActions() {
   ui_->actionUndoLastWrite->setEnabled(idle && connected_ && !waiting);
   ui_->actionStop->setEnabled((moving && !stopping_) || waiting);
   ui_->portEdit->setEnabled(idle && !connected_);
+  ui_->reconnectButton->setEnabled(idle && !connected_);
   ui_->connectButton->setEnabled(ui_->actionConnect->isEnabled());
   ui_->disconnectButton->setEnabled(ui_->actionDisconnect->isEnabled());
   ui_->stopButton->setEnabled(ui_->actionStop->isEnabled());
@@ -287,6 +290,7 @@ void LibraryWindow::closeEvent(QCloseEvent* event) {
   }
   close_agreed_ = false;
   closing_ = false;
+  SaveWindowSettings();
   if (connected_) {
     connected_ = false;
     link_->Post([](TransferWorker& w) { w.Disconnect(); });

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "device/port_list.h"
 #include "knihovna/slot_table_model.h"
 #include "knihovna/transfer_worker.h"
 #include "midi/capture_result.h"
@@ -101,6 +103,15 @@ class LibraryWindow : public QMainWindow {
   // file is removed once answered, unless it could not be read.
   void OfferRecovery();
 
+  // Where the port box's list comes from: the system's ports, or the script
+  // PELIKOR_PORT_SCRIPT names (device/scripted_port_source.h), unless set.
+  // Lists the ports now and follows their coming and going: an unplugged
+  // adapter in use is said at once; when the same adapter is back (the same
+  // by-id name or serial number), the window offers to connect again, or
+  // connects by itself with Připojovat znovu ticked.
+  void UsePortSource(std::unique_ptr<PortSource> source);
+  [[nodiscard]] const PortRoster& ports() const { return roster_; }
+
  signals:
   // Each time the worker has finished a job and the window is idle again.
   void Idle();
@@ -185,6 +196,21 @@ class LibraryWindow : public QMainWindow {
   // Writes the recovery file; false (and said on standard error) when it could not be.
   bool SaveRecovery();
 
+  // Ports (library_ports.cpp).
+  void SetUpPorts(bool port_given);
+  void TakePortEvents();
+  void FillPortBox();
+  void NoteConnectedPort();
+  void OnAdapterUnplugged(const PortInfo& port);
+  void OnAdapterBack(const PortInfo& port);
+  void Reconnect();
+  // Remembered across runs (library_settings.cpp): window size and
+  // position, column widths, the last port, each file dialog's folder.
+  void RestoreSettings();
+  void SaveWindowSettings();
+  [[nodiscard]] QString DialogFolder(std::string_view dialog) const;
+  void RememberDialogFolder(std::string_view dialog, const QString& file);
+
   std::unique_ptr<Ui::LibraryWindow> ui_;
   QUndoStack undo_;
   SlotTableModel model_;
@@ -219,6 +245,13 @@ class LibraryWindow : public QMainWindow {
   std::unique_ptr<MidiSender> midi_sender_;
   std::unique_ptr<MidiCapture> midi_capture_;
   int capture_slot_ = -1;  // where the running capture puts its message
+
+  std::unique_ptr<PortSource> port_source_;
+  PortRoster roster_;
+  std::unique_ptr<QSocketNotifier> port_notifier_;
+  std::optional<PortInfo> port_in_use_;    // connected last, until another is chosen
+  std::optional<PortInfo> adapter_lost_;   // unplugged while in use, awaited back
+  QString remembered_port_;                // by its stable name
 };
 
 }  // namespace pelikor::knihovna

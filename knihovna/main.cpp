@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
       usage(stdout);
       return 0;
     }
-  const auto app =
-      StartWindowProgram({"pelikor-knihovna", ":/icons/pelikor.png"}, argc, argv);
+  const auto app = StartWindowProgram({"pelikor-knihovna", ":/icons/pelikor.png"}, argc, argv);
   if (!app) return 1;
   // Qt has taken its own options (-platform, -style …) out by now.
   const auto args = pelikor::knihovna::ParseLibraryArguments(QApplication::arguments());
@@ -30,6 +29,7 @@ int main(int argc, char** argv) {
     usage(stderr);
     return 2;
   }
+  // Where its settings go (QSettings): ~/.config/pelikor/pelikor-knihovna.conf.
   QCoreApplication::setOrganizationName("pelikor");
   auto window = std::make_unique<pelikor::knihovna::LibraryWindow>(args.port);
   QuitSignals quit([&window] {

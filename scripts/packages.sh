@@ -4,7 +4,7 @@
 # package's Depends (dpkg-shlibdeps), without which cpack refuses to pack.
 PELIKOR_BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev nlohmann-json3-dev
                         fonts-wine qt6-translations-l10n scdoc pkg-config librsvg2-bin
-                        librtmidi-dev libjack-jackd2-dev libasound2-dev dpkg-dev)
+                        librtmidi-dev libjack-jackd2-dev libasound2-dev dpkg-dev libudev-dev)
 # The packaging tests build the .deb and check it with the validators, man,
 # lintian, bash-completion and a MIME database of their own (shared-mime-info,
 # gio of libglib2.0-bin); the MIDI tests run a JACK server of their own

@@ -19,7 +19,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 mkdir "$work/bin"
-suites=(integration_tests cli_tests)
+suites=(integration_tests cli_tests companion_tests)
 # Built only where jackd was found; they start JACK servers of nobody's own.
 [ -x "$build/bin/cli_midi_tests" ] && suites+=(cli_midi_tests)
 for program in "${suites[@]}" pelikor-sim pelikor-cli; do

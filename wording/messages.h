@@ -111,6 +111,11 @@ inline constexpr std::string_view kCaptureNewStart =
 inline constexpr std::string_view kCaptureTimedOut = "Ve stanovené době nepřišla žádná zpráva SysEx.";
 inline constexpr std::string_view kCaptureStopped = "Čekání na zprávu SysEx bylo přerušeno.";
 
+// Serial ports found (pelikor-cli ports, the library window's port box).
+inline constexpr std::string_view kPortsUnlisted = "Seznam sériových portů nelze zjistit: {}";
+// PELIKOR_PORT_SCRIPT names a script of ports that cannot be read.
+inline constexpr std::string_view kPortScriptUnreadable = "Skript portů {} nelze otevřít: {}";
+
 // MIDI where the build has none (only the Windows companion has no MIDI).
 inline constexpr std::string_view kMidiNotBuiltIn = "MIDI není ve verzi pro Windows k dispozici.";
 

@@ -459,3 +459,36 @@ INSTANTIATE_TEST_SUITE_P(Replies, CliInStyle, ::testing::ValuesIn(sim::kReplySty
 
 }  // namespace
 }  // namespace pelikor::testing
+
+namespace pelikor::testing {
+namespace {
+
+// ports needs no --port; PELIKOR_PORT_SCRIPT stands for the system's list.
+TEST_F(Cli, PortsListsWithoutAPortAndProbesOnlyWhenAsked) {
+  const fs::path script = dir / "ports.txt";
+  std::ofstream(script) << "plug " << device->Path() << ";vendor=FTDI;product=FT232R USB UART;serial=A50285BI\n";
+  ::setenv("PELIKOR_PORT_SCRIPT", script.c_str(), 1);
+  const CliRun listed = RunCli({"ports"});
+  const CliRun json = RunCli({"ports", "--json"});
+  EXPECT_EQ(device->ReceivedBytes(), "");
+  const CliRun probed = RunCli({"ports", "--probe"});
+  ::setenv("PELIKOR_PORT_SCRIPT", (dir / "missing").c_str(), 1);
+  const CliRun unreadable = RunCli({"ports"});
+  ::unsetenv("PELIKOR_PORT_SCRIPT");
+
+  EXPECT_EQ(listed.code, 0) << listed.err;
+  EXPECT_EQ(listed.out.substr(0, listed.out.find('\n')).rfind("PORT", 0), 0u) << listed.out;
+  EXPECT_NE(listed.out.find(device->Path()), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("FTDI FT232R USB UART (A50285BI)"), std::string::npos);
+  EXPECT_EQ(json.code, 0) << json.err;
+  EXPECT_NE(json.out.find("\"port\": \"" + device->Path() + "\""), std::string::npos) << json.out;
+  EXPECT_EQ(probed.code, 0) << probed.err;
+  EXPECT_NE(probed.out.find("pozdrav: Pelikor SysEx paměť 64×32 B, verze 1.0"), std::string::npos) << probed.out;
+  EXPECT_EQ(device->Lines(), (std::vector<std::string>{"", "E"}));
+  EXPECT_EQ(unreadable.code, 1);
+  EXPECT_NE(unreadable.err.find("Skript portů " + (dir / "missing").string() + " nelze otevřít"), std::string::npos)
+      << unreadable.err;
+}
+
+}  // namespace
+}  // namespace pelikor::testing

@@ -41,7 +41,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/pelikor-completion.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 
 # Subcommands and options, each where it belongs.
-expect "pelikor-cli " "backup capture midi-ports probe read restore send write"
+expect "pelikor-cli " "backup capture midi-ports ports probe read restore send write"
 expect "pelikor-cli --" "--help --port --trace --version"
 expect "pelikor-cli --port COM1 re" "read restore"
 expect "pelikor-cli --trace --port=COM1 wr" "write"
@@ -52,6 +52,7 @@ expect "pelikor-cli --port COM1 restore a.json --" "--full --help --no-verify --
 expect "pelikor-cli --port COM1 send 5 --" "--help --midi --midi-system"
 expect "pelikor-cli --port COM1 capture 5 --" "--help --midi --midi-system --timeout"
 expect "pelikor-cli midi-ports --" "--help --midi-system"
+expect "pelikor-cli ports --" "--help --json --probe"
 expect "pelikor-cli midi-ports --midi-system " "alsa jack"
 expect "pelikor-cli --port COM1 capture 5 --midi-system=j" "jack"
 # Values with nothing to offer get nothing, not file names.
@@ -76,9 +77,11 @@ touch "$work/files/a.json" "$work/files/b.syx" "$work/files/c.txt"
 # Port names: device paths of the serial ports present, ttySn also as COM(n+1).
 mkdir "$work/dev"
 touch "$work/dev/"{ttyS0,ttyS1,ttyS10,ttyS01,ttySx,ttyUSB0,ttyACM3,tty0}
+mkdir -p "$work/dev/serial/by-id"
+touch "$work/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"
 got=$(_pelikor_cli_ports "$work/dev" | sed "s|^$work/dev|DEV|" | sort | tr '\n' ' ')
-want="COM1 COM11 COM2 DEV/ttyACM3 DEV/ttyS0 DEV/ttyS01 DEV/ttyS1 DEV/ttyS10 DEV/ttySx DEV/ttyUSB0 "
-[ "$got" = "$want" ] || fail "ports of a /dev with ttyS0 ttyS1 ttyS10 ttyS01 ttySx ttyUSB0 ttyACM3 tty0: \"$got\""
+want="COM1 COM11 COM2 DEV/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0 DEV/ttyACM3 DEV/ttyS0 DEV/ttyS01 DEV/ttyS1 DEV/ttyS10 DEV/ttySx DEV/ttyUSB0 "
+[ "$got" = "$want" ] || fail "ports of a /dev with ttyS0 ttyS1 ttyS10 ttyS01 ttySx ttyUSB0 ttyACM3 tty0 and a by-id name: \"$got\""
 [ -z "$(_pelikor_cli_ports "$work/files")" ] || fail "ports offered where there are none"
 # --port offers exactly the ports of /dev that match what is typed.
 want=$(_pelikor_cli_ports | sort | tr '\n' ' ' | sed 's/ $//')

@@ -27,7 +27,7 @@ TEST(Positions, PlainDecimalOnly) {
 TEST(Arguments, UsageErrorsInCzech) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"probe"}, "Chybí volba --port: sériový port zařízení (např. COM1 nebo /dev/ttyUSB0).\n"},
-      {{"--port", "p"}, "Zadejte jeden příkaz: probe, read, write, backup, restore, midi-ports, send nebo capture.\n"},
+      {{"--port", "p"}, "Zadejte jeden příkaz: ports, probe, read, write, backup, restore, undo, midi-ports, send nebo capture.\n"},
       {{"--port", "p", "probe", "read"}, "Nečekaný argument: read\n"},
       {{"--port", "p", "--bogus", "probe"}, "Nečekaný argument: --bogus\n"},
       {{"--port", "p", "read"}, "Chybí POZICE.\n"},
@@ -43,6 +43,7 @@ TEST(Arguments, UsageErrorsInCzech) {
        "Chybí volba --midi: port MIDI (jména a čísla vypíše pelikor-cli midi-ports).\n"},
       {{"--port", "p", "capture", "--midi", "x"}, "Chybí POZICE.\n"},
       {{"--port", "p", "send", "1", "--midi", "x", "--full"}, "Nečekaný argument: --full\n"},
+      {{"ports", "--probe", "COM1"}, "Nečekaný argument: COM1\n"},
   };
   for (const auto& [args, said] : cases) {
     RecordingConsole console;

@@ -411,6 +411,29 @@ TEST(WindowsCompanionStop, CtrlCStopsBetweenSlots) {
   EXPECT_EQ(lines.back(), "E");
 }
 
+// The COM ports Windows knows (here: Wine's mapping of COM7), listed without
+// a byte sent, and probed when asked.
+TEST(WindowsCompanionPorts, ListsTheMappedPortAndProbesItWhenAsked) {
+  auto device = StartOnCom7();
+  ASSERT_TRUE(device);
+  const ProgramRun listed = RunWindows("pelikor-cli.exe", {"ports"});
+  const ProgramRun json = RunWindows("pelikor-cli.exe", {"ports", "--json"});
+  EXPECT_EQ(device->ReceivedBytes(), "");
+  const ProgramRun probed = RunWindows("pelikor-cli.exe", {"ports", "--probe"});
+
+  EXPECT_EQ(listed.code, 0) << listed.err;
+  EXPECT_EQ(listed.out.rfind("PORT", 0), 0u) << listed.out;
+  EXPECT_NE(listed.out.find("\nCOM7 "), std::string::npos) << listed.out;
+  EXPECT_EQ(json.code, 0) << json.err;
+  EXPECT_NE(json.out.find("\"port\": \"COM7\""), std::string::npos) << json.out;
+  EXPECT_EQ(probed.code, 0) << probed.err;
+  const std::string greeting = "pozdrav: Pelikor SysEx paměť 64×32 B, verze 1.0";
+  const auto at = probed.out.find("\nCOM7 ");
+  ASSERT_NE(at, std::string::npos) << probed.out;
+  EXPECT_EQ(probed.out.compare(probed.out.find_first_not_of(' ', at + 6), greeting.size(), greeting), 0) << probed.out;
+  EXPECT_EQ(device->Lines(), (std::vector<std::string>{"", "E"}));
+}
+
 // --- pelikor-cli.exe on a console ---
 
 // What a program started by `wine` in a UTF-8 terminal shows there: Wine's
@@ -516,7 +539,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--help"},
                     0,
                     {"Pozice jsou desítková čísla 0–63, seznam slotů např. 0-7,12.",
-                     "  --port PORT                     sériový port zařízení: COM3, … (mimo midi-ports povinný)"},
+                     "  --port PORT                     sériový port zařízení: COM3, … (mimo ports a midi-ports povinný)"},
                     {"/dev/tty"}},
         // Standard error: MIDI, which this build has not got.
         ConsoleCase{"midi", {"midi-ports"}, 1, {"pelikor-cli: " + std::string(wording::msg::kMidiNotBuiltIn)}, {"ALSA"}},

@@ -1,0 +1,145 @@
+// The window's port box and the adapters behind it: the ports found, kept
+// current by the source's watch (read on the window's thread only when its
+// handle says events wait, and never waiting), the adapter in use unplugged
+// and plugged back.
+
+#include <QPushButton>
+
+#include <cerrno>
+
+#include "device/scripted_port_source.h"
+#include "knihovna/display_text.h"
+#include "knihovna/library_texts.h"
+#include "knihovna/library_window.h"
+#include "knihovna/port_box.h"
+#include "knihovna/worker_thread.h"
+#include "ui_library_window.h"
+#include "wording/errno_text.h"
+#include "wording/messages.h"
+
+namespace pelikor::knihovna {
+
+void LibraryWindow::SetUpPorts(bool port_given) {
+  connect(ui_->reconnectButton, &QPushButton::clicked, this, &LibraryWindow::Reconnect);
+  std::unique_ptr<PortSource> source;
+  const QString script = qEnvironmentVariable("PELIKOR_PORT_SCRIPT");
+  if (!script.isEmpty()) {
+    source = MakeScriptedPortSource(script.toStdString());
+    if (!source) ShowError(UiText(wording::msg::kPortScriptUnreadable, script, wording::ErrnoText(errno)));
+  }
+  UsePortSource(source ? std::move(source) : MakeSystemPortSource());
+  if (port_given) return;
+  // The port of the last run, by its stable name, wherever it is now; shown
+  // as not there when it is not.
+  if (!remembered_port_.isEmpty()) {
+    ui_->portEdit->setText(remembered_port_);
+    return;
+  }
+  // A first run: the first USB adapter, which is most likely the device's.
+  for (const PortInfo& p : roster_.ports())
+    if (!p.by_id.empty() || !p.serial.empty()) {
+      ui_->portEdit->setText(QString::fromStdString(p.path));
+      return;
+    }
+  ui_->portEdit->setText(QStringLiteral("COM6"));
+}
+
+void LibraryWindow::UsePortSource(std::unique_ptr<PortSource> source) {
+  port_notifier_.reset();
+  port_source_ = std::move(source);
+  if (!port_source_) return;
+  const int handle = port_source_->WatchHandle();
+  const auto listed = port_source_->List();
+  if (listed)
+    roster_.Reset(*listed);
+  else
+    ShowError(UiText(wording::msg::kPortsUnlisted, wording::ErrnoText(listed.error().system_error)));
+  if (handle >= 0) {
+    port_notifier_ = std::make_unique<QSocketNotifier>(handle, QSocketNotifier::Read);
+    connect(port_notifier_.get(), &QSocketNotifier::activated, this, &LibraryWindow::TakePortEvents);
+  }
+  FillPortBox();
+}
+
+void LibraryWindow::FillPortBox() { ui_->portEdit->SetPorts(roster_.ports(), remembered_port_); }
+
+void LibraryWindow::TakePortEvents() {
+  if (!port_source_) return;
+  bool changed = false;
+  for (const PortEvent& e : port_source_->TakeEvents()) {
+    const auto port = roster_.Apply(e);
+    if (!port) continue;
+    changed = true;
+    if (e.kind == PortEvent::Kind::kUnplugged) {
+      if (port_in_use_ && port_in_use_->path == port->path) OnAdapterUnplugged(*port);
+    } else if (adapter_lost_ && SameAdapter(*adapter_lost_, *port)) {
+      OnAdapterBack(*port);
+    }
+  }
+  if (changed) FillPortBox();
+}
+
+void LibraryWindow::NoteConnectedPort() {
+  const QString name = ui_->portEdit->text();
+  const PortInfo* listed = roster_.Find(name.toStdString());
+  if (listed) {
+    port_in_use_ = *listed;
+  } else {
+    port_in_use_ = PortInfo{};
+    port_in_use_->path = name.toStdString();
+  }
+  adapter_lost_.reset();
+  ui_->reconnectButton->hide();
+  remembered_port_ = listed ? QString::fromStdString(StableName(*listed)) : name;
+  SaveWindowSettings();
+  FillPortBox();
+}
+
+void LibraryWindow::OnAdapterUnplugged(const PortInfo& port) {
+  adapter_lost_ = port;
+  const QString said = UiText(text::kAdapterUnplugged, PortBox::Label(port));
+  ShowError(said);
+  // A transfer finds the port gone at its next byte and ends as for any lost
+  // device, its slot in progress marked; its end then says the port is
+  // gone, and the unplug is the better reason.
+  if (transferring()) {
+    connect(this, &LibraryWindow::Idle, this, [this, said] {
+      if (adapter_lost_ && !connected_) ShowError(said);
+    }, Qt::SingleShotConnection);
+    return;
+  }
+  // An idle link is let go of now.
+  if (connected_ && !busy()) {
+    connected_ = false;
+    link_->Post([](TransferWorker& w) { w.Disconnect(); });
+    ShowState();
+    UpdateActions();
+  }
+}
+
+void LibraryWindow::OnAdapterBack(const PortInfo& port) {
+  ui_->portEdit->setText(QString::fromStdString(port.path));
+  adapter_lost_ = port;  // under its new path
+  if (ui_->autoReconnectBox->isChecked()) {
+    ShowInfo(UiText(text::kAdapterBackReconnecting, PortBox::Label(port)));
+    Reconnect();
+    return;
+  }
+  ShowInfo(UiText(text::kAdapterBack, PortBox::Label(port)));
+  ui_->reconnectButton->show();
+}
+
+void LibraryWindow::Reconnect() {
+  // A transfer still ending on the lost port: its end makes the window idle.
+  if (busy()) {
+    connect(this, &LibraryWindow::Idle, this, &LibraryWindow::Reconnect, Qt::SingleShotConnection);
+    return;
+  }
+  ui_->reconnectButton->hide();
+  if (connected_ || !adapter_lost_) return;
+  ui_->portEdit->setText(QString::fromStdString(adapter_lost_->path));
+  ConnectDevice();
+  after_connect_ = UiText(text::kAdapterReconnected, PortBox::Label(*adapter_lost_));
+}
+
+}  // namespace pelikor::knihovna

@@ -1,0 +1,158 @@
+// pelikor-cli ports in-process: the Czech columns, the JSON, and the probe,
+// which goes only where asked and never to a port another program holds.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+#include "cli/serial_ports.h"
+#include "core/cp1250.h"
+#include "device/scripted_port_source.h"
+#include "sim/device_model.h"
+#include "tests/support/port_script.h"
+#include "tests/support/sim_fixture.h"
+
+namespace pelikor::testing {
+namespace {
+
+using cli::Exit;
+
+class Ports : public ::testing::Test {
+ protected:
+  // A source listing exactly these ports, as a script file.
+  std::unique_ptr<PortSource> Listing(const std::vector<PortInfo>& ports) {
+    const auto file = script.folder() / "ports.txt";
+    std::ofstream out(file);
+    for (const PortInfo& p : ports)
+      out << "plug " << p.path << ";by-id=" << p.by_id << ";vendor=" << p.vendor << ";product=" << p.product
+          << ";serial=" << p.serial << ";driver=" << p.driver << '\n';
+    out.close();
+    return MakeScriptedPortSource(file.string());
+  }
+  static PortInfo Bare(std::string path, std::string driver = {}) {
+    PortInfo p;
+    p.path = std::move(path);
+    p.driver = std::move(driver);
+    return p;
+  }
+  Exit List(const std::vector<PortInfo>& ports, bool json, bool probe) {
+    const auto source = Listing(ports);
+    EXPECT_TRUE(source);
+    // A silent port is given up on after one reply wait, as the window does.
+    return cli::ListSerialPorts(*source, {json, probe, {}}, console);
+  }
+
+  PortScript script;
+  cli::RecordingConsole console;
+};
+
+TEST_F(Ports, ColumnsLineUpByCharacters) {
+  PortInfo czech = Bare("/dev/ttyACM0", "cdc_acm");
+  czech.product = "Převodník MIDI";
+  ASSERT_EQ(List({Ftdi("/dev/ttyUSB0"), Bare("/dev/ttyS0", "serial"), czech}, false, false), Exit::kDone);
+  EXPECT_EQ(console.out,
+            "PORT          ADAPTÉR                          OVLADAČ   STÁLÉ JMÉNO\n"
+            "/dev/ttyACM0  Převodník MIDI                   cdc_acm   –\n"
+            "/dev/ttyS0    –                                serial    –\n"
+            "/dev/ttyUSB0  FTDI FT232R USB UART (A50285BI)  ftdi_sio  "
+            "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0\n");
+  EXPECT_EQ(console.err, "");
+}
+
+TEST_F(Ports, NoneFoundIsSaidAndNoFailure) {
+  EXPECT_EQ(List({}, false, false), Exit::kDone);
+  EXPECT_EQ(console.out, "Nenalezen žádný sériový port.\n");
+  console.out.clear();
+  EXPECT_EQ(List({}, true, false), Exit::kDone);
+  EXPECT_EQ(nlohmann::json::parse(console.out), nlohmann::json::array());
+}
+
+TEST_F(Ports, JsonHoldsEveryField) {
+  ASSERT_EQ(List({Ftdi("/dev/ttyUSB0"), Bare("/dev/ttyS0", "serial")}, true, false), Exit::kDone);
+  const auto list = nlohmann::json::parse(console.out);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]["port"], "/dev/ttyS0");
+  EXPECT_EQ(list[0]["stable_name"], "/dev/ttyS0");
+  EXPECT_EQ(list[0]["by_id"], "");
+  const PortInfo f = Ftdi("/dev/ttyUSB0");
+  EXPECT_EQ(list[1], (nlohmann::json{{"port", f.path}, {"stable_name", f.by_id}, {"by_id", f.by_id},
+                                     {"vendor", "FTDI"}, {"product", "FT232R USB UART"}, {"serial", "A50285BI"},
+                                     {"driver", "ftdi_sio"}, {"description", "FTDI FT232R USB UART (A50285BI)"}}));
+  EXPECT_FALSE(list[1].contains("probe")) << "nothing was probed, so nothing is said of it";
+}
+
+TEST_F(Ports, ListingAloneSendsNothing) {
+  const auto device = StartSim();
+  ASSERT_TRUE(device);
+  for (const bool json : {false, true}) ASSERT_EQ(List({Bare(device->Path())}, json, false), Exit::kDone);
+  EXPECT_EQ(device->ReceivedBytes(), "");
+}
+
+struct ProbeFixture {
+  std::unique_ptr<sim::SimulatedDevice> answering = StartSim();
+  std::unique_ptr<sim::SimulatedDevice> held = StartSim();
+  std::unique_ptr<sim::SimulatedDevice> silent = StartSim({"", "", [] {
+                                                               sim::Faults f;
+                                                               f.silent = true;
+                                                               return f;
+                                                             }()});
+  platform::Port holder = platform::Port::Open(held->DevicePath()).value();
+};
+
+TEST_F(Ports, ProbeGreetsWhereTheDeviceIsAndPassesHeldPortsBy) {
+  ProbeFixture f;
+  const std::string missing = (script.folder() / "ttyUSB9").string();
+  const std::vector<PortInfo> ports{Bare(f.answering->DevicePath()), Bare(f.held->DevicePath()),
+                                    Bare(f.silent->DevicePath()), Bare(missing)};
+  ASSERT_EQ(List(ports, false, true), Exit::kDone);
+  const std::string greeting = Cp1250ToUtf8ForDisplay(sim::DeviceModel::Greeting());
+  EXPECT_NE(console.out.find("ZAŘÍZENÍ"), std::string::npos) << console.out;
+  // The device column follows the port's, padded to the longest path.
+  const auto says = [&](const std::string& path, const std::string& what) {
+    const auto at = console.out.find(path + ' ');
+    if (at == std::string::npos) return false;
+    const auto text = console.out.find_first_not_of(' ', at + path.size());
+    return console.out.compare(text, what.size(), what) == 0;
+  };
+  EXPECT_TRUE(says(f.answering->DevicePath(), "pozdrav: " + greeting)) << console.out;
+  EXPECT_TRUE(says(f.held->DevicePath(), "drží jiný program (nezkoušeno)")) << console.out;
+  EXPECT_TRUE(says(f.silent->DevicePath(), "neodpovídá")) << console.out;
+  EXPECT_TRUE(says(missing, "nelze otevřít")) << console.out;
+
+  // The probe, then the end command that closes the session it began.
+  EXPECT_EQ(f.answering->Lines(), (std::vector<std::string>{"", "E"}));
+  EXPECT_EQ(f.held->ReceivedBytes(), "") << "a port another program holds gets no byte";
+  // Let go of: the device is free for the next program.
+  EXPECT_TRUE(platform::Port::Open(f.answering->DevicePath()).ok());
+}
+
+TEST_F(Ports, ProbeInJson) {
+  ProbeFixture f;
+  ASSERT_EQ(List({Bare(f.answering->DevicePath()), Bare(f.held->DevicePath()), Bare(f.silent->DevicePath())}, true,
+                 true),
+            Exit::kDone);
+  const auto list = nlohmann::json::parse(console.out);
+  ASSERT_EQ(list.size(), 3u);
+  std::map<std::string, nlohmann::json> by_port;
+  for (const auto& item : list) by_port[item["port"]] = item["probe"];
+  EXPECT_EQ(by_port[f.answering->DevicePath()],
+            (nlohmann::json{{"result", "greeting"}, {"greeting", Cp1250ToUtf8ForDisplay(sim::DeviceModel::Greeting())}}));
+  EXPECT_EQ(by_port[f.held->DevicePath()], (nlohmann::json{{"result", "busy"}}));
+  EXPECT_EQ(by_port[f.silent->DevicePath()], (nlohmann::json{{"result", "no_answer"}}));
+}
+
+TEST_F(Ports, AListTheSystemRefusesIsAFailure) {
+  struct Refusing : PortSource {
+    Result<std::vector<PortInfo>, PortListError> List() override { return Fail(PortListError{EACCES}); }
+    int WatchHandle() override { return -1; }
+    std::vector<PortEvent> TakeEvents() override { return {}; }
+  } refusing;
+  EXPECT_EQ(cli::ListSerialPorts(refusing, {}, console), Exit::kDevice);
+  EXPECT_EQ(console.out, "");
+  EXPECT_EQ(console.err.rfind("Seznam sériových portů nelze zjistit: ", 0), 0u) << console.err;
+}
+
+}  // namespace
+}  // namespace pelikor::testing
