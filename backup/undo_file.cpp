@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "backup/backup_file.h"
+#include "core/files.h"
 
 namespace pelikor::backup {
 
@@ -22,17 +23,6 @@ std::string Env(const char* name) {
 }
 
 std::string Joined(const std::string& folder, const std::string& name) { return (fs::path(folder) / name).string(); }
-
-std::vector<std::string> UndoNames(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (IsUndoFileName(name) && it->is_regular_file(ec)) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 }  // namespace
 
@@ -97,17 +87,12 @@ bool IsUndoFileName(std::string_view name) {
 }
 
 std::optional<std::string> NewestUndoFile(const std::string& folder) {
-  const auto names = UndoNames(folder);
+  const auto names = ListFiles(folder, IsUndoFileName);
   if (names.empty()) return std::nullopt;
   return Joined(folder, names.back());
 }
 
-void PruneUndoFiles(const std::string& folder, int keep) {
-  const auto names = UndoNames(folder);
-  const auto excess = static_cast<std::ptrdiff_t>(names.size()) - keep;
-  std::error_code ec;
-  for (std::ptrdiff_t i = 0; i < excess; ++i) fs::remove(Joined(folder, names[static_cast<std::size_t>(i)]), ec);
-}
+void PruneUndoFiles(const std::string& folder, int keep) { PruneFiles(folder, IsUndoFileName, keep); }
 
 UndoRecorder::UndoRecorder(const std::string& folder, std::string_view port, std::string greeting)
     : folder_(folder), greeting_(std::move(greeting)) {

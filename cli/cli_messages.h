@@ -115,6 +115,9 @@ inline constexpr std::string_view kSelectedNotInFile =
     "jiný soubor.";
 inline constexpr std::string_view kNoMessages = "Soubor {} neobsahuje žádnou zprávu.";
 inline constexpr std::string_view kTooManyMessages = "Soubor {} obsahuje více zpráv ({}) než vybraných slotů ({}).";
+inline constexpr std::string_view kSlotsWithoutMessage =
+    "Soubor {} obsahuje méně zpráv ({}) než vybraných slotů ({}); na sloty {} by žádná nezbyla, a tak se nic "
+    "nezapsalo. Vyberte tolik slotů, kolik je v souboru zpráv (--slots).";
 
 // The device and MIDI.
 inline constexpr std::string_view kEndUnanswered = "Zařízení neodpovědělo na ukončení spojení (příkaz E).";

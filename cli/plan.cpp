@@ -71,6 +71,11 @@ Result<std::vector<WriteItem>, std::string> SyxWrites(const std::string& file, s
   const std::vector<int> positions = *ParseSlotList(slots);
   if (messages->size() > positions.size())
     return Fail(Format(msg::kTooManyMessages, file, messages->size(), positions.size()));
+  // Named slots left without a message would be passed over without a word.
+  if (!slots.empty() && messages->size() < positions.size()) {
+    const std::vector<int> left(positions.begin() + static_cast<std::ptrdiff_t>(messages->size()), positions.end());
+    return Fail(Format(msg::kSlotsWithoutMessage, file, messages->size(), positions.size(), ListText(left)));
+  }
   std::vector<WriteItem> writes;
   for (std::size_t i = 0; i < messages->size(); ++i)
     writes.push_back({positions[i], {std::nullopt, std::move((*messages)[i].bytes)}, std::nullopt});

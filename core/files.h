@@ -3,8 +3,10 @@
 // programs; every OS call for them stands in files_posix.cpp.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
 
@@ -56,5 +58,18 @@ struct FileError {
 // and a temporary file can be created in it (it is removed at once), and path
 // is not a folder. Lets a program find a bad target before long work.
 [[nodiscard]] FileError CheckReplaceable(const std::string& path);
+
+// Which files a listing takes, by the name alone.
+using NameMatch = std::function<bool(std::string_view name)>;
+
+// The names (not paths) of the regular files in folder, a link counting as
+// what it points to, that match, sorted bytewise; none when the folder
+// cannot be read. Folders and other kinds are never listed.
+[[nodiscard]] std::vector<std::string> ListFiles(const std::string& folder, const NameMatch& match);
+
+// Removes the files ListFiles(folder, match) gives except the keep last
+// ones (a link is removed, not what it points to); one that cannot be
+// removed is left as it is. Nothing else in folder is touched.
+void PruneFiles(const std::string& folder, const NameMatch& match, int keep);
 
 }  // namespace pelikor

@@ -284,4 +284,28 @@ FileError CheckReplaceable(const std::string& path) {
   return {};
 }
 
+std::vector<std::string> ListFiles(const std::string& folder, const NameMatch& match) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  const int fd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    struct stat st {};
+    if (match(name) && ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) names.emplace_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void PruneFiles(const std::string& folder, const NameMatch& match, int keep) {
+  const auto names = ListFiles(folder, match);
+  const auto excess = static_cast<std::ptrdiff_t>(names.size()) - std::max(keep, 0);
+  for (std::ptrdiff_t i = 0; i < excess; ++i) {
+    const std::string& name = names[static_cast<std::size_t>(i)];
+    (void)::unlink((folder + "/" + name).c_str());
+  }
+}
+
 }  // namespace pelikor

@@ -262,4 +262,36 @@ FileError CheckReplaceable(const std::string& path) {
   return {};
 }
 
+std::vector<std::string> ListFiles(const std::string& folder, const NameMatch& match) {
+  std::vector<std::string> names;
+  const auto p = PathOf(folder);
+  if (!p) return names;
+  WIN32_FIND_DATAW found{};
+  const HANDLE find = ::FindFirstFileW((*p / L"*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) continue;
+    std::string name(static_cast<std::size_t>(n), '\0');
+    if (::WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, name.data(), n, nullptr, nullptr) != n) continue;
+    name.pop_back();  // the terminating zero
+    if (match(name)) names.push_back(std::move(name));
+  } while (::FindNextFileW(find, &found));
+  ::FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void PruneFiles(const std::string& folder, const NameMatch& match, int keep) {
+  const auto p = PathOf(folder);
+  if (!p) return;
+  const auto names = ListFiles(folder, match);
+  const auto excess = static_cast<std::ptrdiff_t>(names.size()) - std::max(keep, 0);
+  for (std::ptrdiff_t i = 0; i < excess; ++i) {
+    const auto name = PathOf(names[static_cast<std::size_t>(i)]);
+    if (name) (void)::DeleteFileW((*p / *name).c_str());
+  }
+}
+
 }  // namespace pelikor

@@ -30,6 +30,9 @@ struct SlotAddress {
 // The bank and slot of a position 0-63.
 [[nodiscard]] SlotAddress AddressOf(int position);
 
+// The position 0-63 of a slot on the device; AddressOf's inverse.
+[[nodiscard]] constexpr int PositionOf(const SlotAddress& a) { return a.bank * kSlotsPerBank + a.slot; }
+
 // True for the 64 positions the device has (bank 0-7, slot 0-7).
 [[nodiscard]] bool IsOnDevice(const SlotAddress& a);
 

@@ -112,7 +112,7 @@ Result<WriteReport, SlotError> WriteSlotImage(DeviceLink& link, const SlotAddres
 
   const CellMask mask = options.diff_only ? DifferingCells(*current, target) : CellMask::All();
   if (before_send && (mask.description.any() || mask.message.any())) {
-    if (auto refusal = before_send(at.bank * kSlotsPerBank + at.slot, *current)) {
+    if (auto refusal = before_send(PositionOf(at), *current)) {
       SlotError e = MakeSlotError(SlotErrc::kRefused);
       e.refusal = std::move(*refusal);
       return Fail(e);

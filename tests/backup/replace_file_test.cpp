@@ -165,5 +165,21 @@ TEST_F(Files, TheNextReplacementRemovesAKilledOnesTemporaryFile) {
   ExpectOnly(others);
 }
 
+TEST_F(Files, PruningKeepsTheLastMatchingFilesAndTouchesNoFolderOrLinkTarget) {
+  const auto match = [](std::string_view n) { return n.substr(0, 2) == "z-"; };
+  for (const char* name : {"z-3", "z-1", "z-2", "other"}) std::ofstream(dir / name) << "x";
+  fs::create_directory(dir / "z-9");  // sorts last, but is a folder
+  std::ofstream(dir / "target") << "kept";
+  fs::create_symlink(dir / "target", dir / "z-0");
+  EXPECT_EQ(ListFiles(dir.string(), match), (std::vector<std::string>{"z-0", "z-1", "z-2", "z-3"}));
+  EXPECT_TRUE(ListFiles((dir / "missing").string(), match).empty());
+
+  PruneFiles(dir.string(), match, 2);
+  EXPECT_EQ(ListFiles(dir.string(), match), (std::vector<std::string>{"z-2", "z-3"}));
+  EXPECT_EQ(Slurp(dir / "target"), "kept");
+  EXPECT_TRUE(fs::is_directory(dir / "z-9"));
+  EXPECT_TRUE(fs::exists(dir / "other"));
+}
+
 }  // namespace
 }  // namespace pelikor

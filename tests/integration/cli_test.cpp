@@ -451,6 +451,28 @@ TEST_P(CliInStyle, SyxRestoreWriteAndReadLeaveAndShowTheSlot) {
   }
 }
 
+TEST_P(CliInStyle, SyxRestoreOntoMoreSlotsThanMessagesNamesTheEmptyOnesAndWritesNothing) {
+  const auto syx = dir / "two.syx";
+  std::ofstream(syx, std::ios::binary) << std::string("\xF0\x01\xF7\xF0\x02\xF7", 6);
+  const auto before = device->MemorySnapshot();
+  const CliRun r = Cmd({"restore", syx, "--slots", "4,5,7-9"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "pelikor-cli: Soubor " + syx.string() +
+                       " obsahuje méně zpráv (2) než vybraných slotů (5); na sloty 7-9 by žádná nezbyla, a tak se nic "
+                       "nezapsalo. Vyberte tolik slotů, kolik je v souboru zpráv (--slots).\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(device->MemorySnapshot(), before);
+
+  // Without a list the messages fill the slots from 0 on, as many as there are.
+  const CliRun all = Cmd({"restore", syx});
+  EXPECT_EQ(all.code, 0) << all.err;
+  EXPECT_EQ(all.out, "Obnoveno: 2 sloty (zapsáno 2, beze změny 0).\n");
+  auto expected = before;
+  std::copy_n("\xF0\x01\xF7", 3, SlotAt(expected, 0) + 16);
+  std::copy_n("\xF0\x02\xF7", 3, SlotAt(expected, 1) + 16);
+  EXPECT_EQ(device->MemorySnapshot(), expected);
+}
+
 TEST_P(CliInStyle, AStrayByteBeforeRepliesFailsTheBackupInsteadOfFillingIt) {
   sim::Faults f;
   f.garbage = "X";

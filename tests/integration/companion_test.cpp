@@ -554,7 +554,7 @@ TEST_F(Companion, AStopAfterTheLastSlotWasReadKeepsTheWholeBackup) {
 TEST_F(Companion, SyxRestoreWritesTheMessagesInOrderKeepingDescriptions) {
   const auto file = dir / "m.syx";
   std::ofstream(file, std::ios::binary) << std::string("\xF0\x01\xF7\xF0\x7E\x02\x03\xF7", 8);
-  EXPECT_EQ(Run(Command(CommandKind::kRestore, file, "3,9-20")), Exit::kDone) << console.err;
+  EXPECT_EQ(Run(Command(CommandKind::kRestore, file, "3,9")), Exit::kDone) << console.err;
   EXPECT_EQ(console.out, "Obnoveno: 2 sloty (zapsáno 2, beze změny 0).\n");
   auto expected = sim::ExampleMemory();
   sim::PutSlot(expected, 3, Cp("Přepnout na XG"), {0xF0, 0x01, 0xF7, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7});
