@@ -21,6 +21,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Settings, collection and recovery file of the run's own: never the user's,
+# and no window restores what the one before it left at its kill.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state"
 
 # A display of our own: Xvfb picks a free number and tells it.
 exec 3>"$work/display"
@@ -56,6 +59,7 @@ stop() {
   kill "$app" "$sim" 2>/dev/null || true
   wait "$app" "$sim" 2>/dev/null || true
   rm -f "$work/port"
+  rm -rf "$XDG_STATE_HOME"
 }
 key() { xdotool key --window "$win" --delay 60 "$@"; }
 # Edits the cell at row (0-63) and column (1 Popis, 2 Data) from the top.
