@@ -81,12 +81,17 @@ int main(int argc, char** argv) {
   if (!midi) return Finish(static_cast<int>(midi.error()));
 
   std::unique_ptr<TracePrinter> trace = request->trace ? std::make_unique<TracePrinter>() : nullptr;
-  DeviceLink link;
-  link.SetTrace(trace.get());
-  const auto greeting = ConnectTo(link, request->port, console);
-  if (!greeting) return Finish(static_cast<int>(greeting.error()));
-  say_stopping = plan->command != CommandKind::kCapture;
-  const Exit done = Carry(*plan, link, *greeting, console, signals.token(), *midi);
+  // The link ends before Finish: a quick exit skips its destructor, which
+  // gives the port back (its exclusive mode off, its settings restored);
+  // without that no ordinary user could open the port again.
+  const Exit done = [&] {
+    DeviceLink link;
+    link.SetTrace(trace.get());
+    const auto greeting = ConnectTo(link, request->port, console);
+    if (!greeting) return greeting.error();
+    say_stopping = plan->command != CommandKind::kCapture;
+    return Carry(*plan, link, *greeting, console, signals.token(), *midi);
+  }();
   *midi = MidiPorts{};  // closed here, within their time limit, before Finish looks
   return Finish(static_cast<int>(done));
 }

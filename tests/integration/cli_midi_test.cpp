@@ -3,7 +3,9 @@
 // The child finds the server through JACK_DEFAULT_SERVER, which the server
 // fixture sets in this process.
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -307,6 +309,17 @@ TEST_F(CliMidi, CaptureRefusesTooLongAndBrokenMessagesAndWritesNothing) {
   EXPECT_EQ(device->MemorySnapshot(), sim::ExampleMemory());
 }
 
+// Whether the port was left in exclusive mode, which bars every later open
+// by an ordinary user (root opens it all the same, so this is asked).
+bool LeftExclusive(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return true;
+  int exclusive = 0;
+  const bool asked = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0;
+  ::close(fd);
+  return !asked || exclusive != 0;
+}
+
 TEST_F(CliMidi, AStopOrATimeoutEndsTheWaitAndTheConnection) {
   for (const int sig : {SIGINT, SIGTERM}) {
     device->ClearRecord();
@@ -320,6 +333,7 @@ TEST_F(CliMidi, AStopOrATimeoutEndsTheWaitAndTheConnection) {
         << r.err;
     EXPECT_EQ(r.err.find("Zastavuji"), std::string::npos) << r.err;  // the wait ended, nothing is finished first
     EXPECT_EQ(device->Lines(), (std::vector<std::string>{"", "E"}));
+    EXPECT_FALSE(LeftExclusive(device->Path())) << sig;  // the port given back before the quick exit
   }
   device->ClearRecord();
   const CliRun r = Cmd({"capture", "9", "--midi", MidiPeer::kSends, "--timeout", "0.2"});
