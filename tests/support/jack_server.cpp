@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -101,7 +100,6 @@ pid_t Spawn(const std::string& name, const std::string& log) {
 }  // namespace
 
 std::unique_ptr<JackServer> JackServer::Start(std::string& error) {
-  static std::atomic<int> counter{0};
   jack_set_error_function(&Quiet);
   jack_set_info_function(&Quiet);
   const int lock_fd = LockServers(error);
@@ -115,8 +113,12 @@ std::unique_ptr<JackServer> JackServer::Start(std::string& error) {
   const std::string dir = dir_template;
   const std::string log = dir + "/jackd.log";
 
+  // One name for all of this user's test servers (they take turns under the
+  // lock): a server that died without its goodbye leaves its entry in JACK's
+  // registry of 8, and the next one of the same name takes that entry over
+  // instead of filling another.
+  const std::string name = "pelikor-test-" + std::to_string(getuid());
   for (int attempt = 0; attempt < kStartTries; ++attempt) {
-    const std::string name = "pelikor-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
     const pid_t pid = Spawn(name, log);
     if (pid < 0) break;
     const auto until = std::chrono::steady_clock::now() + kStartLimit;
