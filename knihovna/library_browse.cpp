@@ -19,20 +19,10 @@ void LibraryWindow::SetUpBrowsing() {
     ui_->filterEdit->setFocus(Qt::ShortcutFocusReason);
     ui_->filterEdit->selectAll();
   });
-  connect(ui_->actionSendOnSelect, &QAction::toggled, this, [this](bool on) {
-    send_on_select_slot_ = -1;
-    if (on) SendOnSelect();
-  });
-  connect(ui_->table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &LibraryWindow::SendOnSelect);
-}
-
-void LibraryWindow::SendOnSelect() {
-  if (!ui_->actionSendOnSelect->isChecked()) return;
-  const std::vector<int> selected = ui_->table->SelectedRows();
-  // Auditioning goes slot by slot: a selection of several is not sent.
-  if (selected.size() != 1 || selected.front() == send_on_select_slot_) return;
-  send_on_select_slot_ = selected.front();
-  SendToMidi();
+  // Send on select is MIDI's (midi_controller.h).
+  connect(ui_->actionSendOnSelect, &QAction::toggled, midi_.get(), &MidiController::SetSendOnSelect);
+  connect(ui_->table->selectionModel(), &QItemSelectionModel::selectionChanged, midi_.get(),
+          &MidiController::SendOnSelect);
 }
 
 }  // namespace pelikor::knihovna

@@ -36,7 +36,7 @@ void LibraryWindow::RestoreSettings() {
     const int w = widths.at(c).toInt();
     if (header->sectionResizeMode(c) == QHeaderView::Interactive && w > 0) header->resizeSection(c, w);
   }
-  remembered_port_ = s->value(QStringLiteral("ports/last")).toString();
+  ports_->SetRememberedPort(s->value(QStringLiteral("ports/last")).toString());
   ui_->autoReconnectBox->setChecked(s->value(QStringLiteral("ports/reconnect"), false).toBool());
   connect(ui_->autoReconnectBox, &QCheckBox::toggled, this,
           [](bool on) { Settings()->setValue(QStringLiteral("ports/reconnect"), on); });
@@ -49,7 +49,7 @@ void LibraryWindow::SaveWindowSettings() {
   const QHeaderView* header = ui_->table->horizontalHeader();
   for (int c = 0; c < header->count(); ++c) widths.push_back(header->sectionSize(c));
   s->setValue(QStringLiteral("window/columns"), widths);
-  if (!remembered_port_.isEmpty()) s->setValue(QStringLiteral("ports/last"), remembered_port_);
+  if (!ports_->rememberedPort().isEmpty()) s->setValue(QStringLiteral("ports/last"), ports_->rememberedPort());
 }
 
 QString LibraryWindow::DialogFolder(std::string_view dialog) const {

@@ -7,37 +7,28 @@
 
 #include <algorithm>
 
-#include "core/cp1250.h"
 #include "knihovna/display_text.h"
 #include "knihovna/field_editing.h"
 #include "knihovna/library_texts.h"
-#include "knihovna/mark_colours.h"
-#include "knihovna/midi_capture.h"
-#include "knihovna/midi_port_lister.h"
-#include "knihovna/midi_sender.h"
-#include "knihovna/worker_thread.h"
 #include "ui_library_window.h"
-#include "wording/messages.h"
 
 namespace pelikor::knihovna {
-
-namespace {
-
-std::vector<int> AllPositions() {
-  std::vector<int> all(kSlotCount);
-  for (int p = 0; p < kSlotCount; ++p) all[static_cast<std::size_t>(p)] = p;
-  return all;
-}
-
-}  // namespace
 
 LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::LibraryWindow>()),
       model_(&undo_),
-      link_(std::make_unique<WorkerThread>(link)),
+      transfers_(std::make_unique<TransferController>(*ui_, model_, status_, this, link)),
+      ports_(std::make_unique<PortController>(*ui_, status_, *transfers_)),
+      midi_(std::make_unique<MidiController>(*ui_, model_, status_, this, *transfers_)),
+      collection_(std::make_unique<CollectionController>(*ui_, model_, undo_, status_, this, *transfers_, *midi_)),
+      connected_(transfers_->connected_),
+      activity_(transfers_->activity_),
+      greeting_(transfers_->greeting_),
+      stop_(transfers_->stop_),
       recovery_file_(DefaultRecoveryFile()) {
   ui_->setupUi(this);
+  status_.SetLabel(ui_->messageLabel);
 
   ui_->table->SetSlotModel(&model_);
   ui_->table->setItemDelegate(new FieldDelegate([this](const QString& r) { ShowError(r); }, ui_->table));
@@ -60,7 +51,7 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   connect(&model_, &SlotTableModel::EntryRefused, this, &LibraryWindow::ShowError);
   // A refusal said before is over once an entry is taken.
   connect(&model_, &SlotTableModel::EntryTaken, this, [this] {
-    if (message_is_error_) ShowInfo({});
+    if (status_.isError()) ShowInfo({});
   });
   connect(ui_->table, &SlotTableView::EntryPending, this, &LibraryWindow::ShowError);
   connect(ui_->table, &SlotTableView::EditRefused, this, [this] {
@@ -70,27 +61,44 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   connect(ui_->table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { UpdateActions(); });
 
-  countdown_.setInterval(250);
-  connect(&countdown_, &QTimer::timeout, this, &LibraryWindow::ShowProgress);
+  // The controllers say what changed; the window enables the actions.
+  connect(transfers_.get(), &TransferController::StateChanged, this, &LibraryWindow::UpdateActions);
+  connect(midi_.get(), &MidiController::StateChanged, this, &LibraryWindow::UpdateActions);
+  connect(collection_.get(), &CollectionController::StateChanged, this, &LibraryWindow::UpdateActions);
+  connect(transfers_.get(), &TransferController::Idle, this, &LibraryWindow::Idle);
+  connect(transfers_.get(), &TransferController::CloseNow, this, [this] {
+    close_agreed_ = true;
+    close();
+  });
+  transfers_->SetCapturing([this] { return midi_->capturing(); });
+  transfers_->SetClosesAfter([this](bool was_writing, bool whole) { return ClosesAfterTransfer(was_writing, whole); });
+  connect(ports_.get(), &PortController::PortRemembered, this, &LibraryWindow::SaveWindowSettings);
+  // Ctrl+M with the Sbírka panel in focus sends the panel's messages.
+  midi_->SetSendElsewhere([this] {
+    if (!collection_->HasFocus()) return false;
+    collection_->SendCollectionMessages();
+    return true;
+  });
+  connect(collection_.get(), &CollectionController::SetApplied, this, &LibraryWindow::SetApplied);
 
   SetUpActions();
-  SetUpMidi();
-  SetUpCollection();
+  transfers_->SetUp();
+  midi_->SetUp();
+  collection_->SetUp();
   SetUpDocument();
   SetUpBrowsing();
   RestoreSettings();
-  SetUpPorts(!port.isEmpty());
+  ports_->SetUp(!port.isEmpty());
   if (!port.isEmpty()) ui_->portEdit->setText(port);
-  ConnectWorker();
-  ShowState();
   UpdateActions();
 }
 
 LibraryWindow::~LibraryWindow() {
   stop_.request_stop();
-  midi_capture_.reset();  // stops the wait and lets its thread end
-  midi_sender_.reset();
-  link_.reset();  // waits for the worker, which ends the session
+  collection_.reset();
+  ports_.reset();
+  midi_.reset();  // stops a capture's wait and a batch, and lets their threads end
+  transfers_.reset();  // waits for the worker, which ends the session
   // The table outlives the members (it goes with the base class): nothing it
   // or the undo stack says on the way out may reach them.
   disconnect(&undo_, nullptr, this, nullptr);
@@ -112,11 +120,6 @@ void LibraryWindow::SetUpActions() {
   // The keypad's Enter writes as well as the main one.
   ui_->actionWrite->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
 
-  connect(ui_->actionConnect, &QAction::triggered, this, &LibraryWindow::ConnectDevice);
-  connect(ui_->actionDisconnect, &QAction::triggered, this, &LibraryWindow::DisconnectDevice);
-  connect(ui_->actionReadAll, &QAction::triggered, this, [this] { ReadSlots(AllPositions()); });
-  connect(ui_->actionReadSelected, &QAction::triggered, this, [this] { ReadSlots(ui_->table->SelectedRows()); });
-  connect(ui_->actionWrite, &QAction::triggered, this, &LibraryWindow::WriteChanges);
   connect(ui_->actionUndoLastWrite, &QAction::triggered, this, &LibraryWindow::LoadLastUndo);
   connect(ui_->actionStop, &QAction::triggered, this, &LibraryWindow::StopRunning);
   connect(ui_->actionOpen, &QAction::triggered, this, &LibraryWindow::OpenWithDialog);
@@ -174,34 +177,24 @@ void LibraryWindow::SetUpActions() {
   connect(ui_->stopButton, &QPushButton::clicked, ui_->actionStop, &QAction::trigger);
 }
 
-void LibraryWindow::ConnectWorker() {
-  TransferWorker* w = link_->worker();
-  connect(w, &TransferWorker::Connected, this, &LibraryWindow::OnConnected);
-  connect(w, &TransferWorker::ConnectFailed, this, &LibraryWindow::OnConnectFailed);
-  connect(w, &TransferWorker::Disconnected, this, &LibraryWindow::OnDisconnected);
-  connect(w, &TransferWorker::SlotStarted, this, &LibraryWindow::OnSlotStarted);
-  connect(w, &TransferWorker::SlotRead, &model_, &SlotTableModel::PutRead);
-  connect(w, &TransferWorker::SlotWritten, this, &LibraryWindow::OnSlotWritten);
-  connect(w, &TransferWorker::SlotFailed, this, &LibraryWindow::OnSlotFailed);
-  connect(w, &TransferWorker::Finished, this, &LibraryWindow::OnFinished);
-}
-
 void LibraryWindow::UpdateActions() {
-  const bool idle = activity_ == Activity::kIdle;
+  const bool idle = !busy();
   const bool moving = transferring();
+  const bool stopping = transfers_->stopping();
+  const bool online = connected();
   const bool has_selection = !ui_->table->SelectedRows().empty();
   // A capture and a transfer do not run at once: each would change the
   // table under the other, and Escape stops whichever runs.
   const bool waiting = capturing();
-  ui_->actionConnect->setEnabled(idle && !connected_);
-  ui_->actionDisconnect->setEnabled(idle && connected_);
-  ui_->actionReadAll->setEnabled(idle && connected_ && !waiting);
-  ui_->actionReadSelected->setEnabled(idle && connected_ && has_selection && !waiting);
-  ui_->actionWrite->setEnabled(idle && connected_ && !waiting);
-  ui_->actionUndoLastWrite->setEnabled(idle && connected_ && !waiting);
-  ui_->actionStop->setEnabled((moving && !stopping_) || waiting);
-  ui_->portEdit->setEnabled(idle && !connected_);
-  ui_->reconnectButton->setEnabled(idle && !connected_);
+  ui_->actionConnect->setEnabled(idle && !online);
+  ui_->actionDisconnect->setEnabled(idle && online);
+  ui_->actionReadAll->setEnabled(idle && online && !waiting);
+  ui_->actionReadSelected->setEnabled(idle && online && has_selection && !waiting);
+  ui_->actionWrite->setEnabled(idle && online && !waiting);
+  ui_->actionUndoLastWrite->setEnabled(idle && online && !waiting);
+  ui_->actionStop->setEnabled((moving && !stopping) || waiting);
+  ui_->portEdit->setEnabled(idle && !online);
+  ui_->reconnectButton->setEnabled(idle && !online);
   ui_->connectButton->setEnabled(ui_->actionConnect->isEnabled());
   ui_->disconnectButton->setEnabled(ui_->actionDisconnect->isEnabled());
   ui_->stopButton->setEnabled(ui_->actionStop->isEnabled());
@@ -215,56 +208,32 @@ void LibraryWindow::UpdateActions() {
   ui_->actionMoveDown->setEnabled(!moving && has_selection);
   ui_->actionOpen->setEnabled(!moving);
   ui_->actionClearComparison->setEnabled(model_.comparing());
-  ui_->actionMidiSend->setEnabled(has_selection || CollectionHasSelection());
+  ui_->actionMidiSend->setEnabled(has_selection || collection_->HasSelection());
   ui_->actionMidiCapture->setEnabled(has_selection && !moving && !waiting);
   model_.SetEditable(!moving);
   ui_->table->setDragEnabled(!moving);
 }
 
-void LibraryWindow::SetActivity(Activity a) {
-  activity_ = a;
-  ShowState();
-  UpdateActions();
-  if (a == Activity::kIdle) emit Idle();
-}
-
-QString LibraryWindow::statusMessage() const { return ui_->messageLabel->text(); }
-
-void LibraryWindow::ShowInfo(const QString& text) {
-  ui_->messageLabel->setText(text);
-  message_is_error_ = false;
-  ColourMessage();
-}
-
-void LibraryWindow::ShowError(const QString& text) {
-  if (text.isEmpty()) return;
-  ui_->messageLabel->setText(text);
-  message_is_error_ = true;
-  ColourMessage();
-}
-
-void LibraryWindow::ColourMessage() {
-  const QColor error = MarkColoursOn(palette().color(QPalette::Window)).failed;
-  ui_->messageLabel->setStyleSheet(message_is_error_ ? QStringLiteral("color: ") + error.name() + QLatin1Char(';') : QString());
-}
-
 void LibraryWindow::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::PaletteChange) ColourMessage();
+  if (event->type() == QEvent::PaletteChange) status_.Recolour();
   QMainWindow::changeEvent(event);
 }
 
-void LibraryWindow::ShowState() {
-  std::string_view state = connected_ ? text::kConnected : text::kDisconnected;
-  switch (activity_) {
-    case Activity::kConnecting: state = text::kConnecting; break;
-    case Activity::kReading: state = stopping_ ? wording::msg::kStopping : text::kReading; break;
-    case Activity::kWriting: state = stopping_ ? wording::msg::kStopping : text::kWriting; break;
-    case Activity::kDisconnecting:
-    case Activity::kIdle: break;
+void LibraryWindow::StopRunning() {
+  if (capturing())
+    midi_->StopCapture();
+  else
+    transfers_->StopTransfer();
+}
+
+bool LibraryWindow::ClosesAfterTransfer(bool was_writing, bool whole) {
+  if (closing_) return true;
+  // The close question's Zapsat do zařízení: closed only once all is on the device.
+  if (std::exchange(close_after_write_, false) && was_writing) {
+    if (whole && !HasUnwrittenChanges()) return true;
+    ShowError(statusMessage() + ' ' + UiText(text::kCloseWriteFailed));
   }
-  ui_->stateLabel->setText(UiText(state));
-  ui_->greetingLabel->setText(connected_ ? QString::fromStdString(Cp1250ToUtf8ForDisplay(greeting_.toStdString()))
-                                         : QString());
+  return false;
 }
 
 void LibraryWindow::closeEvent(QCloseEvent* event) {
@@ -287,7 +256,7 @@ void LibraryWindow::closeEvent(QCloseEvent* event) {
         return;
       }
       closing_ = true;
-      StopTransfer();
+      transfers_->StopTransfer();
       event->ignore();
       return;
     }
@@ -295,12 +264,8 @@ void LibraryWindow::closeEvent(QCloseEvent* event) {
   close_agreed_ = false;
   closing_ = false;
   SaveWindowSettings();
-  if (connected_) {
-    connected_ = false;
-    link_->Post([](TransferWorker& w) { w.Disconnect(); });
-  }
+  transfers_->ReleaseLink();
   event->accept();
 }
-
 
 }  // namespace pelikor::knihovna

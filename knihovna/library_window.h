@@ -1,30 +1,25 @@
 #pragma once
-// The slot library's window: the 64 slots in a table, edits with undo,
-// transfers that run on the worker's thread while the window stays live, and
-// a MIDI menu to send a slot's message and to capture one into a slot, and
-// the collection's Sbírka panel beside the table (library_collection.cpp).
-// Its layout is library_window.ui.
+// The slot library's window: the 64 slots in a table, edits with undo, and
+// the file actions over it. The rest is done by its controllers, which the
+// window makes and wires together: transfers with the device
+// (transfer_controller.h), the port box (port_controller.h), MIDI
+// (midi_controller.h) and the collection's Sbírka panel
+// (collection_controller.h). The window keeps the status line they all say
+// things in, which actions are enabled, and the layout (library_window.ui).
 
-#include <QElapsedTimer>
 #include <QMainWindow>
-#include <QSocketNotifier>
-#include <QTimer>
 #include <QUndoStack>
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <stop_token>
-#include <string>
 #include <string_view>
 
-#include "device/port_list.h"
-#include "knihovna/collection_api.h"
-#include "knihovna/collection_mime.h"
-#include "knihovna/midi_sender.h"
+#include "knihovna/collection_controller.h"
+#include "knihovna/midi_controller.h"
+#include "knihovna/port_controller.h"
 #include "knihovna/slot_table_model.h"
-#include "knihovna/transfer_worker.h"
-#include "midi/capture_result.h"
+#include "knihovna/status_line.h"
+#include "knihovna/transfer_controller.h"
 #include "midi/midi_system.h"
 
 namespace Ui {
@@ -34,18 +29,10 @@ class LibraryWindow;
 namespace pelikor::knihovna {
 
 class CollectionPanel;
-class MidiCapture;
-class MidiMonitor;
-class MidiPortLister;
-class MidiSender;
-class WorkerThread;
 
 // The recovery file's place: $XDG_STATE_HOME/pelikor/obnova.json, or
 // ~/.local/state/pelikor/obnova.json without it (or with a relative one).
 [[nodiscard]] QString DefaultRecoveryFile();
-// The collection file the window opens: the one last opened (settings,
-// collection/file), else the collection's default.
-[[nodiscard]] QString DefaultCollectionFile();
 
 class LibraryWindow : public QMainWindow {
   Q_OBJECT
@@ -58,24 +45,28 @@ class LibraryWindow : public QMainWindow {
   [[nodiscard]] Ui::LibraryWindow& controls() { return *ui_; }
   [[nodiscard]] SlotTableModel& model() { return model_; }
   [[nodiscard]] QUndoStack& undoStack() { return undo_; }
-  [[nodiscard]] bool connected() const { return connected_; }
-  // A connect, disconnect or transfer is under way on the worker.
-  [[nodiscard]] bool busy() const { return activity_ != Activity::kIdle; }
-  [[nodiscard]] bool transferring() const {
-    return activity_ == Activity::kReading || activity_ == Activity::kWriting;
-  }
-  [[nodiscard]] QString statusMessage() const;
-  [[nodiscard]] bool statusIsError() const { return message_is_error_; }
-  // A capture is waiting for a message from MIDI.
-  [[nodiscard]] bool capturing() const;
+  [[nodiscard]] QString statusMessage() const { return status_.text(); }
+  [[nodiscard]] bool statusIsError() const { return status_.isError(); }
 
-  // Sends messages to the chosen MIDI output in order, interval apart, on
-  // the sender's thread; progress and failure in the status line. Nothing
-  // when no output is chosen. For any part of the window that sends.
-  void SendMidiMessages(const std::vector<OutgoingMessage>& messages,
-                        std::chrono::milliseconds interval = kDefaultMidiInterval);
-  // The MIDI system the MIDI menu and actions open (kAuto unless set).
-  void SetMidiApi(midi::MidiApiChoice api) { midi_api_ = api; }
+  // The controllers.
+  [[nodiscard]] TransferController& transfers() { return *transfers_; }
+  [[nodiscard]] PortController& ports() { return *ports_; }
+  [[nodiscard]] MidiController& midi() { return *midi_; }
+  [[nodiscard]] CollectionController& collection() { return *collection_; }
+
+  // What the tests and benchmarks ask of the controllers, asked here.
+  [[nodiscard]] bool connected() const { return transfers_->connected(); }
+  // A connect, disconnect or transfer is under way on the worker.
+  [[nodiscard]] bool busy() const { return transfers_->busy(); }
+  [[nodiscard]] bool transferring() const { return transfers_->transferring(); }
+  // A capture is waiting for a message from MIDI.
+  [[nodiscard]] bool capturing() const { return midi_->capturing(); }
+  void SetMidiApi(midi::MidiApiChoice api) { midi_->SetMidiApi(api); }
+  [[nodiscard]] CollectionPanel& collectionPanel() { return collection_->panel(); }
+  void OpenCollectionFile(const QString& path) { collection_->OpenCollectionFile(path); }
+  bool SaveAsSet(const QString& name) { return collection_->SaveAsSet(name); }
+  void OpenSet(const QString& name) { collection_->OpenSet(name); }
+  void CompareWithSet(const QString& name) { collection_->CompareWithSet(name); }
 
   // The file actions without their dialogs; each says how it went in the
   // status line, and false means nothing changed.
@@ -119,32 +110,8 @@ class LibraryWindow : public QMainWindow {
   // file is removed once answered, unless it could not be read.
   void OfferRecovery();
 
-  // The collection (library_collection.cpp). Each says how it went in the
-  // status line; the answers of the collection come later, when ready.
-  [[nodiscard]] CollectionPanel& collectionPanel() { return *collection_; }
-  // Opens another collection file (remembered once opened).
-  void OpenCollectionFile(const QString& path);
-  // Messages dropped onto the row target: put into target, target + 1, ...
-  // (description from the name) as one edit; those past 63 are left out.
-  void DropMessages(int target, const std::vector<DraggedMessage>& messages);
-  // Saves the table's 64 slots as the set name (replacing one of that
-  // name); false, and said, when a slot is not known or the collection
-  // cannot be changed.
-  bool SaveAsSet(const QString& name);
-  // The set's slots into the table as one edit (only those that differ);
-  // or the cells that differ from it marked. SetApplied once done.
-  void OpenSet(const QString& name);
-  void CompareWithSet(const QString& name);
-  // Where the port box's list comes from: the system's ports, or the script
-  // PELIKOR_PORT_SCRIPT names (device/scripted_port_source.h), unless set.
-  // Lists the ports now and follows their coming and going: an unplugged
-  // adapter in use is said at once; when the same adapter is back (the same
-  // by-id name or serial number), the window offers to connect again, or
-  // connects by itself with Připojovat znovu ticked.
-  void UsePortSource(std::unique_ptr<PortSource> source);
-  [[nodiscard]] const PortRoster& ports() const { return roster_; }
-
  signals:
+  // The collection's set is in the table, or compared with it.
   void SetApplied();
   // Each time the worker has finished a job and the window is idle again.
   void Idle();
@@ -159,24 +126,17 @@ class LibraryWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  enum class Activity { kIdle, kConnecting, kDisconnecting, kReading, kWriting };
-
   void SetUpActions();
-  void ConnectWorker();
   void UpdateActions();
-  void SetActivity(Activity a);
-  void ShowInfo(const QString& text);
-  void ShowError(const QString& text);
-  void ColourMessage();
-  void ShowState();
-
-  void ConnectDevice();
-  void DisconnectDevice();
-  void ReadSlots(const std::vector<int>& positions);
-  void WriteChanges();
-  void StopTransfer();
+  void ShowInfo(const QString& text) { status_.ShowInfo(text); }
+  void ShowError(const QString& text) { status_.ShowError(text); }
   // Escape: stops the capture or the transfer, whichever runs.
   void StopRunning();
+  // As a transfer ends: true when the window closes now, as it waited for
+  // that end (a close during a transfer, or the close question's Zapsat do
+  // zařízení once all is on the device).
+  bool ClosesAfterTransfer(bool was_writing, bool whole);
+
   void CopySlots();
   void PasteSlots();
   void ClearSelectedSlots();
@@ -196,75 +156,13 @@ class LibraryWindow : public QMainWindow {
   // True when the window may close now; false to stay (Zrušit, or a save or
   // write that must finish or failed).
   bool AskBeforeClose();
-  // The filter box and send on select (library_browse.cpp).
+  // The filter box, and send on select wired to MIDI (library_browse.cpp).
   void SetUpBrowsing();
-  void SendOnSelect();
-
-  void OnConnected(const QByteArray& greeting);
-  void OnConnectFailed(const QString& reason);
-  void OnDisconnected(const QString& reason);
-  void OnSlotStarted(int position, int number, int total, qint64 time_left_ms, bool writing);
-  void OnSlotFailed(int position, const QString& reason, bool device_unknown);
-  void OnSlotWritten(int position, const SlotImage& image, int cells_sent);
-  void OnFinished(TransferWorker::End end, int done, int total, const QString& reason);
-  void ShowProgress();
-  // An empty bar, as when nothing runs.
-  void ResetProgress();
-
-  void SetUpMidi();
-  // Asks for the ports anew each time the MIDI menu opens (on a thread of
-  // the lister's), and shows the last lists meanwhile.
-  void FillMidiMenu();
-  void BuildMidiItems();
-  void ShowMidiChoice();
-  void SendToMidi();
-  // The selected slots' whole SysEx messages, in order; nullopt, and said,
-  // when one is unknown or no whole SysEx.
-  [[nodiscard]] std::optional<std::vector<OutgoingMessage>> MidiMessagesOf(const std::vector<int>& positions);
-  void CaptureFromMidi();
-  void StopCapture();
-  // Asks for a request message, sends it to the chosen output once the
-  // input listens, and captures the answer into the selected slot(s).
-  void RequestFromMidi();
-  // Captures one message into each selected slot in turn, after sending
-  // request first when it is not empty.
-  void StartMidiCapture(const std::vector<std::uint8_t>& request);
-  void ShowCaptureWaiting();
-  void OnTaken(int number, int total, const std::vector<std::uint8_t>& bytes);
-  void OnCaptured(const midi::CaptureResult& result, int taken);
-  // The MIDI monitor window, made on first use.
-  void ShowMidiMonitor();
-  // Remembers the chosen ports, and after a listing says once which
-  // remembered one is not there now.
-  void RememberMidiPorts();
-  void SayRememberedMidiGone();
-  // The first selected row; nullopt, and said, when none is.
-  [[nodiscard]] std::optional<int> SelectedSlot();
-  // False, and said, when port is empty: that it is not chosen, or that no
-  // MIDI system is there to choose from.
-  [[nodiscard]] bool MidiPortChosen(const std::string& port, std::string_view not_chosen);
 
   [[nodiscard]] bool HasUnwrittenChanges() const;
   // Writes the recovery file; false (and said on standard error) when it could not be.
   bool SaveRecovery();
 
-  void SetUpCollection();
-  void ChooseCollectionFile();
-  void SaveSetWithDialog();
-  // Asks for one of the collection's sets, then calls then with its name.
-  void ChooseSet(void (LibraryWindow::*then)(const QString&));
-  void WithSet(const QString& name, std::function<void(const collection::SlotSet&)> then);
-  [[nodiscard]] bool CollectionHasFocus() const;
-  [[nodiscard]] bool CollectionHasSelection() const;
-  void SendCollectionMessages();
-  // Ports (library_ports.cpp).
-  void SetUpPorts(bool port_given);
-  void TakePortEvents();
-  void FillPortBox();
-  void NoteConnectedPort();
-  void OnAdapterUnplugged(const PortInfo& port);
-  void OnAdapterBack(const PortInfo& port);
-  void Reconnect();
   // Remembered across runs (library_settings.cpp): window size and
   // position, column widths, the last port, each file dialog's folder.
   void RestoreSettings();
@@ -275,53 +173,29 @@ class LibraryWindow : public QMainWindow {
   std::unique_ptr<Ui::LibraryWindow> ui_;
   QUndoStack undo_;
   SlotTableModel model_;
-  std::unique_ptr<WorkerThread> link_;
-  Activity activity_ = Activity::kIdle;
-  bool connected_ = false;
-  bool stopping_ = false;
+  StatusLine status_;
+  // Made in this order, each knowing those before it; ended in reverse.
+  std::unique_ptr<TransferController> transfers_;
+  std::unique_ptr<PortController> ports_;
+  std::unique_ptr<MidiController> midi_;
+  std::unique_ptr<CollectionController> collection_;
+
+  // The document's parts (library_files.cpp, library_document.cpp) read the
+  // session's state under the names it had here; to go once they ask
+  // transfers() instead.
+  using Activity = TransferController::Activity;
+  const bool& connected_;
+  const Activity& activity_;
+  const QByteArray& greeting_;
+  std::stop_source& stop_;
+  void WriteChanges() { transfers_->WriteChanges(); }
+
   bool closing_ = false;      // stop, then close
   bool close_agreed_ = false; // the questions were answered
-  std::stop_source stop_;
-  QByteArray greeting_;
   QString file_;           // the file last opened or saved, for the dialogs' folder
   QString save_target_;    // what Save writes to without asking; empty when the table does not hold file_ whole
   bool close_after_write_ = false;       // the close question's Zapsat do zařízení
-  bool focus_table_on_connect_ = false;  // the port box had the focus when Connect began
-  int send_on_select_slot_ = -1;   // the slot last sent by send on select
   QString recovery_file_;
-  QString after_connect_;  // said once the connection is back after a stop
-
-  // Progress of the running transfer.
-  int slot_number_ = 0, slot_total_ = 0, slot_position_ = 0;
-  qint64 time_left_ms_ = 0;
-  QElapsedTimer since_slot_;
-  QTimer countdown_;
-  int written_ = 0, failed_ = 0, cells_sent_ = 0;
-  bool message_is_error_ = false;
-
-  // MIDI: the ports chosen in its menu, by name; empty for none.
-  midi::MidiApiChoice midi_api_ = midi::MidiApiChoice::kAuto;
-  std::string midi_output_, midi_input_;
-  QList<QObject*> midi_items_;  // the menu's port lists, made when it opens
-  std::unique_ptr<MidiSender> midi_sender_;
-  std::unique_ptr<MidiPortLister> midi_lister_;
-  std::unique_ptr<MidiCapture> midi_capture_;
-  int capture_slot_ = -1;  // where the running capture puts its next message
-  std::vector<int> capture_slots_;  // all the slots the running capture fills, in order
-  int capture_taken_ = 0;
-  std::string capture_port_;  // the input the running capture listens to, as listed
-  QString last_request_ = QStringLiteral("F0 7E 7F 06 01 F7");  // an identity request
-  std::string remembered_output_, remembered_input_;  // from the last run, until a listing has been seen
-  MidiMonitor* monitor_ = nullptr;  // owned by the window (a child)
-
-  CollectionPanel* collection_ = nullptr;  // a child dock
-
-  std::unique_ptr<PortSource> port_source_;
-  PortRoster roster_;
-  std::unique_ptr<QSocketNotifier> port_notifier_;
-  std::optional<PortInfo> port_in_use_;    // connected last, until another is chosen
-  std::optional<PortInfo> adapter_lost_;   // unplugged while in use, awaited back
-  QString remembered_port_;                // by its stable name
 };
 
 }  // namespace pelikor::knihovna

@@ -3,6 +3,8 @@
 // MIDI system is opened only when the menu or an action needs it, never at
 // start-up: the window works without one.
 
+#include "knihovna/midi_controller.h"
+
 #include <QActionGroup>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -13,13 +15,15 @@
 #include "knihovna/collection_texts.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
-#include "knihovna/library_window.h"
 #include "knihovna/midi_capture.h"
 #include "knihovna/midi_memory.h"
 #include "knihovna/midi_monitor.h"
 #include "knihovna/midi_port_lister.h"
 #include "knihovna/midi_sender.h"
+#include "knihovna/slot_table_model.h"
 #include "knihovna/slot_text.h"
+#include "knihovna/status_line.h"
+#include "knihovna/transfer_controller.h"
 #include "midi/sysex_check.h"
 #include "slots/slot_text_codec.h"
 #include "ui_library_window.h"
@@ -37,20 +41,33 @@ QString ItemText(const QString& name) { return QString(name).replace('&', QStrin
 
 }  // namespace
 
-void LibraryWindow::SetUpMidi() {
+MidiController::MidiController(Ui::LibraryWindow& ui, SlotTableModel& model, StatusLine& status, QWidget* window,
+                               const TransferController& transfers)
+    : ui_(&ui), model_(model), status_(status), window_(window), transfers_(transfers) {}
+
+MidiController::~MidiController() {
+  midi_capture_.reset();  // stops the wait and lets its thread end
+  midi_sender_.reset();
+}
+
+void MidiController::ShowInfo(const QString& text) { status_.ShowInfo(text); }
+void MidiController::ShowError(const QString& text) { status_.ShowError(text); }
+bool MidiController::transferring() const { return transfers_.transferring(); }
+
+void MidiController::SetUp() {
   midi_sender_ = std::make_unique<MidiSender>();
   midi_capture_ = std::make_unique<MidiCapture>();
   midi_lister_ = std::make_unique<MidiPortLister>();
-  connect(ui_->menuMidi, &QMenu::aboutToShow, this, &LibraryWindow::FillMidiMenu);
+  connect(ui_->menuMidi, &QMenu::aboutToShow, this, &MidiController::FillMidiMenu);
   connect(midi_lister_.get(), &MidiPortLister::Listed, this, [this] {
     ShowMidiChoice();
     SayRememberedMidiGone();
     if (ui_->menuMidi->isVisible()) BuildMidiItems();
   });
-  connect(ui_->actionMidiSend, &QAction::triggered, this, &LibraryWindow::SendToMidi);
-  connect(ui_->actionMidiCapture, &QAction::triggered, this, &LibraryWindow::CaptureFromMidi);
-  connect(ui_->actionMidiRequest, &QAction::triggered, this, &LibraryWindow::RequestFromMidi);
-  connect(ui_->actionMidiMonitor, &QAction::triggered, this, &LibraryWindow::ShowMidiMonitor);
+  connect(ui_->actionMidiSend, &QAction::triggered, this, &MidiController::SendToMidi);
+  connect(ui_->actionMidiCapture, &QAction::triggered, this, &MidiController::CaptureFromMidi);
+  connect(ui_->actionMidiRequest, &QAction::triggered, this, &MidiController::RequestFromMidi);
+  connect(ui_->actionMidiMonitor, &QAction::triggered, this, &MidiController::ShowMidiMonitor);
   connect(midi_sender_.get(), &MidiSender::Sent, this,
           [this](int position, const QString& port, int bytes, int number, int total) {
             if (position < 0)
@@ -60,7 +77,7 @@ void LibraryWindow::SetUpMidi() {
             else
               ShowInfo(UiText(text::kMidiSentOf, position, port, bytes, number, total));
           });
-  connect(midi_sender_.get(), &MidiSender::Failed, this, &LibraryWindow::ShowError);
+  connect(midi_sender_.get(), &MidiSender::Failed, this, &MidiController::ShowError);
   connect(midi_capture_.get(), &MidiCapture::Waiting, this, [this](const QString& port) {
     capture_port_ = port.toStdString();
     ShowCaptureWaiting();
@@ -68,14 +85,14 @@ void LibraryWindow::SetUpMidi() {
   connect(midi_capture_.get(), &MidiCapture::RequestSent, this, [this](const QString& port) {
     ShowInfo(UiText(text::kMidiRequestSent, port, MidiText(capture_port_), capture_slot_));
   });
-  connect(midi_capture_.get(), &MidiCapture::Taken, this, &LibraryWindow::OnTaken);
+  connect(midi_capture_.get(), &MidiCapture::Taken, this, &MidiController::OnTaken);
   connect(midi_capture_.get(), &MidiCapture::OpenFailed, this, [this](const QString& reason) {
     capture_slot_ = -1;
     capture_slots_.clear();
     UpdateActions();
     ShowError(reason);
   });
-  connect(midi_capture_.get(), &MidiCapture::Finished, this, &LibraryWindow::OnCaptured);
+  connect(midi_capture_.get(), &MidiCapture::Finished, this, &MidiController::OnCaptured);
   // The ports of the last run, by name; whether they are there now is
   // looked up at once, on the lister's thread.
   const RememberedPorts remembered = LoadMidiPorts();
@@ -85,13 +102,27 @@ void LibraryWindow::SetUpMidi() {
   ShowMidiChoice();
 }
 
-void LibraryWindow::RememberMidiPorts() {
+void MidiController::SetSendOnSelect(bool on) {
+  send_on_select_slot_ = -1;
+  if (on) SendOnSelect();
+}
+
+void MidiController::SendOnSelect() {
+  if (!ui_->actionSendOnSelect->isChecked()) return;
+  const std::vector<int> selected = ui_->table->SelectedRows();
+  // Auditioning goes slot by slot: a selection of several is not sent.
+  if (selected.size() != 1 || selected.front() == send_on_select_slot_) return;
+  send_on_select_slot_ = selected.front();
+  SendToMidi();
+}
+
+void MidiController::RememberMidiPorts() {
   SaveMidiPorts({midi_output_, midi_input_});
   remembered_output_.clear();
   remembered_input_.clear();
 }
 
-void LibraryWindow::SayRememberedMidiGone() {
+void MidiController::SayRememberedMidiGone() {
   const MidiListing& listing = midi_lister_->last();
   if (!listing.found) return;
   const auto missing = [](const std::string& port, const std::vector<std::string>& ports) {
@@ -106,16 +137,16 @@ void LibraryWindow::SayRememberedMidiGone() {
   remembered_input_.clear();
 }
 
-bool LibraryWindow::capturing() const { return midi_capture_ && midi_capture_->running(); }
+bool MidiController::capturing() const { return midi_capture_ && midi_capture_->running(); }
 
-void LibraryWindow::FillMidiMenu() {
+void MidiController::FillMidiMenu() {
   // Never on this thread: a JACK server that does not answer would freeze
   // the window. The last lists stay shown meanwhile, marked as being found.
   midi_lister_->Refresh(midi_api_);
   BuildMidiItems();
 }
 
-void LibraryWindow::BuildMidiItems() {
+void MidiController::BuildMidiItems() {
   QMenu* menu = ui_->menuMidi;
   qDeleteAll(midi_items_);
   midi_items_.clear();
@@ -163,7 +194,7 @@ void LibraryWindow::BuildMidiItems() {
   midi_items_.push_back(menu->insertSeparator(before));
 }
 
-void LibraryWindow::ShowMidiChoice() {
+void MidiController::ShowMidiChoice() {
   const MidiListing& listing = midi_lister_->last();
   // The system in use, once known: the same ports mean other things on ALSA and JACK.
   const QString system = listing.found ? UiText(text::kMidiSystemIs, listing.api == midi::MidiApi::kAlsa ? "ALSA" : "JACK")
@@ -179,16 +210,7 @@ void LibraryWindow::ShowMidiChoice() {
   ui_->midiLabel->setText(system.isEmpty() ? choice : system + QStringLiteral(" · ") + choice);
 }
 
-std::optional<int> LibraryWindow::SelectedSlot() {
-  const std::vector<int> selected = ui_->table->SelectedRows();
-  if (selected.empty()) {
-    ShowError(UiText(text::kNothingSelected));
-    return std::nullopt;
-  }
-  return selected.front();
-}
-
-bool LibraryWindow::MidiPortChosen(const std::string& port, std::string_view not_chosen) {
+bool MidiController::MidiPortChosen(const std::string& port, std::string_view not_chosen) {
   if (!port.empty()) return true;
   // Without a MIDI system no port can be chosen: say that instead, as the
   // last look found it (no MIDI call here).
@@ -197,11 +219,10 @@ bool LibraryWindow::MidiPortChosen(const std::string& port, std::string_view not
   return false;
 }
 
-void LibraryWindow::SendToMidi() {
-  if (CollectionHasFocus()) {
-    SendCollectionMessages();
-    return;
-  }
+bool MidiController::OutputChosen() { return MidiPortChosen(midi_output_, text::kMidiNoOutput); }
+
+void MidiController::SendToMidi() {
+  if (send_elsewhere_ && send_elsewhere_()) return;
   const std::vector<int> selected = ui_->table->SelectedRows();
   if (selected.empty()) {
     ShowError(UiText(text::kNothingSelected));
@@ -213,7 +234,7 @@ void LibraryWindow::SendToMidi() {
   SendMidiMessages(*messages);
 }
 
-std::optional<std::vector<OutgoingMessage>> LibraryWindow::MidiMessagesOf(const std::vector<int>& positions) {
+std::optional<std::vector<OutgoingMessage>> MidiController::MidiMessagesOf(const std::vector<int>& positions) {
   std::vector<OutgoingMessage> out;
   for (const int position : positions) {
     const auto message = Shown(model_.row(position)).message;
@@ -233,7 +254,7 @@ std::optional<std::vector<OutgoingMessage>> LibraryWindow::MidiMessagesOf(const 
   return out;
 }
 
-void LibraryWindow::SendMidiMessages(const std::vector<OutgoingMessage>& messages, std::chrono::milliseconds interval) {
+void MidiController::SendMidiMessages(const std::vector<OutgoingMessage>& messages, std::chrono::milliseconds interval) {
   if (messages.empty() || midi_output_.empty()) return;
   if (messages.size() == 1)
     ShowInfo(UiText(text::kMidiSending, messages.front().position, MidiText(midi_output_)));
@@ -242,9 +263,14 @@ void LibraryWindow::SendMidiMessages(const std::vector<OutgoingMessage>& message
   midi_sender_->Send(messages, midi_api_, midi_output_, interval);
 }
 
-void LibraryWindow::CaptureFromMidi() { StartMidiCapture({}); }
+void MidiController::SendAsSaid(std::vector<OutgoingMessage> messages) {
+  if (messages.empty() || midi_output_.empty()) return;
+  midi_sender_->Send(std::move(messages), midi_api_, midi_output_);
+}
 
-void LibraryWindow::RequestFromMidi() {
+void MidiController::CaptureFromMidi() { StartMidiCapture({}); }
+
+void MidiController::RequestFromMidi() {
   if (capturing() || transferring()) return;
   if (ui_->table->SelectedRows().empty()) {
     ShowError(UiText(text::kNothingSelected));
@@ -252,7 +278,7 @@ void LibraryWindow::RequestFromMidi() {
   }
   if (!MidiPortChosen(midi_output_, text::kMidiNoOutput) || !MidiPortChosen(midi_input_, text::kMidiNoInput)) return;
   bool ok = false;
-  const QString typed = QInputDialog::getText(this, UiText(text::kMidiRequestTitle),
+  const QString typed = QInputDialog::getText(window_, UiText(text::kMidiRequestTitle),
                                               UiText(text::kMidiRequestLabel, MidiText(midi_output_)),
                                               QLineEdit::Normal, last_request_, &ok);
   if (!ok) return;
@@ -265,7 +291,7 @@ void LibraryWindow::RequestFromMidi() {
   StartMidiCapture(*bytes);
 }
 
-void LibraryWindow::StartMidiCapture(const std::vector<std::uint8_t>& request) {
+void MidiController::StartMidiCapture(const std::vector<std::uint8_t>& request) {
   if (capturing() || transferring()) return;
   const std::vector<int> selected = ui_->table->SelectedRows();
   if (selected.empty()) {
@@ -288,7 +314,7 @@ void LibraryWindow::StartMidiCapture(const std::vector<std::uint8_t>& request) {
   UpdateActions();
 }
 
-void LibraryWindow::ShowCaptureWaiting() {
+void MidiController::ShowCaptureWaiting() {
   const int total = static_cast<int>(capture_slots_.size());
   if (total <= 1)
     ShowInfo(UiText(text::kMidiWaiting, MidiText(capture_port_), capture_slot_));
@@ -296,7 +322,7 @@ void LibraryWindow::ShowCaptureWaiting() {
     ShowInfo(UiText(text::kMidiWaitingMany, MidiText(capture_port_), capture_taken_ + 1, total, capture_slot_));
 }
 
-void LibraryWindow::OnTaken(int number, int total, const std::vector<std::uint8_t>& bytes) {
+void MidiController::OnTaken(int number, int total, const std::vector<std::uint8_t>& bytes) {
   const int position = capture_slots_[static_cast<std::size_t>(number - 1)];
   // Each message its own edit: one Ctrl+Z takes back one message.
   model_.Push(UiText(text::kMidiCaptureEdit, position), SetFields(model_.rows(), position, SlotCells{std::nullopt, bytes}));
@@ -310,11 +336,11 @@ void LibraryWindow::OnTaken(int number, int total, const std::vector<std::uint8_
   }
 }
 
-void LibraryWindow::StopCapture() {
+void MidiController::StopCapture() {
   if (capturing()) midi_capture_->Stop();
 }
 
-void LibraryWindow::OnCaptured(const midi::CaptureResult& result, int taken) {
+void MidiController::OnCaptured(const midi::CaptureResult& result, int taken) {
   const std::vector<int> filled = std::exchange(capture_slots_, {});
   capture_slot_ = -1;
   capture_taken_ = 0;
@@ -338,8 +364,8 @@ void LibraryWindow::OnCaptured(const midi::CaptureResult& result, int taken) {
     ShowError(why);
 }
 
-void LibraryWindow::ShowMidiMonitor() {
-  if (!monitor_) monitor_ = new MidiMonitor(this);
+void MidiController::ShowMidiMonitor() {
+  if (!monitor_) monitor_ = new MidiMonitor(window_);
   monitor_->Listen(midi_api_, midi_input_);
   monitor_->show();
   monitor_->raise();

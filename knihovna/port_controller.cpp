@@ -3,6 +3,9 @@
 // handle says events wait, and never waiting), the adapter in use unplugged
 // and plugged back.
 
+#include "knihovna/port_controller.h"
+
+#include <QCheckBox>
 #include <QPushButton>
 
 #include <cerrno>
@@ -10,17 +13,28 @@
 #include "device/scripted_port_source.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
-#include "knihovna/library_window.h"
 #include "knihovna/port_box.h"
-#include "knihovna/worker_thread.h"
+#include "knihovna/status_line.h"
+#include "knihovna/transfer_controller.h"
 #include "ui_library_window.h"
 #include "wording/errno_text.h"
 #include "wording/messages.h"
 
 namespace pelikor::knihovna {
 
-void LibraryWindow::SetUpPorts(bool port_given) {
-  connect(ui_->reconnectButton, &QPushButton::clicked, this, &LibraryWindow::Reconnect);
+PortController::PortController(Ui::LibraryWindow& ui, StatusLine& status, TransferController& transfers)
+    : ui_(&ui), status_(status), transfers_(transfers) {
+  connect(&transfers_, &TransferController::SessionBegun, this, &PortController::NoteConnectedPort);
+  connect(&transfers_, &TransferController::LettingGo, this, [this] { port_in_use_.reset(); });
+}
+
+PortController::~PortController() = default;
+
+void PortController::ShowInfo(const QString& text) { status_.ShowInfo(text); }
+void PortController::ShowError(const QString& text) { status_.ShowError(text); }
+
+void PortController::SetUp(bool port_given) {
+  connect(ui_->reconnectButton, &QPushButton::clicked, this, &PortController::Reconnect);
   std::unique_ptr<PortSource> source;
   const QString script = qEnvironmentVariable("PELIKOR_PORT_SCRIPT");
   if (!script.isEmpty()) {
@@ -44,7 +58,7 @@ void LibraryWindow::SetUpPorts(bool port_given) {
   ui_->portEdit->setText(QStringLiteral("COM6"));
 }
 
-void LibraryWindow::UsePortSource(std::unique_ptr<PortSource> source) {
+void PortController::UsePortSource(std::unique_ptr<PortSource> source) {
   port_notifier_.reset();
   port_source_ = std::move(source);
   if (!port_source_) return;
@@ -56,14 +70,14 @@ void LibraryWindow::UsePortSource(std::unique_ptr<PortSource> source) {
     ShowError(UiText(wording::msg::kPortsUnlisted, wording::ErrnoText(listed.error().system_error)));
   if (handle >= 0) {
     port_notifier_ = std::make_unique<QSocketNotifier>(handle, QSocketNotifier::Read);
-    connect(port_notifier_.get(), &QSocketNotifier::activated, this, &LibraryWindow::TakePortEvents);
+    connect(port_notifier_.get(), &QSocketNotifier::activated, this, &PortController::TakePortEvents);
   }
   FillPortBox();
 }
 
-void LibraryWindow::FillPortBox() { ui_->portEdit->SetPorts(roster_.ports(), remembered_port_); }
+void PortController::FillPortBox() { ui_->portEdit->SetPorts(roster_.ports(), remembered_port_); }
 
-void LibraryWindow::TakePortEvents() {
+void PortController::TakePortEvents() {
   if (!port_source_) return;
   bool changed = false;
   for (const PortEvent& e : port_source_->TakeEvents()) {
@@ -79,7 +93,7 @@ void LibraryWindow::TakePortEvents() {
   if (changed) FillPortBox();
 }
 
-void LibraryWindow::NoteConnectedPort() {
+void PortController::NoteConnectedPort() {
   const QString name = ui_->portEdit->text();
   const PortInfo* listed = roster_.Find(name.toStdString());
   if (listed) {
@@ -95,29 +109,24 @@ void LibraryWindow::NoteConnectedPort() {
   FillPortBox();
 }
 
-void LibraryWindow::OnAdapterUnplugged(const PortInfo& port) {
+void PortController::OnAdapterUnplugged(const PortInfo& port) {
   adapter_lost_ = port;
   const QString said = UiText(text::kAdapterUnplugged, PortBox::Label(port));
   ShowError(said);
   // A transfer finds the port gone at its next byte and ends as for any lost
   // device, its slot in progress marked; its end then says the port is
   // gone, and the unplug is the better reason.
-  if (transferring()) {
-    connect(this, &LibraryWindow::Idle, this, [this, said] {
-      if (adapter_lost_ && !connected_) ShowError(said);
+  if (transfers_.transferring()) {
+    connect(&transfers_, &TransferController::Idle, this, [this, said] {
+      if (adapter_lost_ && !transfers_.connected()) ShowError(said);
     }, Qt::SingleShotConnection);
     return;
   }
   // An idle link is let go of now.
-  if (connected_ && !busy()) {
-    connected_ = false;
-    link_->Post([](TransferWorker& w) { w.Disconnect(); });
-    ShowState();
-    UpdateActions();
-  }
+  if (transfers_.connected() && !transfers_.busy()) transfers_.ReleaseLink();
 }
 
-void LibraryWindow::OnAdapterBack(const PortInfo& port) {
+void PortController::OnAdapterBack(const PortInfo& port) {
   ui_->portEdit->setText(QString::fromStdString(port.path));
   adapter_lost_ = port;  // under its new path
   if (ui_->autoReconnectBox->isChecked()) {
@@ -129,17 +138,17 @@ void LibraryWindow::OnAdapterBack(const PortInfo& port) {
   ui_->reconnectButton->show();
 }
 
-void LibraryWindow::Reconnect() {
+void PortController::Reconnect() {
   // A transfer still ending on the lost port: its end makes the window idle.
-  if (busy()) {
-    connect(this, &LibraryWindow::Idle, this, &LibraryWindow::Reconnect, Qt::SingleShotConnection);
+  if (transfers_.busy()) {
+    connect(&transfers_, &TransferController::Idle, this, &PortController::Reconnect, Qt::SingleShotConnection);
     return;
   }
   ui_->reconnectButton->hide();
-  if (connected_ || !adapter_lost_) return;
+  if (transfers_.connected() || !adapter_lost_) return;
   ui_->portEdit->setText(QString::fromStdString(adapter_lost_->path));
-  ConnectDevice();
-  after_connect_ = UiText(text::kAdapterReconnected, PortBox::Label(*adapter_lost_));
+  transfers_.ConnectDevice();
+  transfers_.SayOnConnect(UiText(text::kAdapterReconnected, PortBox::Label(*adapter_lost_)));
 }
 
 }  // namespace pelikor::knihovna

@@ -1,11 +1,21 @@
 // The window's side of the device: it asks the worker for connections and
 // transfers, and shows what the worker reports, row by row.
 
+#include "knihovna/transfer_controller.h"
+
+#include <QAction>
+#include <QPushButton>
+
+#include <utility>
+
+#include "core/cp1250.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
-#include "knihovna/library_window.h"
+#include "knihovna/slot_table_model.h"
+#include "knihovna/status_line.h"
 #include "knihovna/worker_thread.h"
 #include "ui_library_window.h"
+#include "wording/messages.h"
 
 namespace pelikor::knihovna {
 
@@ -17,27 +27,90 @@ QString TimeText(qint64 ms) {
   return UiText(text::kMinutes, s / 60, s % 60);
 }
 
+std::vector<int> AllPositions() {
+  std::vector<int> all(kSlotCount);
+  for (int p = 0; p < kSlotCount; ++p) all[static_cast<std::size_t>(p)] = p;
+  return all;
+}
+
 }  // namespace
 
-void LibraryWindow::ConnectDevice() {
+TransferController::TransferController(Ui::LibraryWindow& ui, SlotTableModel& model, StatusLine& status,
+                                       QWidget* window, LinkOptions link)
+    : ui_(&ui), model_(model), status_(status), window_(window), link_(std::make_unique<WorkerThread>(link)) {}
+
+TransferController::~TransferController() {
+  stop_.request_stop();
+  link_.reset();  // waits for the worker, which ends the session
+}
+
+void TransferController::SetUp() {
+  connect(ui_->actionConnect, &QAction::triggered, this, &TransferController::ConnectDevice);
+  connect(ui_->actionDisconnect, &QAction::triggered, this, &TransferController::DisconnectDevice);
+  connect(ui_->actionReadAll, &QAction::triggered, this, [this] { ReadSlots(AllPositions()); });
+  connect(ui_->actionReadSelected, &QAction::triggered, this, [this] { ReadSlots(ui_->table->SelectedRows()); });
+  connect(ui_->actionWrite, &QAction::triggered, this, &TransferController::WriteChanges);
+  countdown_.setInterval(250);
+  connect(&countdown_, &QTimer::timeout, this, &TransferController::ShowProgress);
+  ConnectWorker();
+  ShowState();
+}
+
+void TransferController::ConnectWorker() {
+  TransferWorker* w = link_->worker();
+  connect(w, &TransferWorker::Connected, this, &TransferController::OnConnected);
+  connect(w, &TransferWorker::ConnectFailed, this, &TransferController::OnConnectFailed);
+  connect(w, &TransferWorker::Disconnected, this, &TransferController::OnDisconnected);
+  connect(w, &TransferWorker::SlotStarted, this, &TransferController::OnSlotStarted);
+  connect(w, &TransferWorker::SlotRead, &model_, &SlotTableModel::PutRead);
+  connect(w, &TransferWorker::SlotWritten, this, &TransferController::OnSlotWritten);
+  connect(w, &TransferWorker::SlotFailed, this, &TransferController::OnSlotFailed);
+  connect(w, &TransferWorker::Finished, this, &TransferController::OnFinished);
+}
+
+void TransferController::SetActivity(Activity a) {
+  activity_ = a;
+  ShowState();
+  UpdateActions();
+  if (a == Activity::kIdle) emit Idle();
+}
+
+void TransferController::ShowInfo(const QString& text) { status_.ShowInfo(text); }
+void TransferController::ShowError(const QString& text) { status_.ShowError(text); }
+
+void TransferController::ShowState() {
+  std::string_view state = connected_ ? text::kConnected : text::kDisconnected;
+  switch (activity_) {
+    case Activity::kConnecting: state = text::kConnecting; break;
+    case Activity::kReading: state = stopping_ ? wording::msg::kStopping : text::kReading; break;
+    case Activity::kWriting: state = stopping_ ? wording::msg::kStopping : text::kWriting; break;
+    case Activity::kDisconnecting:
+    case Activity::kIdle: break;
+  }
+  ui_->stateLabel->setText(UiText(state));
+  ui_->greetingLabel->setText(connected_ ? QString::fromStdString(Cp1250ToUtf8ForDisplay(greeting_.toStdString()))
+                                         : QString());
+}
+
+void TransferController::ConnectDevice() {
   if (busy() || connected_) return;
   const QString port = ui_->portEdit->text().trimmed();
   // The port box is about to be disabled, which moves the focus on (to the filter box).
-  focus_table_on_connect_ = ui_->portEdit->hasFocus() || ui_->connectButton->hasFocus() || !focusWidget();
+  focus_table_on_connect_ = ui_->portEdit->hasFocus() || ui_->connectButton->hasFocus() || !window_->focusWidget();
   ResetProgress();
   SetActivity(Activity::kConnecting);
   link_->Post([port](TransferWorker& w) { w.Connect(port); });
 }
 
-void LibraryWindow::DisconnectDevice() {
+void TransferController::DisconnectDevice() {
   if (busy() || !connected_) return;
-  port_in_use_.reset();  // let go of on purpose: its unplug is no news
+  emit LettingGo();  // on purpose: its unplug is no news
   ResetProgress();
   SetActivity(Activity::kDisconnecting);
   link_->Post([](TransferWorker& w) { w.Disconnect(); });
 }
 
-void LibraryWindow::ReadSlots(const std::vector<int>& positions) {
+void TransferController::ReadSlots(const std::vector<int>& positions) {
   if (busy() || !connected_ || capturing()) return;
   if (positions.empty()) {
     ShowError(UiText(text::kNothingSelected));
@@ -50,7 +123,7 @@ void LibraryWindow::ReadSlots(const std::vector<int>& positions) {
   link_->Post([positions, token = stop_.get_token()](TransferWorker& w) { w.Read(positions, token); });
 }
 
-void LibraryWindow::WriteChanges() {
+void TransferController::WriteChanges() {
   if (busy() || !connected_ || capturing()) return;
   // An entry still open in the table is taken first, as if Enter was
   // pressed; one that cannot be taken yet stays open, with the reason.
@@ -74,14 +147,7 @@ void LibraryWindow::WriteChanges() {
   link_->Post([items, token = stop_.get_token()](TransferWorker& w) { w.Write(items, token); });
 }
 
-void LibraryWindow::StopRunning() {
-  if (capturing())
-    StopCapture();
-  else
-    StopTransfer();
-}
-
-void LibraryWindow::StopTransfer() {
+void TransferController::StopTransfer() {
   if (!transferring() || stopping_) return;
   stopping_ = true;
   stop_.request_stop();
@@ -89,29 +155,37 @@ void LibraryWindow::StopTransfer() {
   UpdateActions();
 }
 
-void LibraryWindow::OnConnected(const QByteArray& greeting) {
+void TransferController::ReleaseLink() {
+  if (!connected_) return;
+  connected_ = false;
+  link_->Post([](TransferWorker& w) { w.Disconnect(); });
+  ShowState();
+  UpdateActions();
+}
+
+void TransferController::OnConnected(const QByteArray& greeting) {
   connected_ = true;
   greeting_ = greeting;
-  NoteConnectedPort();
+  emit SessionBegun();
   // The port box is done with: the slots are what comes next.
   if (std::exchange(focus_table_on_connect_, false) || ui_->portEdit->hasFocus() || ui_->connectButton->hasFocus() ||
-      !focusWidget())
+      !window_->focusWidget())
     ui_->table->setFocus();
   if (!after_connect_.isEmpty())
     ShowInfo(std::exchange(after_connect_, {}));
-  else if (message_is_error_)
+  else if (status_.isError())
     ShowInfo({});  // the error it answers is over
   SetActivity(Activity::kIdle);
 }
 
-void LibraryWindow::OnConnectFailed(const QString& reason) {
+void TransferController::OnConnectFailed(const QString& reason) {
   connected_ = false;
   after_connect_.clear();
   ShowError(reason);
   SetActivity(Activity::kIdle);
 }
 
-void LibraryWindow::OnDisconnected(const QString& reason) {
+void TransferController::OnDisconnected(const QString& reason) {
   connected_ = false;
   ShowError(reason);
   if (activity_ == Activity::kDisconnecting) {
@@ -122,8 +196,7 @@ void LibraryWindow::OnDisconnected(const QString& reason) {
   }
 }
 
-
-void LibraryWindow::OnSlotStarted(int position, int number, int total, qint64 time_left_ms, bool writing) {
+void TransferController::OnSlotStarted(int position, int number, int total, qint64 time_left_ms, bool writing) {
   if (writing) model_.MarkWriting(position);
   slot_number_ = number;
   slot_total_ = total;
@@ -136,32 +209,32 @@ void LibraryWindow::OnSlotStarted(int position, int number, int total, qint64 ti
   if (!countdown_.isActive()) countdown_.start();
 }
 
-void LibraryWindow::ShowProgress() {
+void TransferController::ShowProgress() {
   if (!transferring()) return;
   const qint64 left = time_left_ms_ - since_slot_.elapsed();
   // The slot by its position, as the table numbers it; the count is of those done.
   ui_->progressBar->setFormat(UiText(text::kProgressLeft, slot_position_, slot_number_ - 1, slot_total_, TimeText(left)));
 }
 
-void LibraryWindow::ResetProgress() {
+void TransferController::ResetProgress() {
   ui_->progressBar->setRange(0, 1);
   ui_->progressBar->setValue(0);
   ui_->progressBar->setFormat(QString());
 }
 
-void LibraryWindow::OnSlotWritten(int position, const SlotImage& image, int cells_sent) {
+void TransferController::OnSlotWritten(int position, const SlotImage& image, int cells_sent) {
   model_.PutWritten(position, image);
   cells_sent_ += cells_sent;
   ++written_;
 }
 
-void LibraryWindow::OnSlotFailed(int position, const QString& reason, bool device_unknown) {
+void TransferController::OnSlotFailed(int position, const QString& reason, bool device_unknown) {
   model_.PutFailed(position, reason, device_unknown);
   ++failed_;
   ShowError(reason);
 }
 
-void LibraryWindow::OnFinished(TransferWorker::End end, int done, int total, const QString& reason) {
+void TransferController::OnFinished(TransferWorker::End end, int done, int total, const QString& reason) {
   countdown_.stop();
   const bool was_writing = activity_ == Activity::kWriting;
   // No row is left as being written: what was not verified is not written.
@@ -184,27 +257,17 @@ void LibraryWindow::OnFinished(TransferWorker::End end, int done, int total, con
     ShowInfo(UiText(text::kReadDone, done));
   }
 
-  if (closing_) {
+  // A close that waited for this end.
+  if (closes_after_ && closes_after_(was_writing, end == TransferWorker::End::kDone && failed_ == 0)) {
     SetActivity(Activity::kIdle);
-    close_agreed_ = true;
-    close();
+    emit CloseNow();
     return;
-  }
-  // The close question's Zapsat do zařízení: closed only once all is on the device.
-  if (std::exchange(close_after_write_, false) && was_writing) {
-    if (end == TransferWorker::End::kDone && failed_ == 0 && !HasUnwrittenChanges()) {
-      SetActivity(Activity::kIdle);
-      close_agreed_ = true;
-      close();
-      return;
-    }
-    ShowError(statusMessage() + ' ' + UiText(text::kCloseWriteFailed));
   }
   if (end == TransferWorker::End::kStopped) {
     // The end command closed the device's session; the user stopped the
     // transfer, not the connection, so a new session begins at once.
-    after_connect_ = statusMessage() + ' ' + UiText(text::kReconnected);
-    ShowInfo(statusMessage() + ' ' + UiText(text::kReconnecting));
+    after_connect_ = status_.text() + ' ' + UiText(text::kReconnected);
+    ShowInfo(status_.text() + ' ' + UiText(text::kReconnecting));
     SetActivity(Activity::kConnecting);
     const QString port = ui_->portEdit->text().trimmed();
     link_->Post([port](TransferWorker& w) { w.Connect(port); });
@@ -212,6 +275,5 @@ void LibraryWindow::OnFinished(TransferWorker::End end, int done, int total, con
   }
   SetActivity(Activity::kIdle);
 }
-
 
 }  // namespace pelikor::knihovna

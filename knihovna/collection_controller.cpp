@@ -4,22 +4,30 @@
 // it), the choice of the collection file (kept in the settings), and
 // sending the panel's messages to MIDI.
 
+#include "knihovna/collection_controller.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QSettings>
 #include <QTimer>
 
+#include <algorithm>
 #include <variant>
 
+#include "knihovna/collection_api.h"
 #include "knihovna/collection_error_text.h"
 #include "knihovna/collection_panel.h"
 #include "knihovna/collection_texts.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
-#include "knihovna/library_window.h"
-#include "knihovna/midi_sender.h"
+#include "knihovna/midi_controller.h"
+#include "knihovna/slot_edits.h"
+#include "knihovna/slot_table_model.h"
+#include "knihovna/status_line.h"
+#include "knihovna/transfer_controller.h"
 #include "slots/slot_text_codec.h"
 #include "ui_collection_panel.h"
 #include "ui_library_window.h"
@@ -45,14 +53,24 @@ QString DefaultCollectionFile() {
   return QString::fromStdString(collection::DefaultCollectionPath());
 }
 
-void LibraryWindow::SetUpCollection() {
-  collection_ = new CollectionPanel(&undo_, this);
+CollectionController::CollectionController(Ui::LibraryWindow& ui, SlotTableModel& model, QUndoStack& undo,
+                                           StatusLine& status, QMainWindow* window,
+                                           const TransferController& transfers, MidiController& midi)
+    : ui_(&ui), model_(model), undo_(undo), status_(status), window_(window), transfers_(transfers), midi_(midi) {}
+
+void CollectionController::ShowInfo(const QString& text) { status_.ShowInfo(text); }
+void CollectionController::ShowError(const QString& text) { status_.ShowError(text); }
+bool CollectionController::transferring() const { return transfers_.transferring(); }
+
+void CollectionController::SetUp() {
+  collection_ = new CollectionPanel(&undo_, window_);
   collection_->setObjectName(QStringLiteral("collectionPanel"));
-  addDockWidget(Qt::RightDockWidgetArea, collection_);
+  window_->addDockWidget(Qt::RightDockWidgetArea, collection_);
   // Wide enough for its four columns beside the table: once the window has
   // its size (the settings may give it one after this).
   QTimer::singleShot(0, this, [this] {
-    resizeDocks({collection_}, {fontMetrics().horizontalAdvance(QString(80, QChar('x')))}, Qt::Horizontal);
+    window_->resizeDocks({collection_}, {window_->fontMetrics().horizontalAdvance(QString(80, QChar('x')))},
+                         Qt::Horizontal);
   });
   Ui::CollectionPanel& panel = collection_->controls();
   QMenu* file = ui_->menuFile;
@@ -65,13 +83,13 @@ void LibraryWindow::SetUpCollection() {
   ui_->menuEdit->addSeparator();
   ui_->menuEdit->addAction(panel.actionFind);
   ui_->menuEdit->addAction(show_panel);
-  addAction(panel.actionFind);  // its shortcut works wherever the keyboard is
+  window_->addAction(panel.actionFind);  // its shortcut works wherever the keyboard is
 
-  connect(panel.actionSaveSet, &QAction::triggered, this, &LibraryWindow::SaveSetWithDialog);
-  connect(panel.actionOpenSet, &QAction::triggered, this, [this] { ChooseSet(&LibraryWindow::OpenSet); });
-  connect(panel.actionCompareSet, &QAction::triggered, this, [this] { ChooseSet(&LibraryWindow::CompareWithSet); });
-  connect(panel.actionChooseFile, &QAction::triggered, this, &LibraryWindow::ChooseCollectionFile);
-  connect(ui_->table, &SlotTableView::MessagesDropped, this, &LibraryWindow::DropMessages);
+  connect(panel.actionSaveSet, &QAction::triggered, this, &CollectionController::SaveSetWithDialog);
+  connect(panel.actionOpenSet, &QAction::triggered, this, [this] { ChooseSet(&CollectionController::OpenSet); });
+  connect(panel.actionCompareSet, &QAction::triggered, this, [this] { ChooseSet(&CollectionController::CompareWithSet); });
+  connect(panel.actionChooseFile, &QAction::triggered, this, &CollectionController::ChooseCollectionFile);
+  connect(ui_->table, &SlotTableView::MessagesDropped, this, &CollectionController::DropMessages);
   connect(collection_, &CollectionPanel::Said, this, [this](const QString& said, bool error) {
     if (error)
       ShowError(said);
@@ -93,10 +111,10 @@ void LibraryWindow::SetUpCollection() {
   collection_->OpenCollection(DefaultCollectionFile());
 }
 
-void LibraryWindow::OpenCollectionFile(const QString& path) { collection_->OpenCollection(path); }
+void CollectionController::OpenCollectionFile(const QString& path) { collection_->OpenCollection(path); }
 
-void LibraryWindow::ChooseCollectionFile() {
-  QFileDialog dialog(this, UiText(text::kCollChooseTitle), QFileInfo(collection_->requestedPath()).absolutePath());
+void CollectionController::ChooseCollectionFile() {
+  QFileDialog dialog(window_, UiText(text::kCollChooseTitle), QFileInfo(collection_->requestedPath()).absolutePath());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(QFileDialog::AcceptSave);  // a new file may be named
@@ -106,7 +124,7 @@ void LibraryWindow::ChooseCollectionFile() {
   OpenCollectionFile(dialog.selectedFiles().front());
 }
 
-void LibraryWindow::DropMessages(int target, const std::vector<DraggedMessage>& messages) {
+void CollectionController::DropMessages(int target, const std::vector<DraggedMessage>& messages) {
   if (transferring() || messages.empty()) return;
   std::vector<SlotCells> entries;
   for (const DraggedMessage& m : messages) {
@@ -127,7 +145,7 @@ void LibraryWindow::DropMessages(int target, const std::vector<DraggedMessage>& 
   ShowInfo(said);
 }
 
-void LibraryWindow::SaveSetWithDialog() {
+void CollectionController::SaveSetWithDialog() {
   collection_->link().Run(
       [path = collection_->link().path()](collection::Collection* c) -> SetNames {
         if (!c) return Fail(NotOpen(path));
@@ -142,18 +160,18 @@ void LibraryWindow::SaveSetWithDialog() {
         for (const auto& s : *sets) names << QString::fromStdString(s.name);
         bool ok = false;
         const QString name =
-            QInputDialog::getItem(this, UiText(text::kCollTitle), UiText(text::kCollSetNameQuestion), names, 0, true, &ok)
+            QInputDialog::getItem(window_, UiText(text::kCollTitle), UiText(text::kCollSetNameQuestion), names, 0, true, &ok)
                 .trimmed();
         if (!ok || name.isEmpty()) return;
         if (names.contains(name) &&
-            QMessageBox::question(this, windowTitle(), UiText(text::kCollSetReplace, name),
+            QMessageBox::question(window_, window_->windowTitle(), UiText(text::kCollSetReplace, name),
                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
           return;
         SaveAsSet(name);
       });
 }
 
-bool LibraryWindow::SaveAsSet(const QString& name) {
+bool CollectionController::SaveAsSet(const QString& name) {
   if (!collection_->writable()) {
     ShowError(collection_->messageText().isEmpty() ? UiText(text::kCollNotOpen) : collection_->messageText());
     return false;
@@ -186,7 +204,7 @@ bool LibraryWindow::SaveAsSet(const QString& name) {
   return true;
 }
 
-void LibraryWindow::ChooseSet(void (LibraryWindow::*then)(const QString&)) {
+void CollectionController::ChooseSet(void (CollectionController::*then)(const QString&)) {
   collection_->link().Run(
       [path = collection_->link().path()](collection::Collection* c) -> SetNames {
         if (!c) return Fail(NotOpen(path));
@@ -205,12 +223,12 @@ void LibraryWindow::ChooseSet(void (LibraryWindow::*then)(const QString&)) {
         for (const auto& s : *sets) names << QString::fromStdString(s.name);
         bool ok = false;
         const QString name =
-            QInputDialog::getItem(this, UiText(text::kCollTitle), UiText(text::kCollSetChoice), names, 0, false, &ok);
+            QInputDialog::getItem(window_, UiText(text::kCollTitle), UiText(text::kCollSetChoice), names, 0, false, &ok);
         if (ok && !name.isEmpty()) (this->*then)(name);
       });
 }
 
-void LibraryWindow::WithSet(const QString& name, std::function<void(const collection::SlotSet&)> then) {
+void CollectionController::WithSet(const QString& name, std::function<void(const collection::SlotSet&)> then) {
   collection_->link().Run(
       [name = name.toStdString(), path = collection_->link().path()](collection::Collection* c) -> SetFound {
         if (!c) return Fail(NotOpen(path));
@@ -225,7 +243,7 @@ void LibraryWindow::WithSet(const QString& name, std::function<void(const collec
       });
 }
 
-void LibraryWindow::OpenSet(const QString& name) {
+void CollectionController::OpenSet(const QString& name) {
   WithSet(name, [this, name](const collection::SlotSet& set) {
     if (transferring()) return;
     auto changes = LoadSlots(model_.rows(), SetSlots(set));
@@ -236,7 +254,7 @@ void LibraryWindow::OpenSet(const QString& name) {
   });
 }
 
-void LibraryWindow::CompareWithSet(const QString& name) {
+void CollectionController::CompareWithSet(const QString& name) {
   WithSet(name, [this, name](const collection::SlotSet& set) {
     auto placed = SetSlots(set);
     const auto differences = CompareWith(model_.rows(), placed);
@@ -256,20 +274,20 @@ void LibraryWindow::CompareWithSet(const QString& name) {
   });
 }
 
-bool LibraryWindow::CollectionHasFocus() const { return collection_ && collection_->hasFocusWithin(); }
+bool CollectionController::HasFocus() const { return collection_ && collection_->hasFocusWithin(); }
 
-bool LibraryWindow::CollectionHasSelection() const {
+bool CollectionController::HasSelection() const {
   return collection_ && !collection_->controls().list->SelectedRows().empty();
 }
 
-void LibraryWindow::SendCollectionMessages() {
+void CollectionController::SendCollectionMessages() {
   const auto chosen = collection_->SelectedEntries();
   if (chosen.empty()) {
     ShowError(UiText(text::kCollNothingSelected));
     return;
   }
-  if (!MidiPortChosen(midi_output_, text::kMidiNoOutput)) return;
-  ShowInfo(UiText(text::kCollMidiSending, static_cast<int>(chosen.size()), QString::fromStdString(midi_output_)));
+  if (!midi_.OutputChosen()) return;
+  ShowInfo(UiText(text::kCollMidiSending, static_cast<int>(chosen.size()), QString::fromStdString(midi_.output())));
   // Position -1: a message of the collection, said as such once sent.
   std::vector<OutgoingMessage> batch;
   std::vector<Message> used;
@@ -277,7 +295,7 @@ void LibraryWindow::SendCollectionMessages() {
     batch.push_back({-1, e.bytes});
     used.push_back(e.bytes);
   }
-  midi_sender_->Send(std::move(batch), midi_api_, midi_output_);
+  midi_.SendAsSaid(std::move(batch));
   collection_->MarkUsed(used);
 }
 

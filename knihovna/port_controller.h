@@ -1,0 +1,74 @@
+#pragma once
+// The library window's port box and the adapters behind it: the ports
+// found, kept current by the source's watch, the port of the last run (by
+// its stable name), the adapter in use unplugged (said at once) and plugged
+// back (offered again, or connected by itself with Připojovat znovu ticked).
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "device/port_list.h"
+
+namespace Ui {
+class LibraryWindow;
+}
+
+namespace pelikor::knihovna {
+
+class StatusLine;
+class TransferController;
+
+class PortController : public QObject {
+  Q_OBJECT
+
+ public:
+  PortController(Ui::LibraryWindow& ui, StatusLine& status, TransferController& transfers);
+  ~PortController() override;
+
+  // Lists the ports and follows them, once the form is made. port_given:
+  // the port box holds a port given at start; else the port of the last
+  // run, or on a first run the first USB adapter.
+  void SetUp(bool port_given);
+  // Where the port box's list comes from: the system's ports, or the script
+  // PELIKOR_PORT_SCRIPT names (device/scripted_port_source.h), unless set.
+  // Lists the ports now and follows their coming and going.
+  void UsePortSource(std::unique_ptr<PortSource> source);
+  [[nodiscard]] const PortRoster& roster() const { return roster_; }
+
+  // The port connected last, by its stable name, kept in the settings.
+  [[nodiscard]] const QString& rememberedPort() const { return remembered_port_; }
+  void SetRememberedPort(const QString& port) { remembered_port_ = port; }
+
+ signals:
+  // A port was connected and is remembered: the settings are to be saved.
+  void PortRemembered();
+
+ private:
+  void ShowInfo(const QString& text);
+  void ShowError(const QString& text);
+  void SaveWindowSettings() { emit PortRemembered(); }
+
+  void TakePortEvents();
+  void FillPortBox();
+  void NoteConnectedPort();
+  void OnAdapterUnplugged(const PortInfo& port);
+  void OnAdapterBack(const PortInfo& port);
+  void Reconnect();
+
+  Ui::LibraryWindow* ui_;
+  StatusLine& status_;
+  TransferController& transfers_;
+
+  std::unique_ptr<PortSource> port_source_;
+  PortRoster roster_;
+  std::unique_ptr<QSocketNotifier> port_notifier_;
+  std::optional<PortInfo> port_in_use_;    // connected last, until another is chosen
+  std::optional<PortInfo> adapter_lost_;   // unplugged while in use, awaited back
+  QString remembered_port_;                // by its stable name
+};
+
+}  // namespace pelikor::knihovna
