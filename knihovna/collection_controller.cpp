@@ -53,13 +53,6 @@ QString DefaultCollectionFile() {
   return QString::fromStdString(collection::DefaultCollectionPath());
 }
 
-CollectionController::CollectionController(Ui::LibraryWindow& ui, SlotTableModel& model, QUndoStack& undo,
-                                           StatusLine& status, QMainWindow* window,
-                                           const TransferController& transfers, MidiController& midi)
-    : ui_(&ui), model_(model), undo_(undo), status_(status), window_(window), transfers_(transfers), midi_(midi) {}
-
-void CollectionController::ShowInfo(const QString& text) { status_.ShowInfo(text); }
-void CollectionController::ShowError(const QString& text) { status_.ShowError(text); }
 bool CollectionController::transferring() const { return transfers_.transferring(); }
 
 void CollectionController::SetUp() {

@@ -6,20 +6,16 @@
 // settings), and sending the panel's messages to MIDI. A build without the
 // collection (no SQLite) has the same controller, which says so.
 
-#include <QObject>
 #include <QString>
 
 #include <functional>
 #include <vector>
 
 #include "knihovna/collection_mime.h"
+#include "knihovna/window_controller.h"
 
 class QMainWindow;
 class QUndoStack;
-
-namespace Ui {
-class LibraryWindow;
-}
 
 namespace pelikor::collection {
 struct SlotSet;
@@ -30,14 +26,13 @@ namespace pelikor::knihovna {
 class CollectionPanel;
 class MidiController;
 class SlotTableModel;
-class StatusLine;
 class TransferController;
 
 // The collection file the window opens: the one last opened (settings,
 // collection/file), else the collection's default.
 [[nodiscard]] QString DefaultCollectionFile();
 
-class CollectionController : public QObject {
+class CollectionController : public WindowController {
   Q_OBJECT
 
  public:
@@ -45,7 +40,13 @@ class CollectionController : public QObject {
   // the table while transfers transfers; the panel's messages go out
   // through midi.
   CollectionController(Ui::LibraryWindow& ui, SlotTableModel& model, QUndoStack& undo, StatusLine& status,
-                       QMainWindow* window, const TransferController& transfers, MidiController& midi);
+                       QMainWindow* window, const TransferController& transfers, MidiController& midi)
+      : WindowController(ui, status),
+        model_(model),
+        undo_(undo),
+        window_(window),
+        transfers_(transfers),
+        midi_(midi) {}
 
   // The panel, its actions in the menus, and the collection file opened;
   // once the form is made.
@@ -75,13 +76,8 @@ class CollectionController : public QObject {
 
  signals:
   void SetApplied();
-  // Something the actions' enabling depends on changed.
-  void StateChanged();
 
  private:
-  void ShowInfo(const QString& text);
-  void ShowError(const QString& text);
-  void UpdateActions() { emit StateChanged(); }
   [[nodiscard]] bool transferring() const;
 
   void ChooseCollectionFile();
@@ -90,10 +86,8 @@ class CollectionController : public QObject {
   void ChooseSet(void (CollectionController::*then)(const QString&));
   void WithSet(const QString& name, std::function<void(const collection::SlotSet&)> then);
 
-  Ui::LibraryWindow* ui_;
   SlotTableModel& model_;
   QUndoStack& undo_;
-  StatusLine& status_;
   QMainWindow* window_;
   const TransferController& transfers_;
   MidiController& midi_;

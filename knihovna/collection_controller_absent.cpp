@@ -6,19 +6,11 @@
 #include "knihovna/collection_controller.h"
 #include "knihovna/collection_texts.h"
 #include "knihovna/display_text.h"
-#include "knihovna/status_line.h"
 #include "ui_library_window.h"
 
 namespace pelikor::knihovna {
 
 QString DefaultCollectionFile() { return {}; }
-
-CollectionController::CollectionController(Ui::LibraryWindow& ui, SlotTableModel& model, QUndoStack& undo,
-                                           StatusLine& status, QMainWindow* window,
-                                           const TransferController& transfers, MidiController& midi)
-    : ui_(&ui), model_(model), undo_(undo), status_(status), window_(window), transfers_(transfers), midi_(midi) {}
-
-void CollectionController::ShowError(const QString& text) { status_.ShowError(text); }
 
 void CollectionController::SetUp() {
   auto* absent = new QAction(UiText(text::kCollAbsent), this);

@@ -43,15 +43,13 @@ QString ItemText(const QString& name) { return QString(name).replace('&', QStrin
 
 MidiController::MidiController(Ui::LibraryWindow& ui, SlotTableModel& model, StatusLine& status, QWidget* window,
                                const TransferController& transfers)
-    : ui_(&ui), model_(model), status_(status), window_(window), transfers_(transfers) {}
+    : WindowController(ui, status), model_(model), window_(window), transfers_(transfers) {}
 
 MidiController::~MidiController() {
   midi_capture_.reset();  // stops the wait and lets its thread end
   midi_sender_.reset();
 }
 
-void MidiController::ShowInfo(const QString& text) { status_.ShowInfo(text); }
-void MidiController::ShowError(const QString& text) { status_.ShowError(text); }
 bool MidiController::transferring() const { return transfers_.transferring(); }
 
 void MidiController::SetUp() {

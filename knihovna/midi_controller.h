@@ -6,7 +6,6 @@
 // menu or an action needs it, never at start-up: the window works without one.
 
 #include <QList>
-#include <QObject>
 #include <QString>
 
 #include <chrono>
@@ -19,14 +18,11 @@
 #include <vector>
 
 #include "knihovna/midi_sender.h"
+#include "knihovna/window_controller.h"
 #include "midi/capture_result.h"
 #include "midi/midi_system.h"
 
 class QWidget;
-
-namespace Ui {
-class LibraryWindow;
-}
 
 namespace pelikor::knihovna {
 
@@ -34,10 +30,9 @@ class MidiCapture;
 class MidiMonitor;
 class MidiPortLister;
 class SlotTableModel;
-class StatusLine;
 class TransferController;
 
-class MidiController : public QObject {
+class MidiController : public WindowController {
   Q_OBJECT
 
  public:
@@ -79,14 +74,7 @@ class MidiController : public QObject {
   void SetSendOnSelect(bool on);
   void SendOnSelect();
 
- signals:
-  // Something the actions' enabling depends on changed.
-  void StateChanged();
-
  private:
-  void ShowInfo(const QString& text);
-  void ShowError(const QString& text);
-  void UpdateActions() { emit StateChanged(); }
   [[nodiscard]] bool transferring() const;
 
   // Asks for the ports anew each time the MIDI menu opens (on a thread of
@@ -117,9 +105,7 @@ class MidiController : public QObject {
   // MIDI system is there to choose from.
   [[nodiscard]] bool MidiPortChosen(const std::string& port, std::string_view not_chosen);
 
-  Ui::LibraryWindow* ui_;
   SlotTableModel& model_;
-  StatusLine& status_;
   QWidget* window_;
   const TransferController& transfers_;
   std::function<bool()> send_elsewhere_;

@@ -23,15 +23,12 @@
 namespace pelikor::knihovna {
 
 PortController::PortController(Ui::LibraryWindow& ui, StatusLine& status, TransferController& transfers)
-    : ui_(&ui), status_(status), transfers_(transfers) {
+    : WindowController(ui, status), transfers_(transfers) {
   connect(&transfers_, &TransferController::SessionBegun, this, &PortController::NoteConnectedPort);
   connect(&transfers_, &TransferController::LettingGo, this, [this] { port_in_use_.reset(); });
 }
 
 PortController::~PortController() = default;
-
-void PortController::ShowInfo(const QString& text) { status_.ShowInfo(text); }
-void PortController::ShowError(const QString& text) { status_.ShowError(text); }
 
 void PortController::SetUp(bool port_given) {
   connect(ui_->reconnectButton, &QPushButton::clicked, this, &PortController::Reconnect);

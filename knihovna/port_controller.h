@@ -4,7 +4,6 @@
 // its stable name), the adapter in use unplugged (said at once) and plugged
 // back (offered again, or connected by itself with Připojovat znovu ticked).
 
-#include <QObject>
 #include <QSocketNotifier>
 #include <QString>
 
@@ -12,17 +11,13 @@
 #include <optional>
 
 #include "device/port_list.h"
-
-namespace Ui {
-class LibraryWindow;
-}
+#include "knihovna/window_controller.h"
 
 namespace pelikor::knihovna {
 
-class StatusLine;
 class TransferController;
 
-class PortController : public QObject {
+class PortController : public WindowController {
   Q_OBJECT
 
  public:
@@ -48,8 +43,6 @@ class PortController : public QObject {
   void PortRemembered();
 
  private:
-  void ShowInfo(const QString& text);
-  void ShowError(const QString& text);
   void SaveWindowSettings() { emit PortRemembered(); }
 
   void TakePortEvents();
@@ -59,8 +52,6 @@ class PortController : public QObject {
   void OnAdapterBack(const PortInfo& port);
   void Reconnect();
 
-  Ui::LibraryWindow* ui_;
-  StatusLine& status_;
   TransferController& transfers_;
 
   std::unique_ptr<PortSource> port_source_;

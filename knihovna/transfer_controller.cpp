@@ -37,7 +37,7 @@ std::vector<int> AllPositions() {
 
 TransferController::TransferController(Ui::LibraryWindow& ui, SlotTableModel& model, StatusLine& status,
                                        QWidget* window, LinkOptions link)
-    : ui_(&ui), model_(model), status_(status), window_(window), link_(std::make_unique<WorkerThread>(link)) {}
+    : WindowController(ui, status), model_(model), window_(window), link_(std::make_unique<WorkerThread>(link)) {}
 
 TransferController::~TransferController() {
   stop_.request_stop();
@@ -74,9 +74,6 @@ void TransferController::SetActivity(Activity a) {
   UpdateActions();
   if (a == Activity::kIdle) emit Idle();
 }
-
-void TransferController::ShowInfo(const QString& text) { status_.ShowInfo(text); }
-void TransferController::ShowError(const QString& text) { status_.ShowError(text); }
 
 void TransferController::ShowState() {
   std::string_view state = connected_ ? text::kConnected : text::kDisconnected;

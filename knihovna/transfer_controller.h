@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QObject>
 #include <QTimer>
 
 #include <functional>
@@ -17,18 +16,14 @@
 #include <vector>
 
 #include "knihovna/transfer_worker.h"
-
-namespace Ui {
-class LibraryWindow;
-}
+#include "knihovna/window_controller.h"
 
 namespace pelikor::knihovna {
 
 class SlotTableModel;
-class StatusLine;
 class WorkerThread;
 
-class TransferController : public QObject {
+class TransferController : public WindowController {
   Q_OBJECT
 
  public:
@@ -78,8 +73,6 @@ class TransferController : public QObject {
  signals:
   // Each time the worker has finished a job and nothing runs any more.
   void Idle();
-  // Something the actions' enabling depends on changed.
-  void StateChanged();
   // Connected to the port in the port box.
   void SessionBegun();
   // The user lets go of the port on purpose (Odpojit).
@@ -94,9 +87,6 @@ class TransferController : public QObject {
   void ConnectWorker();
   void SetActivity(Activity a);
   void ShowState();
-  void ShowInfo(const QString& text);
-  void ShowError(const QString& text);
-  void UpdateActions() { emit StateChanged(); }
   [[nodiscard]] bool capturing() const { return capturing_ && capturing_(); }
 
   void OnConnected(const QByteArray& greeting);
@@ -110,9 +100,7 @@ class TransferController : public QObject {
   // An empty bar, as when nothing runs.
   void ResetProgress();
 
-  Ui::LibraryWindow* ui_;
   SlotTableModel& model_;
-  StatusLine& status_;
   QWidget* window_;
   std::unique_ptr<WorkerThread> link_;
   std::function<bool()> capturing_;
