@@ -3,7 +3,7 @@
 // reading and writing slots on the worker's thread while the window stays
 // live, stopping between two slots, and the progress bar and state label
 // that show it. It owns the worker's thread; the table's rows change as the
-// worker reports them. Its actions: Připojit, Odpojit, Načíst vše, Načíst
+// worker reports them. Its actions: Připojit, Odpojit, Číst vše, Číst
 // vybrané, Zapsat změny.
 
 #include <QByteArray>
