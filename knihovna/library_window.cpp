@@ -96,8 +96,8 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
 LibraryWindow::~LibraryWindow() {
   stop_.request_stop();
   collection_.reset();
-  ports_.reset();
   midi_.reset();  // stops a capture's wait and a batch, and lets their threads end
+  ports_.reset();
   transfers_.reset();  // waits for the worker, which ends the session
   // The table outlives the members (it goes with the base class): nothing it
   // or the undo stack says on the way out may reach them.
