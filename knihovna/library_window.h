@@ -216,6 +216,7 @@ class LibraryWindow : public QMainWindow {
   // the lister's), and shows the last lists meanwhile.
   void FillMidiMenu();
   void BuildMidiItems();
+  void DropMidiListingNote();
   void ShowMidiChoice();
   void SendToMidi();
   // The selected slots' whole SysEx messages, in order; nullopt, and said,
