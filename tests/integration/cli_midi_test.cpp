@@ -335,11 +335,18 @@ TEST_F(CliMidi, AStopOrATimeoutEndsTheWaitAndTheConnection) {
     EXPECT_EQ(device->Lines(), (std::vector<std::string>{"", "E"}));
     EXPECT_FALSE(LeftExclusive(device->Path())) << sig;  // the port given back before the quick exit
   }
-  device->ClearRecord();
-  const CliRun r = Cmd({"capture", "9", "--midi", MidiPeer::kSends, "--timeout", "0.2"});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("pelikor-cli: Ve stanovené době nepřišla žádná zpráva SysEx.\n"), std::string::npos) << r.err;
-  EXPECT_EQ(device->Lines(), (std::vector<std::string>{"", "E"}));
+  // Nothing taken: every slot of the list is named as kept.
+  for (const auto& [list, kept] : {std::pair<std::string, std::string>{"9", "Slot 9 zůstal beze změny."},
+                                   {"8-15", "Sloty 8–15 zůstaly beze změny."},
+                                   {"1,3-4", "Sloty 1, 3–4 zůstaly beze změny."}}) {
+    device->ClearRecord();
+    const CliRun r = Cmd({"capture", list, "--midi", MidiPeer::kSends, "--timeout", "0.2"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("pelikor-cli: Ve stanovené době nepřišla žádná zpráva SysEx.\npelikor-cli: " + kept + "\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(device->Lines(), (std::vector<std::string>{"", "E"}));
+  }
   EXPECT_EQ(device->MemorySnapshot(), sim::ExampleMemory());
 }
 
