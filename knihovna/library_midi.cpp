@@ -273,7 +273,7 @@ void LibraryWindow::RequestFromMidi() {
                                               UiText(text::kMidiRequestLabel, MidiText(midi_output_)),
                                               QLineEdit::Normal, last_request_, &ok);
   if (!ok) return;
-  const auto bytes = ParseMessageHex(typed.toStdString());
+  const auto bytes = ParseMessageHex(typed.toStdString(), midi::kLongestRequest);
   if (!bytes || !midi::IsWholeSysex(*bytes, midi::kLongestRequest)) {
     ShowError(UiText(text::kMidiBadRequest, midi::kLongestRequest, typed));
     return;
