@@ -349,6 +349,7 @@ TEST_F(CliMidi, SendUnderAFlappingConnectionNeverClaimsAMessageThatDidNotArrive)
     claimed_all += static_cast<int>(claimed.size());
   }
   EXPECT_EQ(lost, 0) << "of " << claimed_all << " said sent";
+  RecordProperty("said_sent", claimed_all);
   EXPECT_GT(flapper.flaps(), 0);
 }
 
