@@ -101,7 +101,8 @@ inline constexpr std::string_view kBadPositionText = "Pozice musí být desítko
 inline constexpr std::string_view kBadPositions =
     "Pozice musí být číslo od 0 do 63 nebo seznam pozic jako 0-7 nebo 1,5,9: {}";
 inline constexpr std::string_view kBadInterval = "Pauza --interval musí být celé číslo milisekund od 0 do 60000: {}";
-inline constexpr std::string_view kBadRequest = "Žádost --request musí být úplná zpráva SysEx F0 … F7 šestnáctkově: {}";
+inline constexpr std::string_view kBadRequest =
+    "Žádost --request musí být úplná zpráva SysEx F0 … F7 šestnáctkově, nejvýše {} bajtů: {}";
 inline constexpr std::string_view kRequestNeedsTo = "Volby --request a --to patří k sobě: zadejte obě.";
 inline constexpr std::string_view kBadSlots = "Neplatný seznam slotů: {} (příklad: 0-7,12)";
 inline constexpr std::string_view kBadData =
@@ -138,6 +139,7 @@ inline constexpr std::string_view kCapturedOf = "Zachycena zpráva {} z {} pro s
 inline constexpr std::string_view kCaptureManyStopped =
     "Zachytávání skončilo po zprávách: {} z {}; zachycené se zapíší do svých slotů.";
 inline constexpr std::string_view kRequestSent = "Žádost {} odeslána na výstup MIDI „{}“.";
+inline constexpr std::string_view kSlotsUntouched = "Sloty {} zůstaly beze změny.";
 inline constexpr std::string_view kSendStopped = "Odesílání skončilo po zprávách: {} z {}.";
 inline constexpr std::string_view kCapturedNotWritten =
     "Zachycená zpráva se do slotu {} nezapsala; aby ji nebylo třeba hrát znovu, zde jsou její bajty: {}";

@@ -1,8 +1,6 @@
 #include "cli/companion.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -10,7 +8,9 @@
 #include "backup/undo_file.h"
 #include "cli/cli_messages.h"
 #include "cli/progress.h"
+#include "cli/slot_list.h"
 #include "core/cp1250.h"
+#include "midi/batch_sender.h"
 #include "midi/sysex_check.h"
 #include "slots/slot_address.h"
 #include "slots/slot_text_codec.h"
@@ -203,14 +203,6 @@ Outcome Restore(DeviceLink& link, const Plan& plan, const BeforeSend& before, Co
   return {Exit::kDone, {Format(text, Count(done, kSlots), summary.changed, done - summary.changed)}, so_far()};
 }
 
-// The pause between two sends, cut short by a stop.
-void Pause(std::chrono::milliseconds interval, std::stop_token stop) {
-  std::mutex mutex;
-  std::condition_variable_any never;
-  std::unique_lock lock(mutex);
-  never.wait_for(lock, stop, interval, [] { return false; });
-}
-
 Outcome Send(DeviceLink& link, const Plan& plan, midi::MidiOutput& output, Console& console, std::stop_token stop) {
   // All slots are read and checked before anything goes out, so that a
   // slot without a whole message sends none.
@@ -231,24 +223,20 @@ Outcome Send(DeviceLink& link, const Plan& plan, midi::MidiOutput& output, Conso
   }
   Outcome outcome;
   const int total = static_cast<int>(messages.size());
-  for (int i = 0; i < total; ++i) {
-    if (i > 0) Pause(plan.interval, stop);
-    if (i > 0 && stop.stop_requested()) {
-      console.Err(Format(msg::kSendStopped, i, total));
-      outcome.exit = Exit::kStopped;
-      break;
-    }
-    const int position = plan.positions[static_cast<std::size_t>(i)];
-    if (const auto e = output.Send(messages[static_cast<std::size_t>(i)]); !e.ok()) {
-      console.Err(wording::MidiErrorText(e));
-      if (i > 0) console.Err(Format(msg::kSendStopped, i, total));
-      outcome.exit = e.code == midi::MidiErrc::kStopped ? Exit::kStopped : Exit::kDevice;
-      break;
-    }
+  const auto batch = midi::SendBatch(output, messages, plan.interval, stop, [&](std::size_t i) {
     // Sent is sent, whatever the device says to the end command: said then too.
-    const std::string sent = Format(msg::kSent, position, Hex(messages[static_cast<std::size_t>(i)]), output.name());
+    const std::string sent = Format(msg::kSent, plan.positions[i], Hex(messages[i]), output.name());
     outcome.results.push_back(sent);
     outcome.if_unended += (outcome.if_unended.empty() ? "" : "\n") + sent;
+  });
+  const int sent = static_cast<int>(batch.sent);
+  if (batch.stopped) {
+    console.Err(Format(msg::kSendStopped, sent, total));
+    outcome.exit = Exit::kStopped;
+  } else if (!batch.error.ok()) {
+    console.Err(wording::MidiSendText(batch.error, plan.positions[batch.sent]));
+    if (sent > 0) console.Err(Format(msg::kSendStopped, sent, total));
+    outcome.exit = batch.error.code == midi::MidiErrc::kStopped ? Exit::kStopped : Exit::kDevice;
   }
   return outcome;
 }
@@ -285,7 +273,8 @@ Outcome Capture(DeviceLink& link, const Plan& plan, const BeforeSend& before, co
   if (ended) {
     console.Err(wording::CaptureText(*ended));
     if (taken.empty()) {
-      console.Err(Format(wording::msg::kSlotUntouched, plan.position));
+      console.Err(total == 1 ? Format(wording::msg::kSlotUntouched, plan.position)
+                             : Format(msg::kSlotsUntouched, SlotListText(plan.positions)));
       return ended->status == midi::CaptureStatus::kStopped ? Outcome{Exit::kStopped, {}, {}} : Failed();
     }
     console.Err(Format(msg::kCaptureManyStopped, static_cast<int>(taken.size()), total));

@@ -122,8 +122,9 @@ Result<Plan, std::string> MakePlan(const Request& r) {
   if (r.command == CommandKind::kCapture && (r.request.has_value() != !r.to.empty()))
     return Fail(std::string(msg::kRequestNeedsTo));
   if (r.command == CommandKind::kCapture && r.request) {
-    auto bytes = ParseMessageHex(*r.request);
-    if (!bytes || !midi::IsWholeSysex(*bytes, kMessageLength)) return Fail(Format(msg::kBadRequest, *r.request));
+    auto bytes = ParseMessageHex(*r.request, midi::kLongestRequest);
+    if (!bytes || !midi::IsWholeSysex(*bytes, midi::kLongestRequest))
+      return Fail(Format(msg::kBadRequest, midi::kLongestRequest, *r.request));
     plan.request = std::move(*bytes);
     plan.to = r.to;
   }

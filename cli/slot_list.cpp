@@ -38,6 +38,18 @@ std::optional<std::vector<int>> ParseSlotList(std::string_view text) {
   return std::vector<int>(slots.begin(), slots.end());
 }
 
+std::string SlotListText(const std::vector<int>& positions) {
+  std::string text;
+  for (std::size_t i = 0; i < positions.size();) {
+    std::size_t end = i;
+    while (end + 1 < positions.size() && positions[end + 1] == positions[end] + 1) ++end;
+    text += (text.empty() ? "" : ", ") + std::to_string(positions[i]);
+    if (end > i) text += "–" + std::to_string(positions[end]);
+    i = end + 1;
+  }
+  return text;
+}
+
 std::optional<std::chrono::milliseconds> ParseSeconds(std::string_view text) {
   constexpr long long kDay = 24 * 60 * 60 * 1000;
   const auto digits = [](std::string_view s) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace pelikor::cli {
 // "0-7,12" -> 0..7, 12 in rising order without repeats; nullopt for anything
 // else or a position outside 0-63. An empty text is all 64 slots.
 [[nodiscard]] std::optional<std::vector<int>> ParseSlotList(std::string_view text);
+
+// The other way: rising positions as text, runs joined by a dash ("8–15",
+// "0–7, 12"), as a sentence names them.
+[[nodiscard]] std::string SlotListText(const std::vector<int>& positions);
 
 // "10", "2.5", "2,5" -> the seconds as milliseconds, rounded: decimal digits
 // with at most three after the point or comma, more than 0 and at most a day.

@@ -123,7 +123,7 @@ inline constexpr std::string_view kMidiCapturedSoFar = "Zachycené zprávy ({} z
 inline constexpr std::string_view kMidiRequestTitle = "Žádost do MIDI";
 inline constexpr std::string_view kMidiRequestLabel =
     "Zpráva SysEx, která se pošle na výstup „{}“; odpověď se zachytí do vybraného slotu:";
-inline constexpr std::string_view kMidiBadRequest = "Žádost musí být úplná zpráva SysEx F0 … F7 (nejvýše 16 bajtů): {}";
+inline constexpr std::string_view kMidiBadRequest = "Žádost musí být úplná zpráva SysEx F0 … F7 (nejvýše {} bajtů): {}";
 inline constexpr std::string_view kMidiRequestSent =
     "Žádost odeslána na MIDI port „{}“; čekám na odpověď z „{}“ pro slot {}… Klávesa Esc čekání přeruší.";
 inline constexpr std::string_view kMidiRememberedGone =
@@ -132,6 +132,7 @@ inline constexpr std::string_view kMidiRememberedGone =
 inline constexpr std::string_view kMonitorListening = "Poslouchám MIDI vstup „{}“ (posledních 200 zpráv).";
 inline constexpr std::string_view kMonitorNoInput = "Není vybrán MIDI vstup; vyberte ho v nabídce MIDI.";
 inline constexpr std::string_view kMonitorPassedOver = "přeskočeno (není SysEx)";
+inline constexpr std::string_view kMonitorRefused = "zachycení by ji odmítlo: {}";
 inline constexpr std::string_view kMonitorTaken = "zachyceno do slotu {}";
 
 // The port box's list and the adapters coming and going.

@@ -36,6 +36,9 @@ namespace {
 
 QString MidiText(const std::string& utf8) { return QString::fromStdString(utf8); }
 
+// The menu's line that says the ports are being found, once they are.
+const QString kListingNote = QStringLiteral("midiListingNote");
+
 // A port name as a menu item's text, its & not taken for a shortcut mark.
 QString ItemText(const QString& name) { return QString(name).replace('&', QStringLiteral("&&")); }
 
@@ -60,7 +63,9 @@ void MidiController::SetUp() {
   connect(midi_lister_.get(), &MidiPortLister::Listed, this, [this] {
     ShowMidiChoice();
     SayRememberedMidiGone();
-    if (ui_->menuMidi->isVisible()) BuildMidiItems();
+    // An open menu is made anew only when the ports changed: the item under
+    // the pointer stays as it is.
+    if (ui_->menuMidi->isVisible()) midi_lister_->changed() ? BuildMidiItems() : DropMidiListingNote();
   });
   connect(ui_->actionMidiSend, &QAction::triggered, this, &MidiController::SendToMidi);
   connect(ui_->actionMidiCapture, &QAction::triggered, this, &MidiController::CaptureFromMidi);
@@ -155,7 +160,10 @@ void MidiController::BuildMidiItems() {
     menu->insertAction(before, a);
     midi_items_.push_back(a);
   };
-  if (midi_lister_->busy()) note(UiText(text::kMidiListing));
+  if (midi_lister_->busy()) {
+    note(UiText(text::kMidiListing));
+    midi_items_.back()->setObjectName(kListingNote);
+  }
   const MidiListing& listing = midi_lister_->last();
   if (!midi_lister_->has_listed()) {
     // Nothing known yet: the note above says it is being found.
@@ -190,6 +198,15 @@ void MidiController::BuildMidiItems() {
     list(text::kMidiInputs, listing.inputs, &midi_input_);
   }
   midi_items_.push_back(menu->insertSeparator(before));
+}
+
+void MidiController::DropMidiListingNote() {
+  for (auto it = midi_items_.begin(); it != midi_items_.end(); ++it)
+    if ((*it)->objectName() == kListingNote) {
+      delete *it;
+      midi_items_.erase(it);
+      return;
+    }
 }
 
 void MidiController::ShowMidiChoice() {
@@ -280,9 +297,9 @@ void MidiController::RequestFromMidi() {
                                               UiText(text::kMidiRequestLabel, MidiText(midi_output_)),
                                               QLineEdit::Normal, last_request_, &ok);
   if (!ok) return;
-  const auto bytes = ParseMessageHex(typed.toStdString());
-  if (!bytes || !midi::IsWholeSysex(*bytes, kMessageLength)) {
-    ShowError(UiText(text::kMidiBadRequest, typed));
+  const auto bytes = ParseMessageHex(typed.toStdString(), midi::kLongestRequest);
+  if (!bytes || !midi::IsWholeSysex(*bytes, midi::kLongestRequest)) {
+    ShowError(UiText(text::kMidiBadRequest, midi::kLongestRequest, typed));
     return;
   }
   last_request_ = typed;

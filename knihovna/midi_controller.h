@@ -81,6 +81,8 @@ class MidiController : public WindowController {
   // the lister's), and shows the last lists meanwhile.
   void FillMidiMenu();
   void BuildMidiItems();
+  // Takes the "listing" note out of an open menu whose ports did not change.
+  void DropMidiListingNote();
   void ShowMidiChoice();
   // The selected slots' whole SysEx messages, in order; nullopt, and said,
   // when one is unknown or no whole SysEx.

@@ -7,8 +7,14 @@
 
 #include <QScrollBar>
 
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
+#include "midi/sysex_assembler.h"
+#include "slots/slot_address.h"
 #include "slots/slot_text_codec.h"
 #include "ui_midi_monitor.h"
 #include "wording/messages.h"
@@ -19,9 +25,23 @@ namespace {
 
 enum Column { kTime, kLength, kBytes, kNote };
 
+// How long the monitor waits before it tries the input again.
+constexpr std::chrono::milliseconds kRetry{1000};
+
 }  // namespace
 
 namespace {
+
+// What a capture into a slot would say of a piece that begins a SysEx,
+// when it would refuse it: cut short, broken, or longer than a slot.
+std::optional<std::string> CaptureRefusal(const std::vector<std::uint8_t>& bytes) {
+  midi::SysexAssembler assembler(static_cast<std::size_t>(kMessageLength));
+  assembler.Feed(bytes);
+  assembler.EndOfInput();
+  const auto first = assembler.Next();
+  if (!first || first->ok()) return std::nullopt;
+  return wording::CaptureText(*first);
+}
 
 QByteArray Key(const std::vector<std::uint8_t>& bytes) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
@@ -86,23 +106,37 @@ void MidiMonitor::Start() {
       QMetaObject::invokeMethod(
           this, [this, generation, f = std::move(f)] { if (generation == generation_) f(); }, Qt::QueuedConnection);
     };
-    const auto opening = midi::MidiSystem::Open(api, stop);
-    auto input = opening.system ? opening.system->OpenInput(port) : midi::Opened<midi::MidiInput>{};
-    if (!input.port) {
-      const QString reason =
-          QString::fromStdString(wording::MidiErrorText(opening.system ? input.error : opening.error));
-      post([this, reason] { ui_->stateLabel->setText(reason); });
-      return;
-    }
-    const QString name = QString::fromStdString(input.port->name());
-    post([this, name] { ui_->stateLabel->setText(UiText(text::kMonitorListening, name)); });
+    // Opened again after a failure or the input's going: a server or a
+    // sender that comes back is listened to without reopening the monitor.
+    const auto pause = [&stop] {
+      std::mutex mutex;
+      std::condition_variable_any never;
+      std::unique_lock lock(mutex);
+      never.wait_for(lock, stop, kRetry, [] { return false; });
+    };
     while (!stop.stop_requested()) {
-      if (input.port->gone()) {
-        post([this] { ui_->stateLabel->setText(UiText(wording::msg::kCapturePortGone)); });
-        break;
+      const auto opening = midi::MidiSystem::Open(api, stop);
+      auto input = opening.system ? opening.system->OpenInput(port) : midi::Opened<midi::MidiInput>{};
+      if (!input.port) {
+        if (stop.stop_requested()) break;
+        const QString reason =
+            QString::fromStdString(wording::MidiErrorText(opening.system ? input.error : opening.error));
+        post([this, reason] { ui_->stateLabel->setText(reason); });
+        pause();
+        continue;
       }
-      if (auto piece = input.port->NextPiece(std::chrono::milliseconds(100), stop))
-        post([this, bytes = std::move(*piece)] { Add(bytes); });
+      const QString name = QString::fromStdString(input.port->name());
+      post([this, name] { ui_->stateLabel->setText(UiText(text::kMonitorListening, name)); });
+      while (!stop.stop_requested()) {
+        if (input.port->gone()) {
+          post([this] { ui_->stateLabel->setText(UiText(wording::msg::kCapturePortGone)); });
+          break;
+        }
+        if (auto piece = input.port->NextPiece(std::chrono::milliseconds(100), stop))
+          post([this, bytes = std::move(*piece)] { Add(bytes); });
+      }
+      input.port.reset();
+      pause();
     }
   });
 }
@@ -119,6 +153,8 @@ void MidiMonitor::Add(const std::vector<std::uint8_t>& bytes) {
     const QBrush grey = palette().brush(QPalette::Disabled, QPalette::Text);
     for (int c = kTime; c <= kNote; ++c) item->setForeground(c, grey);
     item->setText(kNote, UiText(text::kMonitorPassedOver));
+  } else if (const auto refused = CaptureRefusal(bytes)) {
+    item->setText(kNote, UiText(text::kMonitorRefused, QString::fromStdString(*refused)));
   }
   for (auto it = awaited_.begin(); it != awaited_.end(); ++it)
     if (it->first == item->data(kBytes, Qt::UserRole).toByteArray()) {

@@ -1,9 +1,12 @@
 #pragma once
 // The MIDI monitor: the last 200 messages seen on the chosen MIDI input,
 // each with its time, length and bytes; traffic a capture passes over (all
-// but SysEx) greyed, and what a capture took marked with its slot. A view
-// only. It listens through a port of its own only while it is shown: closed,
-// it has no thread and no MIDI client.
+// but SysEx) greyed, a SysEx a capture would refuse (cut short, broken,
+// over 16 bytes) noted with the reason, and what a capture took marked with
+// its slot. A view only. It listens through a port of its own only while it
+// is shown: closed, it has no thread and no MIDI client. An input that
+// cannot be opened, or goes, is tried again every second, so the state line
+// follows a server or sender that comes back.
 
 #include <QDialog>
 

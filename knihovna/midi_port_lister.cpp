@@ -32,6 +32,10 @@ MidiListing ListMidi(midi::MidiApiChoice api) {
 
 namespace {
 std::atomic<int> running{0};
+
+bool SameListing(const MidiListing& a, const MidiListing& b) {
+  return a.found == b.found && a.api == b.api && a.outputs == b.outputs && a.inputs == b.inputs && a.error == b.error;
+}
 }  // namespace
 
 int MidiPortLister::Running() { return running.load(); }
@@ -54,6 +58,7 @@ void MidiPortLister::Refresh(midi::MidiApiChoice api) {
         QCoreApplication::instance(), [self, listing = std::move(listing)] {
           if (!self) return;
           self->busy_ = false;
+          self->changed_ = !self->has_listed_ || !SameListing(self->last_, listing);
           self->has_listed_ = true;
           self->last_ = listing;
           emit self->Listed(listing);

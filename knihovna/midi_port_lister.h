@@ -39,6 +39,9 @@ class MidiPortLister : public QObject {
   // The outcome of the last look that ended; found false before any.
   [[nodiscard]] const MidiListing& last() const { return last_; }
   [[nodiscard]] bool has_listed() const { return has_listed_; }
+  // The last look found something else than the one before it (true for
+  // the first): a menu showing the one before must be made anew.
+  [[nodiscard]] bool changed() const { return changed_; }
   // Looks under way in this process: at its end the program must not run
   // static destructors under them (see main).
   [[nodiscard]] static int Running();
@@ -49,6 +52,7 @@ class MidiPortLister : public QObject {
  private:
   bool busy_ = false;
   bool has_listed_ = false;
+  bool changed_ = false;
   MidiListing last_;
 };
 

@@ -1,8 +1,8 @@
 #include "knihovna/midi_sender.h"
 
-#include <condition_variable>
-#include <mutex>
+#include <optional>
 
+#include "midi/batch_sender.h"
 #include "wording/midi_text.h"
 
 namespace pelikor::knihovna {
@@ -32,8 +32,8 @@ void MidiSender::Send(std::vector<OutgoingMessage> messages, midi::MidiApiChoice
       on_thread_,
       [this, messages = std::move(messages), api, port, interval, stop] {
         const int total = static_cast<int>(messages.size());
-        const auto fail = [this](const midi::MidiError& e) {
-          const QString reason = QString::fromStdString(wording::MidiErrorText(e));
+        const auto fail = [this](const midi::MidiError& e, std::optional<int> position = std::nullopt) {
+          const QString reason = QString::fromStdString(wording::MidiSendText(e, position));
           QMetaObject::invokeMethod(this, [this, reason] { emit Failed(reason); }, Qt::QueuedConnection);
         };
         int sent = 0;
@@ -44,26 +44,19 @@ void MidiSender::Send(std::vector<OutgoingMessage> messages, midi::MidiApiChoice
           fail(opened.error);
         } else {
           const QString name = QString::fromStdString(opened.port->name());
-          for (const OutgoingMessage& m : messages) {
-            if (sent > 0) {
-              // The pause, cut short by a stop.
-              std::mutex mutex;
-              std::condition_variable_any never;
-              std::unique_lock lock(mutex);
-              never.wait_for(lock, stop, interval, [] { return false; });
-            }
-            if (stop.stop_requested()) break;
-            if (const auto e = opened.port->Send(m.bytes); !e.ok()) {
-              fail(e);
-              break;
-            }
-            ++sent;
+          std::vector<std::vector<std::uint8_t>> bytes;
+          for (const OutgoingMessage& m : messages) bytes.push_back(m.bytes);
+          const auto batch = midi::SendBatch(*opened.port, bytes, interval, stop, [&](std::size_t i) {
             QMetaObject::invokeMethod(
                 this,
-                [this, position = m.position, name, bytes = static_cast<int>(m.bytes.size()), sent, total] {
-                  emit Sent(position, name, bytes, sent, total);
-                },
+                [this, position = messages[i].position, name, size = static_cast<int>(bytes[i].size()),
+                 number = static_cast<int>(i) + 1, total] { emit Sent(position, name, size, number, total); },
                 Qt::QueuedConnection);
+          });
+          sent = static_cast<int>(batch.sent);
+          if (!batch.error.ok()) {
+            const int position = messages[batch.sent].position;
+            fail(batch.error, position < 0 ? std::nullopt : std::optional<int>(position));
           }
         }
         QMetaObject::invokeMethod(this, [this, sent, total] { emit BatchEnded(sent, total); }, Qt::QueuedConnection);

@@ -3,8 +3,8 @@
 // neither opening the port nor waiting for a message to be handed over holds
 // up the window. Each batch opens the MIDI system and the port afresh, by
 // name: a port that went away and came back is found again. Batches go out
-// in the order they were asked for, each message once the one before it has
-// been handed over and the pause has passed.
+// in the order they were asked for, through the MIDI layer's batch sender:
+// messages start the interval apart.
 
 #include <QObject>
 #include <QString>
@@ -25,7 +25,7 @@ struct OutgoingMessage {
   Message bytes;     // a whole SysEx
 };
 
-// The pause between messages of a batch unless another is asked for: slow
+// The time from one message's start to the next's unless another is asked for: slow
 // synthesizers drop messages that come back to back.
 inline constexpr std::chrono::milliseconds kDefaultMidiInterval{100};
 

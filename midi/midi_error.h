@@ -30,6 +30,7 @@ enum class MidiErrc {
   kSendFailed,     // the MIDI system refused the message
   kNoAnswer,       // the MIDI system did not answer within the time allowed (a JACK server stopped)
   kGone,           // the JACK server shut down, or the port's connection went, before the message left
+  kUnconfirmed,    // JACK: the cycle that took the message out did not connect the port to its target
   kStopped,        // the caller stopped the wait
   kNotBuiltIn,     // this build has no MIDI at all (the Windows companion)
 };

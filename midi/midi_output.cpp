@@ -61,6 +61,7 @@ namespace {
 MidiError HandOverJack(backend::JackEndpoint& jack, std::span<const std::uint8_t> message, std::stop_token stop,
                        MidiError error) {
   const std::uint64_t dropped = jack.dropped();
+  const std::uint64_t uncarried = jack.uncarried();
   if (jack.shut_down() || !jack.Queue(message)) {
     error.code = jack.shut_down() ? MidiErrc::kGone : MidiErrc::kSendFailed;
     error.detail = jack.shut_down() ? "the JACK server shut down" : "the queue is full";
@@ -90,9 +91,11 @@ MidiError HandOverJack(backend::JackEndpoint& jack, std::span<const std::uint8_t
   if (jack.dropped() != dropped) {
     error.code = MidiErrc::kSendFailed;
     error.detail = "the port's buffer was full";
-  } else if (!jack.connected()) {
-    error.code = MidiErrc::kGone;
-    error.detail = "the port is no longer connected";
+  } else if (jack.uncarried() != uncarried) {
+    // A connection missing in that cycle may be back by now: only the
+    // cycle's own graph tells whether the message reached the target.
+    error.code = MidiErrc::kUnconfirmed;
+    error.detail = "the port was not connected to its target in the cycle that took the message out";
   }
   return error;
 }

@@ -25,9 +25,11 @@ class MidiOutput {
   // message has been handed over: on ALSA to the sequencer (opened
   // non-blocking; a full queue is kSendFailed, as is an incomplete message);
   // on JACK once the server has run a cycle of this port's that began after
-  // the message was queued, which put it into the port's buffer for the
-  // ports connected (a few milliseconds). Otherwise: kGone when the server
-  // shut down or the port's connection went first, kNoAnswer when the server
+  // the message was queued, which put it into the port's buffer while that
+  // cycle's graph connected the port to the one opened (a few
+  // milliseconds). Otherwise: kUnconfirmed when that cycle's graph did not
+  // (someone disconnected it, perhaps for a moment: the message went
+  // nowhere), kGone when the server shut down first, kNoAnswer when the server
   // ran no such cycle within 2 s (stopped), kStopped on stop, kSendFailed
   // when the message is empty or did not fit.
   [[nodiscard]] MidiError Send(std::span<const std::uint8_t> message);

@@ -27,7 +27,7 @@ bool IsControl(char c) {
 
 }  // namespace
 
-Result<std::vector<std::uint8_t>, HexError> ParseMessageHex(std::string_view text) {
+Result<std::vector<std::uint8_t>, HexError> ParseMessageHex(std::string_view text, std::size_t max_bytes) {
   // The faults are looked for in their order of precedence, so that a text
   // still being typed is told the fault that more digits cannot mend.
   const auto bad = std::find_if(text.begin(), text.end(), [](char c) { return !IsBlank(c) && DigitValue(c) < 0; });
@@ -36,7 +36,7 @@ Result<std::vector<std::uint8_t>, HexError> ParseMessageHex(std::string_view tex
   std::size_t digits = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (IsBlank(text[i])) continue;
-    if (++digits > 2 * static_cast<std::size_t>(kMessageLength)) return Fail(HexError{HexErrc::kTooManyBytes, i});
+    if (++digits > 2 * max_bytes) return Fail(HexError{HexErrc::kTooManyBytes, i});
   }
 
   std::vector<std::uint8_t> bytes;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "slots/slot_address.h"
 
 namespace pelikor {
 
@@ -24,7 +25,7 @@ enum class HexErrc {
 struct HexError {
   HexErrc code = HexErrc::kBadCharacter;
   // Offset in the text of the bad character, of the first digit past the
-  // 16th byte, or of the unpaired digit (the last of its run).
+  // last byte allowed (the 16th of a slot's message), or of the unpaired digit (the last of its run).
   std::size_t offset = 0;
 };
 
@@ -32,7 +33,9 @@ struct HexError {
 // digits, either case; blanks (space, tab, CR, LF, VT, FF) between pairs and
 // around them, never inside a pair. At most 16 bytes; a text of blanks only,
 // or empty, is no bytes.
-[[nodiscard]] Result<std::vector<std::uint8_t>, HexError> ParseMessageHex(std::string_view text);
+// At most max_bytes bytes (a slot's message unless said otherwise).
+[[nodiscard]] Result<std::vector<std::uint8_t>, HexError> ParseMessageHex(
+    std::string_view text, std::size_t max_bytes = static_cast<std::size_t>(kMessageLength));
 
 enum class HexSpacing {
   kCompact,       // "F07E7F": the JSON backup's and the companion's form

@@ -118,6 +118,14 @@ inline constexpr std::string_view kMidiNoAnswer =
     "Systém MIDI v časovém limitu neodpověděl (server JACK je nejspíš pozastavený nebo přetížený).";
 inline constexpr std::string_view kMidiGone =
     "Zpráva na MIDI port „{}“ neodešla: server JACK skončil nebo se port odpojil.";
+// A JACK connection missing in the cycle that took the message out (a
+// patchbay or another program disconnected the port, perhaps for a moment).
+inline constexpr std::string_view kMidiUnconfirmed =
+    "Odeslání zprávy na MIDI port „{}“ nepotvrzeno: spojení s portem se během předání přerušilo, zpráva "
+    "nejspíš nedorazila.";
+inline constexpr std::string_view kMidiUnconfirmedSlot =
+    "Odeslání zprávy slotu {} na MIDI port „{}“ nepotvrzeno: spojení s portem se během předání přerušilo, zpráva "
+    "nejspíš nedorazila.";
 inline constexpr std::string_view kMidiStopped = "Práce s MIDI byla přerušena.";
 inline constexpr std::string_view kMidiCandidates = " Možné porty: {}.";
 inline constexpr std::string_view kMidiCandidate = "„{}“";

@@ -37,6 +37,8 @@ std::string MidiErrorText(const midi::MidiError& error) {
       return std::string(msg::kMidiNoAnswer);
     case MidiErrc::kGone:
       return Format(msg::kMidiGone, error.port);
+    case MidiErrc::kUnconfirmed:
+      return Format(msg::kMidiUnconfirmed, error.port);
     case MidiErrc::kStopped:
       return std::string(msg::kMidiStopped);
     case MidiErrc::kOpenFailed:
@@ -47,6 +49,11 @@ std::string MidiErrorText(const midi::MidiError& error) {
       return std::string(msg::kMidiNotBuiltIn);
   }
   return {};
+}
+
+std::string MidiSendText(const midi::MidiError& error, std::optional<int> position) {
+  if (error.code == MidiErrc::kUnconfirmed && position) return Format(msg::kMidiUnconfirmedSlot, *position, error.port);
+  return MidiErrorText(error);
 }
 
 std::string CaptureText(const midi::CaptureResult& r) {

@@ -72,35 +72,40 @@ std::vector<std::string> JackEndpoint::Peers() const {
   return Names(client_, input_ ? JackPortIsOutput : JackPortIsInput);
 }
 
-bool JackEndpoint::Connect(const std::string& remote, std::string& detail) {
-  jack_port_t* other = jack_port_by_name(client_, remote.c_str());
-  if (other == nullptr) {
+MidiErrc JackEndpoint::Connect(const std::string& remote, std::string& detail) {
+  if (jack_port_by_name(client_, remote.c_str()) == nullptr) {
     detail = "the port has gone";
-    return false;
+    return MidiErrc::kOpenFailed;
   }
-  // JACK applies a connection from the first cycle after the graph changes,
-  // and that switch waits while a client is late; what is sent before is
-  // lost. So the connection is awaited as the other port sees it, then two
-  // cycles of this client's; bounded, as someone may remove it at once.
-  const int before = jack_port_connected(other);
+  target_ = remote;
+  has_target_.store(true);
+  // EEXIST: connected already, as a patchbay connects every new port at once.
   const std::string mine = jack_port_name(port_);
   const int connected =
       input_ ? jack_connect(client_, remote.c_str(), mine.c_str()) : jack_connect(client_, mine.c_str(), remote.c_str());
   if (connected != 0 && connected != EEXIST) {
     detail = "the connection was refused";
-    return false;
+    return MidiErrc::kOpenFailed;
   }
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (jack_port_connected(other) <= before && std::chrono::steady_clock::now() < until && !shut_down())
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // JACK applies a connection from the first cycle after the graph changes,
+  // and that switch waits while a client is late; what is sent before is
+  // lost. So a cycle whose graph holds the connection is awaited, bounded,
+  // as someone may remove it at once.
   const std::uint64_t from = cycles();
-  while (cycles() < from + 2 && std::chrono::steady_clock::now() < until && !shut_down())
+  const auto until = std::chrono::steady_clock::now() + kConnectLimit;
+  while (carrying_cycles_.load() == 0 && std::chrono::steady_clock::now() < until && !shut_down())
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (shut_down()) {
     detail = "the JACK server shut down";
-    return false;
+    return MidiErrc::kOpenFailed;
   }
-  return true;
+  if (carrying_cycles_.load() > 0) return MidiErrc::kNone;
+  if (cycles() == from) {
+    detail = "the JACK server ran no cycle";
+    return MidiErrc::kNoAnswer;
+  }
+  detail = "the connection was removed again in every cycle";
+  return MidiErrc::kOpenFailed;
 }
 
 JackEndpoint::~JackEndpoint() {
@@ -133,9 +138,17 @@ bool JackEndpoint::Queue(std::span<const std::uint8_t> message) {
 
 bool JackEndpoint::connected() const { return !shut_down() && port_ != nullptr && jack_port_connected(port_) > 0; }
 
+bool JackEndpoint::CarriedNow() const {
+  // On the process thread libjack reads the graph of the cycle running,
+  // without waiting for a change pending.
+  return has_target_.load() && jack_port_connected_to(port_, target_.c_str()) > 0;
+}
+
 int JackEndpoint::Process(jack_nframes_t frames, void* self) {
   auto* e = static_cast<JackEndpoint*>(self);
+  const bool carried_before = e->CarriedNow();
   void* buffer = jack_port_get_buffer(e->port_, frames);
+  std::uint64_t taken = 0;
   if (e->input_) {
     const std::uint32_t count = jack_midi_get_event_count(buffer);
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -153,12 +166,18 @@ int JackEndpoint::Process(jack_nframes_t frames, void* self) {
       jack_midi_data_t* room = jack_midi_event_reserve(buffer, 0, length);
       if (room != nullptr) {
         jack_ringbuffer_read(e->queue_, reinterpret_cast<char*>(room), length);
+        ++taken;
       } else {
         jack_ringbuffer_read_advance(e->queue_, length);
         e->dropped_.fetch_add(1);
       }
     }
   }
+  // Asked again at the end: a graph that changed under the cycle carried
+  // what was taken perhaps not at all, which counts as not.
+  const bool carried = carried_before && e->CarriedNow();
+  if (!carried && taken > 0) e->uncarried_.fetch_add(taken);
+  if (carried) e->carrying_cycles_.fetch_add(1);
   // Counted last: a cycle counted has emptied what was queued before it began.
   e->cycles_.fetch_add(1);
   return 0;
@@ -184,8 +203,8 @@ JackOpened OpenJackPort(const std::string& server, const std::string& text, cons
     return opened;
   }
   const std::string& name = names[std::get<std::size_t>(choice)];
-  if (!e->Connect(name, detail)) {
-    opened.error.code = MidiErrc::kOpenFailed;
+  if (const MidiErrc failed = e->Connect(name, detail); failed != MidiErrc::kNone) {
+    opened.error.code = failed;
     opened.error.detail = detail;
     return opened;
   }

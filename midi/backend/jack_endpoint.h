@@ -13,6 +13,7 @@
 #include "midi/midi_error.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,10 @@
 #include <vector>
 
 namespace pelikor::midi::backend {
+
+// How long Connect waits for a cycle that carries the connection: a running
+// server runs one in milliseconds; one that runs none this long has stopped.
+inline constexpr std::chrono::milliseconds kConnectLimit{2000};
 
 // The MIDI ports of a JACK server: those messages can be sent to, and those
 // they can come from. Null when the server cannot be reached. May block.
@@ -43,9 +48,14 @@ class JackEndpoint {
                                                           OnEvent on_event, std::string& detail);
   // The MIDI ports of the server this port can connect to, as JACK names them.
   [[nodiscard]] std::vector<std::string> Peers() const;
-  // Connects to the port called remote; returns once the connection carries
-  // messages (bounded at 5 s). False, with detail in English, on failure.
-  [[nodiscard]] bool Connect(const std::string& remote, std::string& detail);
+  // Connects to the port called remote, or takes the connection as it is
+  // when someone (a patchbay) made it first; returns once a cycle of this
+  // client's has run with it in the server's graph, so that it carries
+  // messages. Otherwise, with detail in English: kNoAnswer when the server
+  // ran no cycle within kConnectLimit, kOpenFailed when it refused the
+  // connection, the connection was gone again in every cycle till then, or
+  // the server shut down. Once only.
+  [[nodiscard]] MidiErrc Connect(const std::string& remote, std::string& detail);
   // Closes the client; when the server has gone, it is left open (libjack
   // crashes closing a client of a server that is gone). May block: bounded.
   ~JackEndpoint();
@@ -59,6 +69,10 @@ class JackEndpoint {
   // it could not put into the port's buffer.
   [[nodiscard]] std::uint64_t cycles() const { return cycles_.load(); }
   [[nodiscard]] std::uint64_t dropped() const { return dropped_.load(); }
+  // Output: messages taken out of the queue in a cycle whose graph did not
+  // connect this port to the one Connect named: they went nowhere, or
+  // perhaps nowhere (the connection changing while the cycle ran).
+  [[nodiscard]] std::uint64_t uncarried() const { return uncarried_.load(); }
   // The server shut the client down (it was killed or quit).
   [[nodiscard]] bool shut_down() const { return shut_down_.load(); }
   // The port is still connected to some other port.
@@ -67,6 +81,8 @@ class JackEndpoint {
  private:
   JackEndpoint() = default;
   static int Process(jack_nframes_t frames, void* self);
+  // On the process thread: this cycle's graph connects the port to target_.
+  [[nodiscard]] bool CarriedNow() const;
   static void ShutDown(void* self);
 
   jack_client_t* client_ = nullptr;
@@ -76,11 +92,17 @@ class JackEndpoint {
   jack_ringbuffer_t* queue_ = nullptr;  // output: [length (4 bytes), bytes] …
   std::atomic<std::uint64_t> cycles_{0};
   std::atomic<std::uint64_t> dropped_{0};
+  std::atomic<std::uint64_t> uncarried_{0};
+  // Set once, before has_target_; read by the process thread after it.
+  std::string target_;
+  std::atomic<bool> has_target_{false};
+  std::atomic<std::uint64_t> carrying_cycles_{0};  // cycles whose graph connected the port to target_
   std::atomic<bool> shut_down_{false};
 };
 
 // Opens an endpoint and connects it to the port that text names (see
-// ChoosePort among the ports it can connect to). Blocking: run it bounded.
+// ChoosePort among the ports it can connect to). Blocking: run it bounded
+// (its own waits end within kConnectLimit, less than kOpenLimit).
 struct JackOpened {
   std::shared_ptr<JackEndpoint> endpoint;  // null exactly when error is set
   MidiError error;

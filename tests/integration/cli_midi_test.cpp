@@ -9,13 +9,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "sim/device_memory.h"
 #include "slots/slot_address.h"
+#include "tests/midi/graph_changers.h"
 #include "tests/midi/jack_server.h"
 #include "tests/midi/midi_peer.h"
 #include "tests/support/cli_run.h"
@@ -31,6 +34,17 @@ using midi::testing::MidiPeer;
 
 constexpr const char* kWaiting = "Čekám na zprávu SysEx";
 const std::vector<std::string> kOnJack{"--midi-system", "jack"};
+
+// Bytes as the companion takes them: hex pairs with blanks between.
+std::string HexOf(const Bytes& bytes) {
+  std::string text;
+  for (const std::uint8_t b : bytes) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02X", b);
+    text += (text.empty() ? "" : " ") + std::string(pair);
+  }
+  return text;
+}
 
 bool HasAlsaSequencer() { return access("/dev/snd/seq", R_OK | W_OK) == 0; }
 
@@ -254,6 +268,91 @@ TEST_F(CliMidi, RequestAndCaptureTakesTheAnswer) {
     EXPECT_EQ(Cmd(args).code, 2) << args.back();
 }
 
+// A patchbay connects each of Pelikor's ports the moment it appears: every
+// MIDI command goes on at once, as with no patchbay, the request (42 bytes,
+// longer than a slot) included.
+TEST_F(CliMidi, APatchbayThatConnectsEveryNewPortFirstHoldsNoCommandBack) {
+  midi::testing::AutoConnector patchbay(MidiPeer::kReceives, MidiPeer::kSends);
+  ASSERT_TRUE(patchbay.failure().empty()) << patchbay.failure();
+  Bytes request(42, 0x11);
+  request.front() = 0xF0;
+  request.back() = 0xF7;
+  const Bytes answer{0xF0, 0x41, 0x10, 0x42, 0xF7};
+  const Bytes slot2{0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7};
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    bool answers;  // the peer sends answer once the capture waits, or once the request came
+  };
+  const Case cases[] = {
+      {"send", {"send", "2", "--midi", MidiPeer::kReceives}, false},
+      {"capture", {"capture", "9", "--midi", MidiPeer::kSends, "--timeout", "30"}, true},
+      {"request and capture",
+       {"capture", "9", "--midi", MidiPeer::kSends, "--request", HexOf(request), "--to", MidiPeer::kReceives, "--timeout",
+        "30"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool requested = c.args.size() > 6;
+    std::thread responder;
+    if (requested)
+      responder = std::thread([&] {
+        if (peer->Receive() == request) peer->Send(answer);
+      });
+    const CliRun r = Cmd(c.args, [&, sent = false](const std::string& err, pid_t) mutable {
+      if (sent || !c.answers || requested || err.find(kWaiting) == std::string::npos) return;
+      peer->Send(answer);
+      sent = true;
+    });
+    if (responder.joinable()) responder.join();
+    EXPECT_EQ(r.code, 0) << r.err;
+    if (c.answers) {
+      EXPECT_EQ(MessageOf(9), answer);
+      sim::Memory m = sim::ExampleMemory();
+      device->SetMemory(m);
+    } else {
+      EXPECT_EQ(peer->Receive(), slot2);
+    }
+  }
+  EXPECT_GT(patchbay.made(), 0);
+}
+
+// Another program disconnects the output and connects it again, 0-10 ms
+// apart, over and over: no message is said sent that did not arrive; one not
+// confirmed is said so, with its slot, and the command exits 1.
+TEST_F(CliMidi, SendUnderAFlappingConnectionNeverClaimsAMessageThatDidNotArrive) {
+  sim::Memory m = sim::ExampleMemory();
+  for (int p = 20; p < 30; ++p) sim::PutSlot(m, p, "", {0xF0, static_cast<std::uint8_t>(p), 0xF7});
+  device->SetMemory(m);
+  midi::testing::ConnectionFlapper flapper(MidiPeer::kReceives);
+  ASSERT_TRUE(flapper.failure().empty()) << flapper.failure();
+  int claimed_all = 0, lost = 0;
+  for (int run = 0; run < 8; ++run) {
+    const CliRun r = Cmd({"send", "20-29", "--midi", MidiPeer::kReceives, "--interval", "0"});
+    std::set<Bytes> claimed;
+    for (int p = 20; p < 30; ++p)
+      if (r.out.find("Zpráva slotu " + std::to_string(p) + " ") != std::string::npos)
+        claimed.insert({0xF0, static_cast<std::uint8_t>(p), 0xF7});
+    if (r.code == 0) {
+      EXPECT_EQ(claimed.size(), 10u) << r.out;
+    } else {
+      EXPECT_EQ(r.code, 1) << r.err;
+      const std::string unconfirmed = "Odeslání zprávy slotu " + std::to_string(20 + claimed.size()) + " na MIDI port";
+      // Opening may meet the connection gone in every cycle too; nothing is sent then.
+      EXPECT_TRUE(r.err.find(unconfirmed) != std::string::npos || claimed.empty()) << r.err;
+    }
+    std::set<Bytes> arrived;
+    while (!std::includes(arrived.begin(), arrived.end(), claimed.begin(), claimed.end()))
+      if (auto got = peer->Receive()) arrived.insert(*got); else break;
+    for (const Bytes& c : claimed) lost += arrived.count(c) == 0;
+    claimed_all += static_cast<int>(claimed.size());
+  }
+  EXPECT_EQ(lost, 0) << "of " << claimed_all << " said sent";
+  RecordProperty("said_sent", claimed_all);
+  EXPECT_GT(flapper.flaps(), 0);
+}
+
 // A capture's write, with the device answering its reads in each reply style.
 class CliMidiInStyle : public CliMidi, public ::testing::WithParamInterface<sim::ReplyStyleInfo> {
  protected:
@@ -335,11 +434,18 @@ TEST_F(CliMidi, AStopOrATimeoutEndsTheWaitAndTheConnection) {
     EXPECT_EQ(device->Lines(), (std::vector<std::string>{"", "E"}));
     EXPECT_FALSE(LeftExclusive(device->Path())) << sig;  // the port given back before the quick exit
   }
-  device->ClearRecord();
-  const CliRun r = Cmd({"capture", "9", "--midi", MidiPeer::kSends, "--timeout", "0.2"});
-  EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.err.find("pelikor-cli: Ve stanovené době nepřišla žádná zpráva SysEx.\n"), std::string::npos) << r.err;
-  EXPECT_EQ(device->Lines(), (std::vector<std::string>{"", "E"}));
+  // Nothing taken: every slot of the list is named as kept.
+  for (const auto& [list, kept] : {std::pair<std::string, std::string>{"9", "Slot 9 zůstal beze změny."},
+                                   {"8-15", "Sloty 8–15 zůstaly beze změny."},
+                                   {"1,3-4", "Sloty 1, 3–4 zůstaly beze změny."}}) {
+    device->ClearRecord();
+    const CliRun r = Cmd({"capture", list, "--midi", MidiPeer::kSends, "--timeout", "0.2"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("pelikor-cli: Ve stanovené době nepřišla žádná zpráva SysEx.\npelikor-cli: " + kept + "\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(device->Lines(), (std::vector<std::string>{"", "E"}));
+  }
   EXPECT_EQ(device->MemorySnapshot(), sim::ExampleMemory());
 }
 

@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -32,6 +33,7 @@
 #include "slots/slot_text_codec.h"
 #include "knihovna_fixture.h"
 #include "wording/messages.h"
+#include "tests/midi/graph_changers.h"
 #include "tests/midi/midi_peer.h"
 #include "tests/support/jack_server.h"
 #include "ui_library_window.h"
@@ -73,6 +75,27 @@ struct MidiOnJack {
   std::string error;
   std::unique_ptr<JackServer> server;
   std::unique_ptr<MidiPeer> peer;  // after the server, so gone before it
+};
+
+// One more JACK client with an input port "<client>:in", while it lives.
+class GraphPort {
+ public:
+  explicit GraphPort(const char* client) {
+    jack_status_t status{};
+    handle_ = jack_client_open(client, JackNoStartServer, &status);
+    up_ = handle_ != nullptr && jack_port_register(handle_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0) != nullptr &&
+          jack_activate(handle_) == 0;
+  }
+  ~GraphPort() {
+    if (handle_ != nullptr) jack_client_close(handle_);
+  }
+  GraphPort(const GraphPort&) = delete;
+  GraphPort& operator=(const GraphPort&) = delete;
+  [[nodiscard]] bool up() const { return up_; }
+
+ private:
+  jack_client_t* handle_ = nullptr;
+  bool up_ = false;
 };
 
 bool StillListing(QMenu* menu) {
@@ -197,6 +220,10 @@ class LibraryMidiTest : public QObject {
   void aRequestGoesOutOnceTheInputListens();
   void chosenPortsAreRememberedAndAMissingOneIsSaid();
   void theMonitorShowsTrafficAndWhatACaptureTook();
+  void theMonitorNotesWhatACaptureWouldRefuseAndFollowsTheSenderBack();
+  void everyMidiActionGoesOnAtOnceWhenAPatchbayConnectsFirst();
+  void sendsUnderAFlappingConnectionClaimOnlyWhatArrived();
+  void anOpenMenuKeepsItsItemsWhenThePortsStayTheSame();
   // Each test with settings of its own, never the user's.
   void init();
 
@@ -580,6 +607,161 @@ void LibraryMidiTest::theMonitorShowsTrafficAndWhatACaptureTook() {
                             QString("B0 07 %1").arg((MidiMonitor::kKept + 4) % 128, 2, 16, QChar('0')).toUpper(), 10000);
   QCOMPARE(list->topLevelItemCount(), MidiMonitor::kKept);
   monitor->close();
+}
+
+void LibraryMidiTest::theMonitorNotesWhatACaptureWouldRefuseAndFollowsTheSenderBack() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  s.window->controls().actionMidiMonitor->trigger();
+  auto* monitor = s.window->findChild<MidiMonitor*>();
+  QVERIFY(monitor && monitor->isVisible());
+  auto* list = monitor->findChild<QTreeWidget*>("messages");
+  auto* state = monitor->findChild<QLabel*>("stateLabel");
+  QTRY_COMPARE_WITH_TIMEOUT(state->text(), Tr(text::kMonitorListening, MidiPeer::kSends), 10000);
+  Bytes long22(22, 0x01);
+  long22.front() = 0xF0;
+  long22.back() = 0xF7;
+  const Bytes cut{0xF0, 0x43, 0x10};
+  jack.peer->Send(cut);
+  jack.peer->Send(long22);
+  jack.peer->Send(kIdentity);
+  QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 3, 10000);
+  QCOMPARE(list->topLevelItem(0)->text(3), Tr(text::kMonitorRefused, Tr(wording::msg::kCaptureNoEnd, 3)));
+  QCOMPARE(list->topLevelItem(1)->text(3), Tr(text::kMonitorRefused, Tr(wording::msg::kCaptureTooLong, 22, 16)));
+  QCOMPARE(list->topLevelItem(2)->text(3), QString());  // one a capture takes
+
+  // The sender quits, and comes back: listened to again, no reopening needed.
+  jack.peer.reset();
+  QTRY_VERIFY_WITH_TIMEOUT(state->text() != Tr(text::kMonitorListening, MidiPeer::kSends), 10000);
+  jack.peer = std::make_unique<MidiPeer>();
+  QVERIFY2(jack.peer->failure().empty(), jack.peer->failure().c_str());
+  QTRY_COMPARE_WITH_TIMEOUT(state->text(), Tr(text::kMonitorListening, MidiPeer::kSends), 10000);
+  jack.peer->Send(kIdentity);
+  QTRY_COMPARE_WITH_TIMEOUT(list->topLevelItemCount(), 4, 10000);
+  monitor->close();
+}
+
+// A patchbay connects each port of Pelikor's the moment it appears: the
+// window's send, capture and request with capture go on at once, as without
+// it (the request 42 bytes long: a request is no slot).
+void LibraryMidiTest::everyMidiActionGoesOnAtOnceWhenAPatchbayConnectsFirst() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  midi::testing::AutoConnector patchbay(MidiPeer::kReceives, MidiPeer::kSends);
+  QVERIFY2(patchbay.failure().empty(), patchbay.failure().c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  Bytes request(42, 0x11);
+  request.front() = 0xF0;
+  request.back() = 0xF7;
+  const Bytes answer{0xF0, 0x43, 0x10, 0x4C, 0xF7};
+  enum class Action { kSend, kCapture, kRequest };
+  for (const Action action : {Action::kSend, Action::kCapture, Action::kRequest}) {
+    qInfo("action %d", static_cast<int>(action));
+    if (action == Action::kSend) {
+      SetData(s, 5, Hex(answer));
+      SelectRow(s, 5);
+      s.Key(Qt::Key_M, Qt::ControlModifier);
+      QCOMPARE(jack.peer->Receive(), std::optional<Bytes>(answer));
+      QTRY_COMPARE_WITH_TIMEOUT(s.window->statusMessage(), Tr(text::kMidiSent, 5, MidiPeer::kReceives, answer.size()),
+                                10000);
+    } else if (action == Action::kCapture) {
+      StartCapture(s, 14);
+      if (QTest::currentTestFailed()) return;
+      jack.peer->Send(answer);
+      QTRY_COMPARE_WITH_TIMEOUT(Data(*s.window, 14), Hex(answer), 10000);
+    } else {
+      std::thread responder([&] {
+        if (jack.peer->Receive() == request) jack.peer->Send(answer);
+      });
+      SelectRow(s, 12);
+      QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<QInputDialog*>(QApplication::activeModalWidget()));
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        dialog->setTextValue(Hex(request));
+        dialog->accept();
+      });
+      s.window->controls().actionMidiRequest->trigger();
+      QTRY_VERIFY_WITH_TIMEOUT(!s.window->capturing(), 10000);
+      responder.join();
+      QCOMPARE(s.window->statusMessage(), Tr(text::kMidiCaptured, 12, answer.size()));
+      QCOMPARE(Data(*s.window, 12), Hex(answer));
+    }
+  }
+  QVERIFY(patchbay.made() > 0);
+}
+
+// Another program disconnects the output and connects it again, 0-10 ms
+// apart: a slot said sent has arrived; one that may not have is said so,
+// with its slot, never as sent.
+void LibraryMidiTest::sendsUnderAFlappingConnectionClaimOnlyWhatArrived() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  ChoosePeerPorts(s);
+  if (QTest::currentTestFailed()) return;
+  midi::testing::ConnectionFlapper flapper(MidiPeer::kReceives);
+  QVERIFY2(flapper.failure().empty(), flapper.failure().c_str());
+  int said_sent = 0, unconfirmed = 0;
+  for (int row = 20; row < 50; ++row) {
+    const Bytes message{0xF0, static_cast<std::uint8_t>(row), 0xF7};
+    SetData(s, row, Hex(message));
+    SelectRow(s, row);
+    s.Key(Qt::Key_M, Qt::ControlModifier);
+    const QString sent = Tr(text::kMidiSent, row, MidiPeer::kReceives, message.size());
+    const QString not_confirmed = Tr(wording::msg::kMidiUnconfirmedSlot, row, MidiPeer::kReceives);
+    // Opening may meet the connection gone in every cycle till its limit: said as an open that failed.
+    const QString not_opened = Tr(wording::msg::kMidiOpenFailed, MidiPeer::kReceives);
+    QTRY_VERIFY_WITH_TIMEOUT(s.window->statusMessage() == sent || s.window->statusMessage() == not_confirmed ||
+                                 s.window->statusMessage() == not_opened,
+                             10000);
+    if (s.window->statusMessage() != sent) {
+      ++unconfirmed;
+      continue;
+    }
+    ++said_sent;
+    // Arrived by now, after any message that went out unconfirmed and arrived anyway.
+    std::optional<Bytes> got;
+    do got = jack.peer->Receive(); while (got && *got != message);
+    QCOMPARE(got, std::optional<Bytes>(message));
+  }
+  qInfo("said sent: %d, not confirmed: %d, flaps: %d", said_sent, unconfirmed, flapper.flaps());
+  QVERIFY(flapper.flaps() > 0);
+}
+
+// Each opening asks for the ports anew; when they are the same, the items
+// shown stay the same objects: nothing is made anew under the pointer.
+void LibraryMidiTest::anOpenMenuKeepsItsItemsWhenThePortsStayTheSame() {
+  MidiOnJack jack;
+  QVERIFY2(jack.server, jack.error.c_str());
+  WindowOnSim s;
+  s.window->SetMidiApi(midi::MidiApiChoice::kJack);
+  QMenu* menu = OpenMidiMenu(s);
+  CloseMenu(s, menu);
+  menu = OpenMidiMenuAtOnce(s);
+  QVERIFY(StillListing(menu));
+  QList<QPointer<QAction>> shown;
+  for (QAction* a : PortItems(menu, text::kMidiOutputs) + PortItems(menu, text::kMidiInputs)) shown << a;
+  QVERIFY(!shown.isEmpty());
+  QTRY_VERIFY_WITH_TIMEOUT(!StillListing(menu), 15000);
+  for (const QPointer<QAction>& a : shown) QVERIFY(a);
+  QCOMPARE(PortItems(menu, text::kMidiOutputs) + PortItems(menu, text::kMidiInputs),
+           QList<QAction*>(shown.begin(), shown.end()));
+  CloseMenu(s, menu);
+
+  // A port that came meanwhile is shown: then the lists are made anew.
+  GraphPort extra("extra-synth");
+  QVERIFY(extra.up());
+  menu = OpenMidiMenu(s);
+  QVERIFY(Texts(PortItems(menu, text::kMidiOutputs)).contains("extra-synth:in"));
+  CloseMenu(s, menu);
 }
 
 void LibraryMidiTest::withoutAMidiSystemTheWindowStillWorks() {

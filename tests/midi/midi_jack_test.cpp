@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <future>
+#include <set>
 #include <thread>
 
 #include "wording/messages.h"
 #include "wording/midi_text.h"
+#include "midi/batch_sender.h"
 #include "midi/midi_system.h"
+#include "tests/midi/graph_changers.h"
 #include "tests/midi/jack_server.h"
 #include "tests/midi/midi_peer.h"
 
@@ -145,6 +148,194 @@ TEST_F(MidiJackTest, AMessageSentRightAfterOpeningArrivesWhileAClientIsLate) {
     ASSERT_TRUE(out->Send(kIdentity).ok());
     ASSERT_EQ(peer->Receive(kArrival), kIdentity);
   }
+}
+
+// A JACK client of the test's own, to change the graph as another program would.
+class GraphClient {
+ public:
+  GraphClient() {
+    jack_status_t status{};
+    handle_ = jack_client_open("graph", JackNoStartServer, &status);
+  }
+  ~GraphClient() {
+    if (handle_ != nullptr) jack_client_close(handle_);
+  }
+  GraphClient(const GraphClient&) = delete;
+  GraphClient& operator=(const GraphClient&) = delete;
+  // Disconnects a from b, or connects them, and returns once the server runs
+  // the graph changed (libjack waits for a change pending, off a process thread).
+  bool Set(const std::string& a, const std::string& b, bool connected) {
+    if (handle_ == nullptr) return false;
+    const int r = connected ? jack_connect(handle_, a.c_str(), b.c_str()) : jack_disconnect(handle_, a.c_str(), b.c_str());
+    if (r != 0 && r != EEXIST) return false;
+    jack_port_t* port = jack_port_by_name(handle_, a.c_str());
+    const auto until = std::chrono::steady_clock::now() + kArrival;
+    while (port != nullptr && (jack_port_connected_to(port, b.c_str()) > 0) != connected &&
+           std::chrono::steady_clock::now() < until)
+      std::this_thread::yield();
+    return port != nullptr && (jack_port_connected_to(port, b.c_str()) > 0) == connected;
+  }
+  [[nodiscard]] jack_client_t* handle() const { return handle_; }
+
+ private:
+  jack_client_t* handle_ = nullptr;
+};
+
+// The name of Pelikor's output port in the graph, as another program sees it.
+std::string PelikorOutput(GraphClient& graph) {
+  const char** ports = jack_get_ports(graph.handle(), "^Pelikor", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
+  std::string name = ports != nullptr && ports[0] != nullptr ? ports[0] : "";
+  jack_free(ports);
+  return name;
+}
+
+// A message that says which of a run it is.
+Bytes Numbered(int i) {
+  return {0xF0, 0x7D, static_cast<std::uint8_t>(i >> 7), static_cast<std::uint8_t>(i & 0x7F), 0xF7};
+}
+
+// Someone disconnected the port: what goes out then reaches nobody, and is
+// never reported sent, even when the connection is back a moment later.
+TEST_F(MidiJackTest, ASendIsConfirmedOnlyWhenItsCycleConnectedThePortToItsTarget) {
+  auto out = OpenOutput();
+  ASSERT_TRUE(out);
+  GraphClient graph;
+  const std::string mine = PelikorOutput(graph);
+  ASSERT_FALSE(mine.empty());
+  ASSERT_TRUE(graph.Set(mine, MidiPeer::kReceives, false));
+  const auto e = out->Send(Numbered(1));
+  EXPECT_EQ(e.code, MidiErrc::kUnconfirmed);
+  EXPECT_EQ(wording::MidiSendText(e, 5),
+            std::string("Odeslání zprávy slotu 5 na MIDI port „") + MidiPeer::kReceives +
+                "“ nepotvrzeno: spojení s portem se během předání přerušilo, zpráva nejspíš nedorazila.");
+  ASSERT_TRUE(graph.Set(mine, MidiPeer::kReceives, true));
+  ASSERT_TRUE(out->Send(Numbered(2)).ok());
+  EXPECT_EQ(peer->Receive(kArrival), Numbered(2));  // not 1's
+
+  // A connection flapping 0-10 ms apart: every message said sent arrives.
+  ConnectionFlapper flapper(MidiPeer::kReceives);
+  ASSERT_TRUE(flapper.failure().empty()) << flapper.failure();
+  std::set<Bytes> claimed;
+  int unconfirmed = 0;
+  for (int i = 0; i < 200; ++i) {
+    const auto sent = out->Send(Numbered(i));
+    if (sent.ok()) {
+      claimed.insert(Numbered(i));
+    } else {
+      EXPECT_EQ(sent.code, MidiErrc::kUnconfirmed) << sent.detail;
+      ++unconfirmed;
+    }
+  }
+  std::set<Bytes> arrived;
+  while (!std::includes(arrived.begin(), arrived.end(), claimed.begin(), claimed.end()))
+    if (auto m = peer->Receive(kArrival)) arrived.insert(*m); else break;
+  std::vector<Bytes> lost;
+  std::set_difference(claimed.begin(), claimed.end(), arrived.begin(), arrived.end(), std::back_inserter(lost));
+  EXPECT_TRUE(lost.empty()) << lost.size() << " of " << claimed.size() << " said sent never arrived";
+  EXPECT_GT(flapper.flaps(), 0);
+  RecordProperty("unconfirmed", unconfirmed);
+}
+
+// A patchbay connects each new port of Pelikor's the moment it appears:
+// found connected, the port is open at once, and carries messages.
+TEST_F(MidiJackTest, APortAPatchbayConnectsFirstOpensAndCarries) {
+  AutoConnector patchbay(MidiPeer::kReceives, MidiPeer::kSends);
+  ASSERT_TRUE(patchbay.failure().empty()) << patchbay.failure();
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE("opening " + std::to_string(i + 1));
+    auto out = OpenOutput();
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(out->Send(Numbered(i)).ok());
+    EXPECT_EQ(peer->Receive(kArrival), Numbered(i));
+    auto in = OpenInput();
+    ASSERT_TRUE(in);
+    peer->Send(kIdentity);
+    EXPECT_EQ(in->Capture(kSlotMessage, kArrival).bytes, kIdentity);
+  }
+  EXPECT_GT(patchbay.made(), 0);  // it did come first, at least once
+}
+
+// A peer's process callback time of each message's arrival, in frames.
+class TimedReceiver {
+ public:
+  TimedReceiver() {
+    jack_status_t status{};
+    handle_ = jack_client_open("timed", JackNoStartServer, &status);
+    if (handle_ == nullptr) return;
+    port_ = jack_port_register(handle_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    active_ = port_ != nullptr && jack_set_process_callback(handle_, &TimedReceiver::Process, this) == 0 &&
+              jack_activate(handle_) == 0;
+  }
+  ~TimedReceiver() {
+    if (handle_ != nullptr) jack_client_close(handle_);
+  }
+  TimedReceiver(const TimedReceiver&) = delete;
+  TimedReceiver& operator=(const TimedReceiver&) = delete;
+  [[nodiscard]] bool active() const { return active_; }
+  [[nodiscard]] jack_nframes_t period() const { return jack_get_buffer_size(handle_); }
+  [[nodiscard]] jack_nframes_t rate() const { return jack_get_sample_rate(handle_); }
+  // Waits for count arrivals at most kArrival.
+  std::vector<jack_nframes_t> Arrivals(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    arrived_.wait_for(lock, kArrival, [&] { return times_.size() >= count; });
+    return times_;
+  }
+
+ private:
+  static int Process(jack_nframes_t frames, void* self) {
+    auto* r = static_cast<TimedReceiver*>(self);
+    void* buffer = jack_port_get_buffer(r->port_, frames);
+    const std::uint32_t count = jack_midi_get_event_count(buffer);
+    if (count == 0) return 0;
+    {
+      std::lock_guard lock(r->mutex_);
+      for (std::uint32_t i = 0; i < count; ++i) r->times_.push_back(jack_last_frame_time(r->handle_));
+    }
+    r->arrived_.notify_all();
+    return 0;
+  }
+  jack_client_t* handle_ = nullptr;
+  jack_port_t* port_ = nullptr;
+  bool active_ = false;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<jack_nframes_t> times_;
+};
+
+// --interval is from one message's start to the next's: the hand-over (a
+// cycle or two) is part of it, not added to it. In the server's frames,
+// which count cycles exactly: a gap is the interval give or take a period.
+TEST_F(MidiJackTest, ABatchStartsItsMessagesTheIntervalApart) {
+  TimedReceiver receiver;
+  ASSERT_TRUE(receiver.active());
+  auto out = OpenOutput("timed:in");
+  ASSERT_TRUE(out);
+  constexpr int kCount = 6;
+  constexpr auto kInterval = 100ms;
+  std::vector<Bytes> messages;
+  for (int i = 0; i < kCount; ++i) messages.push_back(Numbered(i));
+  std::vector<std::size_t> said;
+  const auto batch = SendBatch(*out, messages, kInterval, {}, [&](std::size_t i) { said.push_back(i); });
+  ASSERT_TRUE(batch.error.ok()) << batch.error.detail;
+  EXPECT_EQ(batch.sent, messages.size());
+  EXPECT_EQ(said, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+  const auto times = receiver.Arrivals(kCount);
+  ASSERT_EQ(times.size(), static_cast<std::size_t>(kCount));
+  const double interval = receiver.rate() * 0.1;
+  const double mean = double(times.back() - times.front()) / (kCount - 1);
+  // Paused after each hand-over, the gap would be the interval and a cycle and more.
+  EXPECT_LT(mean, interval + 0.75 * receiver.period()) << "interval " << interval << " frames, period " << receiver.period();
+  EXPECT_GT(mean, interval - 0.75 * receiver.period());
+
+  // A stop ends the pause at once, and the batch with it.
+  std::stop_source stop;
+  auto stopped = std::async(std::launch::async, [&] {
+    return SendBatch(*out, messages, std::chrono::hours(1), stop.get_token(), [&](std::size_t) { stop.request_stop(); });
+  });
+  ASSERT_EQ(stopped.wait_for(kArrival), std::future_status::ready);
+  const auto ended = stopped.get();
+  EXPECT_EQ(ended.sent, 1u);
+  EXPECT_TRUE(ended.stopped);
 }
 
 TEST_F(MidiJackTest, APortThatIsNotThereIsATypedError) {

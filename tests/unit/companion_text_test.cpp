@@ -11,6 +11,14 @@
 namespace pelikor::cli {
 namespace {
 
+// A request of length bytes as hex text: F0, data 11, F7.
+std::string RequestOf(int length) {
+  std::string text = "F0";
+  for (int i = 2; i < length; ++i) text += " 11";
+  return text + " F7";
+}
+
+
 TEST(Positions, PlainDecimalOnly) {
   const std::pair<std::string, std::optional<int>> cases[] = {
       {"0", 0},          {"9", 9},          {"63", 63},         {"010", 10},       {"64", std::nullopt},
@@ -166,6 +174,13 @@ TEST(Arguments, TheMidiCommands) {
   EXPECT_EQ(ask->positions.size(), 8u);
   EXPECT_EQ(ask->request, (std::vector<std::uint8_t>{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}));
   EXPECT_EQ(ask->to, "out");
+  // A request is no slot: longer than 16 bytes is taken, up to the limit.
+  for (const int length : {17, 42, 256}) {
+    const auto longer = MakePlan(
+        *ParseArguments({"--port", "p", "capture", "8", "--midi", "in", "--request", RequestOf(length), "--to", "out"}, console));
+    ASSERT_TRUE(longer.ok()) << length;
+    EXPECT_EQ(longer->request.size(), static_cast<std::size_t>(length));
+  }
 
   const std::pair<std::vector<std::string>, std::string> refused[] = {
       {{"--port", "p", "capture", "1", "--midi", "x", "--timeout", "0"},
@@ -177,7 +192,9 @@ TEST(Arguments, TheMidiCommands) {
        "Pauza --interval musí být celé číslo milisekund od 0 do 60000: 1.5"},
       {{"--port", "p", "capture", "1", "--midi", "x", "--request", "F0 01 F7"}, "Volby --request a --to patří k sobě: zadejte obě."},
       {{"--port", "p", "capture", "1", "--midi", "x", "--request", "90 40 7F", "--to", "y"},
-       "Žádost --request musí být úplná zpráva SysEx F0 … F7 šestnáctkově: 90 40 7F"},
+       "Žádost --request musí být úplná zpráva SysEx F0 … F7 šestnáctkově, nejvýše 256 bajtů: 90 40 7F"},
+      {{"--port", "p", "capture", "1", "--midi", "x", "--request", RequestOf(257), "--to", "y"},
+       "Žádost --request musí být úplná zpráva SysEx F0 … F7 šestnáctkově, nejvýše 256 bajtů: " + RequestOf(257)},
   };
   for (const auto& [args, said] : refused) {
     const auto r = ParseArguments(args, console);

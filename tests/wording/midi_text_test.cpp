@@ -56,6 +56,16 @@ TEST(MidiText, ErrorTextsNameThePort) {
             "Názvu „midi“ odpovídá více MIDI portů; zadejte celý název nebo číslo portu.");
   EXPECT_EQ(MidiErrorText({MidiErrc::kOpenFailed, "3", ""}), "MIDI port „3“ nelze otevřít.");
   EXPECT_EQ(MidiErrorText({MidiErrc::kSendFailed, "synth:in", ""}), "Zprávu se nepodařilo odeslat na MIDI port „synth:in“.");
+  // Not confirmed: with the slot where there is one, the port in both.
+  const midi::MidiError unconfirmed{MidiErrc::kUnconfirmed, "synth:in", ""};
+  EXPECT_EQ(MidiErrorText(unconfirmed),
+            "Odeslání zprávy na MIDI port „synth:in“ nepotvrzeno: spojení s portem se během předání přerušilo, zpráva "
+            "nejspíš nedorazila.");
+  EXPECT_EQ(MidiSendText(unconfirmed, 7),
+            "Odeslání zprávy slotu 7 na MIDI port „synth:in“ nepotvrzeno: spojení s portem se během předání přerušilo, "
+            "zpráva nejspíš nedorazila.");
+  EXPECT_EQ(MidiSendText(unconfirmed, std::nullopt), MidiErrorText(unconfirmed));
+  EXPECT_EQ(MidiSendText({MidiErrc::kSendFailed, "synth:in", ""}, 7), "Zprávu se nepodařilo odeslat na MIDI port „synth:in“.");
   EXPECT_EQ(MidiErrorText({}), "");
 }
 
