@@ -17,6 +17,7 @@
 #include "knihovna/midi_sender.h"
 #include "knihovna/worker_thread.h"
 #include "ui_library_window.h"
+#include "wording/escaped.h"
 #include "wording/messages.h"
 
 namespace pelikor::knihovna {
@@ -263,8 +264,8 @@ void LibraryWindow::ShowState() {
     case Activity::kIdle: break;
   }
   ui_->stateLabel->setText(UiText(state));
-  ui_->greetingLabel->setText(connected_ ? QString::fromStdString(Cp1250ToUtf8ForDisplay(greeting_.toStdString()))
-                                         : QString());
+  // The device's own words, in one line whatever they hold.
+  ui_->greetingLabel->setText(connected_ ? UiText(wording::EscapedDeviceText(greeting_.toStdString())) : QString());
 }
 
 void LibraryWindow::closeEvent(QCloseEvent* event) {
