@@ -260,6 +260,7 @@ class LibraryWindow : public QMainWindow {
   // Ports (library_ports.cpp).
   void SetUpPorts(bool port_given);
   void TakePortEvents();
+  void NotePortChanges(const std::vector<PortEvent>& changes);
   void FillPortBox();
   void NoteConnectedPort();
   void OnAdapterUnplugged(const PortInfo& port);
