@@ -164,7 +164,7 @@ inline constexpr std::string_view kOptPortsProbe =
     "pošle na každý port, který nedrží jiný program, zkušební řádek a vypíše pozdrav zařízení "
     "(jen na vyžádání: na portech mohou být jiná zařízení); systémovou konzoli vynechá, "
     "pokud ji nejmenujete: --probe PORT… zkusí jen uvedené porty";
-inline constexpr std::string_view kTypePorts = "[PORT…]";
+inline constexpr std::string_view kTypePorts = "[PORT]";
 inline constexpr std::string_view kPortsColPort = "PORT";
 inline constexpr std::string_view kPortsColDevice = "ZAŘÍZENÍ";
 inline constexpr std::string_view kPortsColDescription = "ADAPTÉR";
@@ -179,7 +179,6 @@ inline constexpr std::string_view kPortsAccessDenied = "bez oprávnění";
 inline constexpr std::string_view kPortsCannotOpen = "nelze otevřít";
 inline constexpr std::string_view kPortsNotDevice = "odpovídá, ale ne jako zařízení: {}";
 inline constexpr std::string_view kPortsConsole = "systémová konzole (nezkoušeno)";
-inline constexpr std::string_view kPortsConsoleMark = "systémová konzole";
 
 inline constexpr std::string_view kRestoreStopped = "Přerušeno: dokončeno {} z {}; žádný slot nezůstal zapsán zčásti.";
 

@@ -186,7 +186,7 @@ std::vector<ProbeOutcome> ProbeAll(const std::vector<PortInfo>& ports, const Por
 // What the list says of a port, escaped: vendors' strings and paths hold what they like.
 std::string Description(const PortInfo& p) {
   std::string d = wording::EscapedText(PortDescription(p));
-  if (p.console) d = d.empty() ? std::string(msg::kPortsConsoleMark) : d + ", " + std::string(msg::kPortsConsoleMark);
+  if (p.console) d = d.empty() ? std::string(wording::msg::kPortConsole) : d + ", " + std::string(wording::msg::kPortConsole);
   return d;
 }
 

@@ -7,6 +7,7 @@
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "wording/escaped.h"
+#include "wording/messages.h"
 
 namespace pelikor::knihovna {
 
@@ -29,7 +30,11 @@ PortBox::PortBox(QWidget* parent) : QComboBox(parent) {
 
 QString PortBox::Label(const PortInfo& port) {
   // An adapter names itself as it likes: one line, every control shown.
-  const QString description = UiText(wording::EscapedText(PortDescription(port)));
+  QString description = UiText(wording::EscapedText(PortDescription(port)));
+  // Connecting there would write to the kernel's own terminal.
+  if (port.console)
+    description = description.isEmpty() ? UiText(wording::msg::kPortConsole)
+                                        : description + QStringLiteral(", ") + UiText(wording::msg::kPortConsole);
   const QString path = UiText(wording::EscapedText(port.path));
   return description.isEmpty() ? path : path + kSeparator + description;
 }

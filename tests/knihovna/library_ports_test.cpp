@@ -344,8 +344,10 @@ void LibraryPortsTest::aFirstRunWithoutAdapterTakesTheFirstPortListed() {
   script.Write("plug /dev/ttyS4;driver=serial");
   script.Write("plug /dev/ttyS0;driver=serial;console=yes");
   auto w = Open(script);
-  // Not COM6, a port this system may not have; the list's first.
+  // Not COM6, a port this system may not have; the list's first, marked
+  // as the console it is.
   QCOMPARE(w->controls().portEdit->text(), "/dev/ttyS0");
+  QCOMPARE(Items(*w->controls().portEdit), (QStringList{"/dev/ttyS0 – systémová konzole", "/dev/ttyS4"}));
 }
 
 void LibraryPortsTest::eventsLostOnTheWayAreMadeGoodByListingAgain() {
