@@ -3,10 +3,14 @@
 #include <optional>
 
 #include "app/tform1.h"
+#include "flows/window_texts.h"
+#include "start/early_answer.h"
 #include "start/quit_signals.h"
 #include "start/window_start.h"
 
 int main(int argc, char** argv) {
+  // Before the display is looked for: neither needs one.
+  if (const auto answered = AnswerWithoutWindow("pelikor", pelikor::window::text::kUsage, argc, argv)) return *answered;
   const auto app = StartWindowProgram({"pelikor", ":/icons/pelikor.png"}, argc, argv);
   if (!app) return 1;
   std::optional<TForm1> Form1(std::in_place, PortArgument());

@@ -88,7 +88,9 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
 
   CLI::App* ports = command("ports", msg::kCmdPorts);
   ports->add_flag("--json", r.json, S(msg::kOptPortsJson));
-  ports->add_flag("--probe", r.probe, S(msg::kOptPortsProbe));
+  CLI::Option* probe_option = ports->add_option("--probe", r.probe_ports, S(msg::kOptPortsProbe))
+                                  ->expected(0, CLI::detail::expected_max_vector_size)
+                                  ->type_name(S(msg::kTypePorts));
   CLI::App* probe = command("probe", msg::kCmdProbe);
   CLI::App* read = command("read", msg::kCmdRead);
   position(read);
@@ -197,6 +199,9 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
   if (*capture) r.command = CommandKind::kCapture;
   if (*undo) r.command = CommandKind::kUndo;
   if (*ports) r.command = CommandKind::kPorts;
+  r.probe = probe_option->count() > 0;
+  // CLI11 gives a bare --probe one empty value.
+  std::erase(r.probe_ports, std::string());
   if (*coll) {
     r.command = CommandKind::kCollection;
     const std::pair<CLI::App*, CollectionCommand> subs[] = {

@@ -64,6 +64,7 @@ struct Request {
   std::string to;                          // capture: the MIDI output the request goes to
   bool json = false;                       // ports
   bool probe = false;                      // ports: probe each port
+  std::vector<std::string> probe_ports;    // ports --probe PORT…: only these; none: each listed but the console
   CollectionRequest collection;            // collection
 };
 

@@ -164,7 +164,9 @@ inline constexpr std::string_view kCmdPorts =
 inline constexpr std::string_view kOptPortsJson = "vypíše seznam jako JSON";
 inline constexpr std::string_view kOptPortsProbe =
     "pošle na každý port, který nedrží jiný program, zkušební řádek a vypíše pozdrav zařízení "
-    "(jen na vyžádání: na portech mohou být jiná zařízení)";
+    "(jen na vyžádání: na portech mohou být jiná zařízení); systémovou konzoli vynechá, "
+    "pokud ji nejmenujete: --probe PORT… zkusí jen uvedené porty";
+inline constexpr std::string_view kTypePorts = "[PORT]";
 inline constexpr std::string_view kPortsColPort = "PORT";
 inline constexpr std::string_view kPortsColDevice = "ZAŘÍZENÍ";
 inline constexpr std::string_view kPortsColDescription = "ADAPTÉR";
@@ -177,6 +179,8 @@ inline constexpr std::string_view kPortsBusy = "drží jiný program (nezkoušen
 inline constexpr std::string_view kPortsNoAnswer = "neodpovídá";
 inline constexpr std::string_view kPortsAccessDenied = "bez oprávnění";
 inline constexpr std::string_view kPortsCannotOpen = "nelze otevřít";
+inline constexpr std::string_view kPortsNotDevice = "odpovídá, ale ne jako zařízení: {}";
+inline constexpr std::string_view kPortsConsole = "systémová konzole (nezkoušeno)";
 
 inline constexpr std::string_view kRestoreStopped = "Přerušeno: dokončeno {} z {}; žádný slot nezůstal zapsán zčásti.";
 

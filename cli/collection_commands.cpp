@@ -13,7 +13,6 @@
 #include "cli/slot_list.h"
 #include "collection/collection.h"
 #include "collection/import.h"
-#include "core/cp1250.h"
 #include "midi/sysex_check.h"
 #include "slots/slot_address.h"
 #include "slots/slot_text_codec.h"
@@ -54,11 +53,13 @@ Exit Said(const CollectionError& e, Console& console) {
 }
 
 std::string Hex(const Message& bytes) { return FormatMessageHex(bytes, HexSpacing::kBetweenBytes); }
-std::string NameText(const std::string& cp1250) { return Cp1250ToUtf8ForDisplay(cp1250); }
+// Names, tags, notes and origins came from files, devices and MIDI ports:
+// shown escaped, so that none steers the terminal or breaks a line.
+std::string NameText(const std::string& cp1250) { return wording::EscapedDeviceText(cp1250); }
 
 std::string TagsText(const std::vector<std::string>& tags) {
   std::string s;
-  for (const auto& t : tags) s += (s.empty() ? "" : ", ") + t;
+  for (const auto& t : tags) s += (s.empty() ? "" : ", ") + wording::EscapedText(t);
   return s;
 }
 
@@ -163,11 +164,11 @@ Exit Show(Collection& c, const CollectionRequest& cr, Console& console) {
   console.Out(Format(msg::kShowBytes, Hex(e->bytes), Count(static_cast<long long>(e->bytes.size()), wording::kBytes)));
   console.Out(Format(msg::kShowMeaning, wording::MeaningText(e->bytes)));
   console.Out(Format(msg::kShowTags, TagsText(e->tags)));
-  console.Out(Format(msg::kShowNote, e->note));
+  console.Out(Format(msg::kShowNote, wording::EscapedText(e->note)));
   const auto& o = e->origin;
   switch (o.kind) {
-    case collection::OriginKind::kFile: console.Out(Format(msg::kShowFromFile, o.file, o.index)); break;
-    case collection::OriginKind::kMidi: console.Out(Format(msg::kShowFromMidi, o.port, o.when)); break;
+    case collection::OriginKind::kFile: console.Out(Format(msg::kShowFromFile, wording::EscapedText(o.file), o.index)); break;
+    case collection::OriginKind::kMidi: console.Out(Format(msg::kShowFromMidi, wording::EscapedText(o.port), o.when)); break;
     case collection::OriginKind::kDeviceSlot: console.Out(Format(msg::kShowFromSlot, o.position, o.when)); break;
     case collection::OriginKind::kLibraryTable: console.Out(Format(msg::kShowFromTable, o.position, o.when)); break;
     case collection::OriginKind::kUnknown: console.Out(msg::kShowFromUnknown); break;
@@ -181,7 +182,7 @@ Exit Sets(Collection& c, Console& console) {
   const auto sets = c.Sets();
   if (!sets) return Said(sets.error(), console);
   if (sets->empty()) console.Err(msg::kNoSets);
-  for (const auto& s : *sets) console.Out(s.name + "\t" + s.saved);
+  for (const auto& s : *sets) console.Out(wording::EscapedText(s.name) + "\t" + s.saved);
   return Exit::kDone;
 }
 

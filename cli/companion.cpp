@@ -16,6 +16,7 @@
 #include "slots/slot_text_codec.h"
 #include "slots/transfer_engine.h"
 #include "wording/error_text.h"
+#include "wording/escaped.h"
 #include "wording/format.h"
 #include "wording/messages.h"
 #include "wording/midi_text.h"
@@ -54,7 +55,8 @@ Outcome FailedBy(const SlotError& e) {
   return {e.code == SlotErrc::kRefused ? Exit::kNotSaved : Exit::kDevice, {}, {}};
 }
 
-Outcome Probe(const std::string& greeting) { return {Exit::kDone, {Cp1250ToUtf8ForDisplay(greeting)}, {}}; }
+// The device's text never steers the terminal, and a slot stays one line of four fields.
+Outcome Probe(const std::string& greeting) { return {Exit::kDone, {wording::EscapedDeviceText(greeting)}, {}}; }
 
 Outcome ReadOne(DeviceLink& link, int position, Console& console) {
   const auto image = ReadSlotImage(link, AddressOf(position));
@@ -67,7 +69,7 @@ Outcome ReadOne(DeviceLink& link, int position, Console& console) {
   const auto f7 = std::find(m.begin(), m.end(), std::uint8_t{0xF7});
   const std::string meaning = f7 == m.end() ? std::string() : wording::MeaningText(std::vector<std::uint8_t>(m.begin(), f7 + 1));
   return {Exit::kDone,
-          {std::to_string(position) + "\t" + Cp1250ToUtf8ForDisplay(image->description) + "\t" + Hex(image->message) +
+          {std::to_string(position) + "\t" + wording::EscapedDeviceText(image->description) + "\t" + Hex(image->message) +
            "\t" + meaning},
           {}};
 }

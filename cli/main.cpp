@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
   if (plan->command == CommandKind::kPorts) {
     const auto source = CompanionPortSource(console);
     if (!source) return static_cast<int>(Exit::kDevice);
-    return static_cast<int>(ListSerialPorts(*source, {request->json, request->probe, {}}, console));
+    return static_cast<int>(
+        ListSerialPorts(*source, {request->json, request->probe, request->probe_ports, kProbeChannel}, console));
   }
   if (const auto refused = CheckTarget(*plan, console)) return static_cast<int>(*refused);
   // MIDI first: a missing MIDI system or port fails before the device is touched.

@@ -2,13 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "cli/cli_messages.h"
-#include "core/cp1250.h"
+#include "device/port_name.h"
 #include "wording/errno_text.h"
+#include "wording/escaped.h"
 #include "wording/format.h"
 #include "wording/messages.h"
 
@@ -22,23 +25,48 @@ using wording::Format;
 
 namespace {
 
-enum class ProbeState { kGreeting, kBusy, kNoAnswer, kAccessDenied, kCannotOpen };
+enum class ProbeState { kGreeting, kBusy, kNoAnswer, kNotDevice, kAccessDenied, kCannotOpen, kConsole, kNotAsked };
 
 struct ProbeOutcome {
-  ProbeState state;
-  std::string greeting;  // UTF-8, for kGreeting
+  ProbeState state = ProbeState::kNotAsked;
+  std::string text;  // kGreeting: the greeting, kNotDevice: its first bytes; UTF-8, escaped
 };
 
-ProbeOutcome Probe(const PortInfo& port, const ChannelSettings& channel) {
+// A greeting is one short line of text; a longer reply, or one with control
+// bytes or bytes Windows-1250 leaves undefined, is something else talking.
+constexpr std::size_t kGreetingMost = 80;
+// Of such a reply this much is shown.
+constexpr std::size_t kFirstBytesShown = 16;
+
+bool LooksLikeGreeting(std::string_view reply) {
+  if (reply.size() > kGreetingMost) return false;
+  return std::none_of(reply.begin(), reply.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F || b == 0x81 || b == 0x83 || b == 0x88 || b == 0x90 || b == 0x98;
+  });
+}
+
+std::string FirstBytes(std::string_view bytes) {
+  std::string shown = wording::Escaped(bytes.substr(0, kFirstBytesShown));
+  if (bytes.size() > kFirstBytesShown) shown += "…";
+  return shown;
+}
+
+ProbeOutcome Probe(const std::string& path, const ChannelSettings& channel) {
   DeviceLink link(channel);
-  auto greeting = link.Connect(port.path);
+  auto greeting = link.Connect(path);
   // The probe began a session: the end command closes it, and the port is let go.
   link.Release();
-  if (greeting) return {ProbeState::kGreeting, Cp1250ToUtf8ForDisplay(*greeting)};
+  if (greeting) {
+    if (!LooksLikeGreeting(*greeting)) return {ProbeState::kNotDevice, FirstBytes(*greeting)};
+    return {ProbeState::kGreeting, wording::EscapedDeviceText(*greeting)};
+  }
   switch (greeting.error().code) {
     case ConnectErrc::kPortBusy: return {ProbeState::kBusy, {}};
     case ConnectErrc::kAccessDenied: return {ProbeState::kAccessDenied, {}};
-    case ConnectErrc::kNoAnswer: return {ProbeState::kNoAnswer, {}};
+    case ConnectErrc::kNoAnswer:
+      if (!greeting.error().heard.empty()) return {ProbeState::kNotDevice, FirstBytes(greeting.error().heard)};
+      return {ProbeState::kNoAnswer, {}};
     case ConnectErrc::kWrongPort:
     case ConnectErrc::kAlreadyConnected: break;
   }
@@ -50,21 +78,27 @@ const char* JsonState(ProbeState s) {
     case ProbeState::kGreeting: return "greeting";
     case ProbeState::kBusy: return "busy";
     case ProbeState::kNoAnswer: return "no_answer";
+    case ProbeState::kNotDevice: return "not_device";
     case ProbeState::kAccessDenied: return "access_denied";
     case ProbeState::kCannotOpen: return "cannot_open";
+    case ProbeState::kConsole: return "console";
+    case ProbeState::kNotAsked: break;
   }
   return "";
 }
 
 std::string ProbeText(const ProbeOutcome& o) {
   switch (o.state) {
-    case ProbeState::kGreeting: return Format(msg::kPortsGreeting, o.greeting);
+    case ProbeState::kGreeting: return Format(msg::kPortsGreeting, o.text);
     case ProbeState::kBusy: return std::string(msg::kPortsBusy);
     case ProbeState::kNoAnswer: return std::string(msg::kPortsNoAnswer);
+    case ProbeState::kNotDevice: return Format(msg::kPortsNotDevice, o.text);
     case ProbeState::kAccessDenied: return std::string(msg::kPortsAccessDenied);
     case ProbeState::kCannotOpen: return std::string(msg::kPortsCannotOpen);
+    case ProbeState::kConsole: return std::string(msg::kPortsConsole);
+    case ProbeState::kNotAsked: break;
   }
-  return {};
+  return std::string(msg::kPortsNone);
 }
 
 // Columns are padded by characters, not bytes: Czech letters take two.
@@ -73,6 +107,19 @@ std::size_t Width(std::string_view utf8) {
   for (const char c : utf8)
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
   return n;
+}
+
+// At most most characters, the cut marked; an adapter may call itself anything.
+constexpr std::size_t kColumnMost = 48;
+// The probe's column holds a greeting or a reply's first bytes, escaped, whole.
+constexpr std::size_t kProbeColumnMost = 100;
+std::string Capped(std::string utf8, std::size_t most = kColumnMost) {
+  if (Width(utf8) <= most) return utf8;
+  std::size_t n = 0, at = 0;
+  for (; at < utf8.size(); ++at)
+    if ((static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80 && ++n == most) break;
+  utf8.resize(at);
+  return utf8 + "…";
 }
 
 std::string Or(std::string s) { return s.empty() ? std::string(msg::kPortsNone) : s; }
@@ -95,28 +142,78 @@ void PrintColumns(const std::vector<std::vector<std::string>>& rows, Console& co
   }
 }
 
+bool Named(const PortInfo& p, const std::string& name) {
+  if (HasName(p, name)) return true;
+  const auto path = DevicePathForPortName(name);
+  return path && *path == p.path;
+}
+
+// The ports to show: the listed ones, then those named for probing that the
+// list lacks (a link, a pseudo-terminal), as they were named.
+std::vector<PortInfo> Shown(std::vector<PortInfo> listed, const std::vector<std::string>& named) {
+  for (const std::string& name : named)
+    if (std::none_of(listed.begin(), listed.end(), [&](const PortInfo& p) { return Named(p, name); })) {
+      PortInfo extra;
+      extra.path = name;
+      listed.push_back(std::move(extra));
+    }
+  return listed;
+}
+
+// Every port to be probed at once, each on its own thread: the whole takes
+// as long as the slowest one, within the channel's limits.
+std::vector<ProbeOutcome> ProbeAll(const std::vector<PortInfo>& ports, const PortListing& how) {
+  std::vector<std::future<ProbeOutcome>> running;
+  for (const PortInfo& p : ports) {
+    const bool asked = how.named.empty() ? !p.console
+                                         : std::any_of(how.named.begin(), how.named.end(),
+                                                       [&](const std::string& n) { return Named(p, n); });
+    if (asked)
+      running.push_back(std::async(std::launch::async, Probe, p.path, how.channel));
+    else
+      running.push_back({});
+  }
+  std::vector<ProbeOutcome> outcomes;
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    if (running[i].valid())
+      outcomes.push_back(running[i].get());
+    else
+      outcomes.push_back({how.named.empty() ? ProbeState::kConsole : ProbeState::kNotAsked, {}});
+  }
+  return outcomes;
+}
+
+// What the list says of a port, escaped: vendors' strings and paths hold what they like.
+std::string Description(const PortInfo& p) {
+  std::string d = wording::EscapedText(PortDescription(p));
+  if (p.console) d = d.empty() ? std::string(wording::msg::kPortConsole) : d + ", " + std::string(wording::msg::kPortConsole);
+  return d;
+}
+
 }  // namespace
 
 Exit ListSerialPorts(PortSource& source, const PortListing& how, Console& console) {
-  const auto ports = source.List();
-  if (!ports) {
-    console.Err(Format(wording::msg::kPortsUnlisted, wording::ErrnoText(ports.error().system_error)));
+  const auto listed = source.List();
+  if (!listed) {
+    console.Err(Format(wording::msg::kPortsUnlisted, wording::ErrnoText(listed.error().system_error)));
     return Exit::kDevice;
   }
+  const std::vector<PortInfo> ports = how.probe ? Shown(*listed, how.named) : *listed;
   std::vector<ProbeOutcome> probes;
-  if (how.probe)
-    for (const PortInfo& p : *ports) probes.push_back(Probe(p, how.channel));
+  if (how.probe) probes = ProbeAll(ports, how);
 
   if (how.json) {
     nlohmann::json list = nlohmann::json::array();
-    for (std::size_t i = 0; i < ports->size(); ++i) {
-      const PortInfo& p = (*ports)[i];
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+      const PortInfo& p = ports[i];
       nlohmann::json item{{"port", p.path},         {"stable_name", StableName(p)}, {"by_id", p.by_id},
                           {"vendor", p.vendor},     {"product", p.product},         {"serial", p.serial},
-                          {"driver", p.driver},     {"description", PortDescription(p)}};
-      if (how.probe) {
+                          {"driver", p.driver},     {"description", PortDescription(p)},
+                          {"console", p.console}};
+      if (how.probe && probes[i].state != ProbeState::kNotAsked) {
         item["probe"] = {{"result", JsonState(probes[i].state)}};
-        if (probes[i].state == ProbeState::kGreeting) item["probe"]["greeting"] = probes[i].greeting;
+        if (probes[i].state == ProbeState::kGreeting) item["probe"]["greeting"] = probes[i].text;
+        if (probes[i].state == ProbeState::kNotDevice) item["probe"]["first_bytes"] = probes[i].text;
       }
       list.push_back(std::move(item));
     }
@@ -125,7 +222,7 @@ Exit ListSerialPorts(PortSource& source, const PortListing& how, Console& consol
     return Exit::kDone;
   }
 
-  if (ports->empty()) {
+  if (ports.empty()) {
     console.Out(msg::kPortsNoneFound);
     return Exit::kDone;
   }
@@ -134,13 +231,14 @@ Exit ListSerialPorts(PortSource& source, const PortListing& how, Console& consol
   if (how.probe) head.emplace_back(msg::kPortsColDevice);
   for (const auto c : {msg::kPortsColDescription, msg::kPortsColDriver, msg::kPortsColStable}) head.emplace_back(c);
   rows.push_back(std::move(head));
-  for (std::size_t i = 0; i < ports->size(); ++i) {
-    const PortInfo& p = (*ports)[i];
-    std::vector<std::string> row{p.path};
-    if (how.probe) row.push_back(ProbeText(probes[i]));
-    row.push_back(Or(PortDescription(p)));
-    row.push_back(Or(p.driver));
-    row.push_back(Or(p.by_id));
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    const PortInfo& p = ports[i];
+    // The paths stay whole: they are what is typed to open the port.
+    std::vector<std::string> row{wording::EscapedText(p.path)};
+    if (how.probe) row.push_back(Capped(ProbeText(probes[i]), kProbeColumnMost));
+    row.push_back(Capped(Or(Description(p))));
+    row.push_back(Capped(Or(wording::EscapedText(p.driver))));
+    row.push_back(Or(wording::EscapedText(p.by_id)));
     rows.push_back(std::move(row));
   }
   PrintColumns(rows, console);

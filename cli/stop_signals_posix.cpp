@@ -1,9 +1,7 @@
 #include "cli/stop_signals.h"
 
+#include <pthread.h>
 #include <signal.h>
-
-#include <cerrno>
-#include <ctime>
 
 namespace pelikor::cli {
 
@@ -23,11 +21,13 @@ sigset_t StopSet() {
 StopSignals::StopSignals(std::function<void()> on_first) {
   const sigset_t set = StopSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  // Waits in short steps so that it can itself be stopped.
+  // Sleeps in sigwait until a signal comes; the destructor wakes it with one
+  // of its own, sent to this thread alone, so that no exit waits for it.
   watcher_ = std::jthread([this, set, on_first = std::move(on_first)](std::stop_token own) {
-    const timespec step{0, 50'000'000};
-    while (!own.stop_requested()) {
-      if (sigtimedwait(&set, nullptr, &step) < 0) continue;
+    for (;;) {
+      int taken = 0;
+      if (sigwait(&set, &taken) != 0) continue;
+      if (own.stop_requested()) return;
       if (source_.request_stop() && on_first) on_first();
     }
   });
@@ -35,6 +35,7 @@ StopSignals::StopSignals(std::function<void()> on_first) {
 
 StopSignals::~StopSignals() {
   watcher_.request_stop();
+  (void)pthread_kill(watcher_.native_handle(), SIGHUP);
   watcher_.join();
 }
 

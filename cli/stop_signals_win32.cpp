@@ -17,7 +17,8 @@ HANDLE g_signalled = nullptr;
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;  // closing: the default
-  if (g_signalled) (void)::SetEvent(g_signalled);
+  if (!g_signalled) return FALSE;  // nothing would hear it: the default
+  (void)::SetEvent(g_signalled);
   return TRUE;  // handled: the process goes on to stop between slots
 }
 
@@ -26,21 +27,18 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 StopSignals::StopSignals(std::function<void()> on_first) {
   g_signalled = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
   (void)::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
-  // Waits in short steps so that it can itself be stopped.
+  // Sleeps until the event is set: by the handler, or by the destructor,
+  // which thus ends it at once and no exit waits for it.
   watcher_ = std::jthread([this, on_first = std::move(on_first)](std::stop_token own) {
-    while (!own.stop_requested()) {
-      if (!g_signalled) {
-        ::Sleep(50);
-        continue;
-      }
-      if (::WaitForSingleObject(g_signalled, 50) != WAIT_OBJECT_0) continue;
+    if (!g_signalled) return;  // no event to wait on: Ctrl+C then ends the process as by default
+    while (::WaitForSingleObject(g_signalled, INFINITE) == WAIT_OBJECT_0 && !own.stop_requested())
       if (source_.request_stop() && on_first) on_first();
-    }
   });
 }
 
 StopSignals::~StopSignals() {
   watcher_.request_stop();
+  if (g_signalled) (void)::SetEvent(g_signalled);
   watcher_.join();
   // Ctrl+C is still taken, as the signals stay blocked on POSIX.
 }

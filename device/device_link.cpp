@@ -20,7 +20,7 @@ DeviceLink::DeviceLink(ChannelSettings settings, Pacer* pacer)
     : serial_(settings), pacer_(pacer ? pacer : &RealTimePacer()) {}
 
 Result<std::string, ConnectError> DeviceLink::Connect(std::string_view port_name) {
-  if (connected_) return Fail(ConnectError{ConnectErrc::kAlreadyConnected, {}});
+  if (connected_) return Fail(ConnectError{ConnectErrc::kAlreadyConnected, {}, {}});
   // An open port stays in use only while it works and is the one named;
   // otherwise a corrected name or a replugged device is never reached.
   if (serial_.IsOpen() && (serial_.HasFailed() || DevicePathForPortName(port_name) != serial_.DevicePath()))
@@ -32,8 +32,8 @@ Result<std::string, ConnectError> DeviceLink::Connect(std::string_view port_name
     connected_ = true;
     return std::move(probe.reply);
   }
-  if (!open.ok()) return Fail(ConnectError{OpenFailure(open), open});
-  return Fail(ConnectError{ConnectErrc::kNoAnswer, {}});
+  if (!open.ok()) return Fail(ConnectError{OpenFailure(open), open, {}});
+  return Fail(ConnectError{ConnectErrc::kNoAnswer, {}, serial_.LastReceiveStart()});
 }
 
 std::optional<std::string> DeviceLink::SendEnd() {

@@ -26,6 +26,9 @@ enum class ConnectErrc {
 struct ConnectError {
   ConnectErrc code;
   SerialError open;  // the open's own failure; ok() for kNoAnswer and kAlreadyConnected
+  // kNoAnswer: the first bytes that came without making a reply line (a
+  // flood, a line too long); empty when nothing came.
+  std::string heard;
 };
 
 struct Exchange {

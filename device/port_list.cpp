@@ -74,6 +74,7 @@ void PortRoster::Reset(std::vector<PortInfo> ports) {
 }
 
 std::optional<PortInfo> PortRoster::Apply(const PortEvent& event) {
+  if (event.kind == PortEvent::Kind::kLost) return std::nullopt;
   const auto at = std::find_if(ports_.begin(), ports_.end(), [&](const PortInfo& p) { return p.path == event.port.path; });
   if (event.kind == PortEvent::Kind::kUnplugged) {
     if (at == ports_.end()) return std::nullopt;
@@ -90,6 +91,40 @@ std::optional<PortInfo> PortRoster::Apply(const PortEvent& event) {
                                    [&](const PortInfo& p) { return PortPathLess(event.port.path, p.path); });
   ports_.insert(before, event.port);
   return event.port;
+}
+
+std::vector<PortEvent> PortRoster::Resync(std::vector<PortInfo> ports) {
+  std::vector<PortEvent> changes;
+  const auto listed = [&](const std::string& path) {
+    return std::any_of(ports.begin(), ports.end(), [&](const PortInfo& p) { return p.path == path; });
+  };
+  for (const PortInfo& known : std::vector<PortInfo>(ports_))
+    if (!listed(known.path)) {
+      PortEvent gone{PortEvent::Kind::kUnplugged, {}};
+      gone.port.path = known.path;
+      if (auto port = Apply(gone)) changes.push_back({PortEvent::Kind::kUnplugged, std::move(*port)});
+    }
+  for (PortInfo& p : ports)
+    if (auto port = Apply({PortEvent::Kind::kPlugged, std::move(p)})) changes.push_back({PortEvent::Kind::kPlugged, std::move(*port)});
+  return changes;
+}
+
+std::vector<PortEvent> TakePortChanges(PortSource& source, PortRoster& roster) {
+  std::vector<PortEvent> changes;
+  for (const PortEvent& e : source.TakeEvents()) {
+    if (e.kind == PortEvent::Kind::kLost) {
+      if (auto again = RelistPorts(source, roster)) changes.insert(changes.end(), again->begin(), again->end());
+      continue;
+    }
+    if (auto port = roster.Apply(e)) changes.push_back({e.kind, std::move(*port)});
+  }
+  return changes;
+}
+
+Result<std::vector<PortEvent>, PortListError> RelistPorts(PortSource& source, PortRoster& roster) {
+  auto listed = source.List();
+  if (!listed) return Fail(listed.error());
+  return roster.Resync(std::move(listed).value());
 }
 
 const PortInfo* PortRoster::Find(std::string_view name) const {

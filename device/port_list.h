@@ -22,6 +22,7 @@ struct PortInfo {
   std::string product;
   std::string serial;   // the adapter's serial number
   std::string driver;   // the kernel driver (ftdi_sio, cdc_acm, serial) or the system's device name
+  bool console = false; // the kernel's console (kernel_console.h): never probed unasked
   friend bool operator==(const PortInfo&, const PortInfo&) = default;
 };
 
@@ -44,7 +45,9 @@ struct PortInfo {
 [[nodiscard]] bool ListableTty(std::string_view name, std::optional<std::string_view> uart_type);
 
 struct PortEvent {
-  enum class Kind { kPlugged, kUnplugged };
+  // kLost: events were lost (the system's buffer for them ran over), so
+  // only listing again tells what changed; it names no port.
+  enum class Kind { kPlugged, kUnplugged, kLost };
   Kind kind = Kind::kPlugged;
   PortInfo port;  // unplugged: at least the path
   friend bool operator==(const PortEvent&, const PortEvent&) = default;
@@ -62,7 +65,9 @@ class PortSource {
   // A file descriptor that becomes readable when events wait, for the
   // caller's own loop; -1 when the source cannot watch (List() again to see).
   [[nodiscard]] virtual int WatchHandle() = 0;
-  // The events waiting now, oldest first. Never waits.
+  // The events waiting now, oldest first. Never waits. The system's
+  // source listens to udevd where it runs (its events come once the node and
+  // its links are made), else to the kernel's own.
   [[nodiscard]] virtual std::vector<PortEvent> TakeEvents() = 0;
 };
 
@@ -76,8 +81,12 @@ class PortRoster {
   // Applies one event. Returns the port as the roster knew it (an unplug
   // thus keeps its by_id and serial), or nullopt when nothing changed: a
   // plug of a port listed already the same, an unplug of a port not listed.
-  // A plug under a path listed otherwise replaces that port.
+  // A plug under a path listed otherwise replaces that port. kLost changes nothing.
   std::optional<PortInfo> Apply(const PortEvent& event);
+  // Takes ports (a list made afresh) and returns the changes that made it
+  // so, as events: unplugs of the ports gone (with all the roster knew of
+  // them), then plugs of those new or changed.
+  std::vector<PortEvent> Resync(std::vector<PortInfo> ports);
   [[nodiscard]] const std::vector<PortInfo>& ports() const { return ports_; }
   // The port with that path or by_id; null when none.
   [[nodiscard]] const PortInfo* Find(std::string_view name) const;
@@ -85,5 +94,14 @@ class PortRoster {
  private:
   std::vector<PortInfo> ports_;
 };
+
+// The source's waiting events, applied to roster in order; where the source
+// says events were lost, a fresh List() is applied as Resync does (a failed
+// one changes nothing). Returns the changes, each unplug with the port as the
+// roster knew it. Never waits.
+[[nodiscard]] std::vector<PortEvent> TakePortChanges(PortSource& source, PortRoster& roster);
+// A fresh List() applied to roster as Resync does; the roster is unchanged
+// when the list fails.
+[[nodiscard]] Result<std::vector<PortEvent>, PortListError> RelistPorts(PortSource& source, PortRoster& roster);
 
 }  // namespace pelikor

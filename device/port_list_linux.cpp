@@ -11,7 +11,9 @@
 #include <memory>
 #include <system_error>
 
+#include "device/kernel_console.h"
 #include "device/port_list.h"
+#include "device/udev_port_source.h"
 
 namespace pelikor {
 
@@ -82,12 +84,14 @@ std::optional<PortInfo> PortOf(udev_device* dev) {
   p.vendor = FirstOf(usb, "manufacturer", dev, "ID_VENDOR_FROM_DATABASE");
   p.product = FirstOf(usb, "product", dev, "ID_MODEL_FROM_DATABASE");
   p.serial = FirstOf(usb, "serial", dev, "ID_SERIAL_SHORT");
+  p.console = IsKernelConsole(name);
   return p;
 }
 
 class UdevPortSource final : public PortSource {
  public:
-  explicit UdevPortSource(UdevPtr<udev> u) : udev_(std::move(u)) {}
+  UdevPortSource(UdevPtr<udev> u, std::filesystem::path udevd_control)
+      : udev_(std::move(u)), udevd_control_(std::move(udevd_control)) {}
 
   Result<std::vector<PortInfo>, PortListError> List() override {
     if (!udev_) return Fail(PortListError{ENOSYS});
@@ -108,9 +112,13 @@ class UdevPortSource final : public PortSource {
 
   int WatchHandle() override {
     if (!monitor_ && udev_) {
-      // "udev": the events udev sends once the device node and its links
-      // are made, so that the port can be opened by then.
-      UdevPtr<udev_monitor> m(udev_monitor_new_from_netlink(udev_.get(), "udev"));
+      // "udev": the events udevd sends once the device node and its links
+      // are made, so that the port can be opened by then. Without udevd
+      // (a container, a minimal system) nobody sends those: the kernel's own
+      // come as the node appears in devtmpfs, without links.
+      std::error_code ec;
+      const char* from = std::filesystem::exists(udevd_control_, ec) ? "udev" : "kernel";
+      UdevPtr<udev_monitor> m(udev_monitor_new_from_netlink(udev_.get(), from));
       if (!m || udev_monitor_filter_add_match_subsystem_devtype(m.get(), "tty", nullptr) < 0 ||
           udev_monitor_enable_receiving(m.get()) < 0)
         return -1;
@@ -126,8 +134,17 @@ class UdevPortSource final : public PortSource {
     for (;;) {
       pollfd p{fd, POLLIN, 0};
       if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
+      errno = 0;
       UdevPtr<udev_device> dev(udev_monitor_receive_device(monitor_.get()));
-      if (!dev) break;
+      if (!dev) {
+        // The socket's buffer ran over: what happened meanwhile is only
+        // known by listing again.
+        if (errno == ENOBUFS) {
+          events.push_back({PortEvent::Kind::kLost, {}});
+          continue;
+        }
+        break;
+      }
       const std::string action = Text(udev_device_get_action(dev.get()));
       if (action == "add") {
         if (auto port = PortOf(dev.get())) events.push_back({PortEvent::Kind::kPlugged, std::move(*port)});
@@ -145,13 +162,16 @@ class UdevPortSource final : public PortSource {
 
  private:
   UdevPtr<udev> udev_;
+  std::filesystem::path udevd_control_;
   UdevPtr<udev_monitor> monitor_;
 };
 
 }  // namespace
 
-std::unique_ptr<PortSource> MakeSystemPortSource() {
-  return std::make_unique<UdevPortSource>(UdevPtr<udev>(udev_new()));
+std::unique_ptr<PortSource> MakeSystemPortSource() { return MakeUdevPortSource("/run/udev/control"); }
+
+std::unique_ptr<PortSource> MakeUdevPortSource(const std::filesystem::path& udevd_control) {
+  return std::make_unique<UdevPortSource>(UdevPtr<udev>(udev_new()), udevd_control);
 }
 
 }  // namespace pelikor

@@ -21,19 +21,17 @@ class ScriptedPortSource final : public PortSource {
  public:
   ScriptedPortSource(UniqueFd fd, bool watch) : fd_(std::move(fd)) {
     // What is written already is the starting list, not news.
-    for (const PortEvent& e : ReadEvents()) (void)roster_.Apply(e);
+    (void)ReadEvents();
     if (!watch) fd_.reset();
   }
 
   Result<std::vector<PortInfo>, PortListError> List() override { return roster_.ports(); }
   int WatchHandle() override { return fd_.get(); }
-  std::vector<PortEvent> TakeEvents() override {
-    std::vector<PortEvent> events = ReadEvents();
-    for (const PortEvent& e : events) (void)roster_.Apply(e);
-    return events;
-  }
+  std::vector<PortEvent> TakeEvents() override { return ReadEvents(); }
 
  private:
+  // The whole lines written since, each applied to the list in order;
+  // returns their events but the quiet ones.
   std::vector<PortEvent> ReadEvents() {
     std::vector<PortEvent> events;
     if (!fd_) return events;
@@ -42,7 +40,14 @@ class ScriptedPortSource final : public PortSource {
     while ((n = ::read(fd_.get(), buf, sizeof buf)) > 0) pending_.append(buf, static_cast<std::size_t>(n));
     // A line is taken once it is whole.
     for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
-      if (auto e = ParsePortScriptLine(std::string_view(pending_).substr(0, end))) events.push_back(std::move(*e));
+      std::string_view line = Trimmed(std::string_view(pending_).substr(0, end));
+      // An event the system dropped: the list changes all the same.
+      const bool quiet = line.starts_with("quiet ");
+      if (quiet) line.remove_prefix(6);
+      if (auto e = ParsePortScriptLine(line)) {
+        (void)roster_.Apply(*e);
+        if (!quiet) events.push_back(std::move(*e));
+      }
       pending_.erase(0, end + 1);
     }
     return events;
@@ -57,6 +62,7 @@ class ScriptedPortSource final : public PortSource {
 
 std::optional<PortEvent> ParsePortScriptLine(std::string_view line) {
   line = Trimmed(line);
+  if (line == "lost") return PortEvent{PortEvent::Kind::kLost, {}};
   const auto space = line.find(' ');
   if (space == std::string_view::npos) return std::nullopt;
   const std::string_view verb = line.substr(0, space);
@@ -89,6 +95,7 @@ std::optional<PortEvent> ParsePortScriptLine(std::string_view line) {
     else if (key == "product") e.port.product = std::move(value);
     else if (key == "serial") e.port.serial = std::move(value);
     else if (key == "driver") e.port.driver = std::move(value);
+    else if (key == "console") e.port.console = value == "yes";
     else return std::nullopt;
   }
   return e;

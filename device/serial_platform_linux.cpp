@@ -82,19 +82,20 @@ Result<Port, SerialError> Port::Open(const std::string& path) {
   }
   // A typed path to a regular file or /dev/null must never receive a byte.
   if (!::isatty(s->fd.get())) return Fail(SerialError{SerialErrc::kNotATerminal, ENOTTY});
-  // Root gets through another holder's exclusivity; the flag is then that
-  // holder's (or left by one that died), and never ours to clear.
+  // Root gets through another holder's exclusivity, which an ordinary user's
+  // open meets as EBUSY above; the holder (or one that died holding it, whose
+  // other end lives on) is left alone all the same, before any byte goes out.
   int held = 0;
-  const bool held_already = ::ioctl(s->fd.get(), TIOCGEXCL, &held) == 0 && held != 0;
+  if (::ioctl(s->fd.get(), TIOCGEXCL, &held) == 0 && held != 0) return Fail(SerialError{SerialErrc::kPortBusy, EBUSY});
   if (::ioctl(s->fd.get(), TIOCEXCL) == 0) {
-    s->exclusive = !held_already;
+    s->exclusive = true;
   } else if (errno != ENOTTY && errno != EINVAL) {
     const SerialError e = FromErrno(SerialErrc::kIoError);
     s->Release();
     return Fail(e);
   }
-  // TIOCEXCL does not stop root, nor a program that opened the port first; an
-  // advisory lock covers both for programs that take it too.
+  // A holder that takes only an advisory lock (as many serial tools do), or
+  // one that opened the port before us and sets its flag later, meets ours.
   if (::flock(s->fd.get(), LOCK_EX | LOCK_NB) != 0) {
     const SerialError e = FromErrno(errno == EWOULDBLOCK ? SerialErrc::kPortBusy : SerialErrc::kIoError);
     s->Release();

@@ -73,6 +73,7 @@ SerialError TBlockSerial::SendString(std::string_view data) {
 
 std::string TBlockSerial::RecvString(std::chrono::milliseconds timeout) {
   receive_error_ = {};
+  receive_start_.clear();
   const std::string line = Receive(timeout);
   if (trace_) trace_->Received(line);
   return line;
@@ -102,6 +103,8 @@ std::string TBlockSerial::Receive(std::chrono::milliseconds timeout) {
     // Checked after the bytes were read: the driver counts their errors as
     // they arrive, while we wait.
     const bool line_error = LineErrorSinceLastCheck();
+    if (receive_start_.size() < kReceiveStartKept)
+      receive_start_.append(piece, 0, kReceiveStartKept - receive_start_.size());
     const bool overflow = line_buffer_.Append(piece);  // a piece read with a line error is still collected
     SerialError failure;
     switch (r.status) {

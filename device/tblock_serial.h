@@ -61,6 +61,10 @@ class TBlockSerial {
   // Why the last RecvString() returned the empty line; ok() when it returned
   // a line (an empty line that the device sent is ok() too).
   [[nodiscard]] const SerialError& LastReceiveError() const { return receive_error_; }
+  // The first bytes (at most kReceiveStartKept) that the last RecvString()
+  // read from the port, kept when its line was dropped as too long.
+  static constexpr std::size_t kReceiveStartKept = 64;
+  [[nodiscard]] const std::string& LastReceiveStart() const { return receive_start_; }
 
   // Discards both directions, empties LineBuffer, puts back the port's former
   // settings, lowers RTS then DTR and closes, giving up exclusivity, without
@@ -101,6 +105,7 @@ class TBlockSerial {
   LinkTrace* trace_ = nullptr;
   SerialError last_error_;
   SerialError receive_error_;
+  std::string receive_start_;
 };
 
 }  // namespace pelikor

@@ -16,4 +16,11 @@ inline constexpr std::string_view kDataBadChar = "Data smí obsahovat jen šestn
 inline constexpr std::string_view kDataTooLong = "Data jsou delší než 32 číslic.";
 inline constexpr std::string_view kBadPosition = "Pozice musí být číslo od 0 do 63.";
 
+// pelikor --help.
+inline constexpr std::string_view kUsage =
+    "Použití: pelikor [PORT]\n"
+    "  PORT       sériový port zařízení, který okno nabídne (COM1 … COMn nebo cesta, např. /dev/ttyUSB0)\n"
+    "  -h, --help vypíše tuto nápovědu a skončí\n"
+    "  --version  vypíše verzi a skončí\n";
+
 }  // namespace pelikor::window::text

@@ -20,6 +20,8 @@ LibraryArguments ParseLibraryArguments(const QStringList& arguments) {
     const QString& arg = arguments[i];
     if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
       a.help = true;
+    } else if (arg == QLatin1String("--version")) {
+      a.version = true;
     } else if (arg == QLatin1String("--port")) {
       if (i + 1 >= arguments.size()) {
         a.error = UiText(text::kArgPortMissing);

@@ -13,6 +13,7 @@ struct LibraryArguments {
   QString file;      // empty: none to open
   QString error;     // non-empty: what is wrong with the line, Czech
   bool help = false; // --help or -h: print usage and end
+  bool version = false;  // --version: print the version and end
 };
 
 // arguments: as QCoreApplication::arguments(), the program first.

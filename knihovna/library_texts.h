@@ -157,6 +157,7 @@ inline constexpr std::string_view kArgUsage =
     "  --port PORT  sériový port zařízení (COM1 … COMn nebo cesta, např. /dev/ttyUSB0)\n"
     "  SOUBOR       záloha .json nebo .syx, která se po startu otevře do tabulky\n"
     "  -h, --help   vypíše tuto nápovědu a skončí\n"
+    "  --version    vypíše verzi a skončí\n"
     "Samotný argument, který není souborem .json ani .syx, je port.\n";
 inline constexpr std::string_view kArgPortMissing = "Za --port chybí název portu.";
 inline constexpr std::string_view kArgUnknownOption = "Neznámá volba {}.";

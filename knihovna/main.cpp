@@ -6,23 +6,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <string_view>
 
 #include "knihovna/library_arguments.h"
+#include "knihovna/library_texts.h"
 #include "knihovna/library_window.h"
 #include "knihovna/midi_port_lister.h"
 #include "midi/midi_system.h"
+#include "start/early_answer.h"
 #include "start/quit_signals.h"
 #include "start/window_start.h"
 
 int main(int argc, char** argv) {
   const auto usage = [](std::FILE* to) { std::fputs(pelikor::knihovna::LibraryUsage().toUtf8().constData(), to); };
-  // Looked for before the display is: --help needs none.
-  for (int i = 1; i < argc; ++i)
-    if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
-      usage(stdout);
-      return 0;
-    }
+  // Before the display is looked for: neither needs one.
+  if (const auto answered = AnswerWithoutWindow("pelikor-knihovna", pelikor::knihovna::text::kArgUsage, argc, argv))
+    return *answered;
   const auto app = StartWindowProgram({"pelikor-knihovna", ":/icons/pelikor.png"}, argc, argv);
   if (!app) return 1;
   // Qt has taken its own options (-platform, -style …) out by now.

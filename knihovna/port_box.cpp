@@ -6,6 +6,8 @@
 
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
+#include "wording/escaped.h"
+#include "wording/messages.h"
 
 namespace pelikor::knihovna {
 
@@ -27,8 +29,13 @@ PortBox::PortBox(QWidget* parent) : QComboBox(parent) {
 }
 
 QString PortBox::Label(const PortInfo& port) {
-  const QString description = QString::fromStdString(PortDescription(port));
-  const QString path = QString::fromStdString(port.path);
+  // An adapter names itself as it likes: one line, every control shown.
+  QString description = UiText(wording::EscapedText(PortDescription(port)));
+  // Connecting there would write to the kernel's own terminal.
+  if (port.console)
+    description = description.isEmpty() ? UiText(wording::msg::kPortConsole)
+                                        : description + QStringLiteral(", ") + UiText(wording::msg::kPortConsole);
+  const QString path = UiText(wording::EscapedText(port.path));
   return description.isEmpty() ? path : path + kSeparator + description;
 }
 
@@ -71,7 +78,7 @@ void PortBox::SetPorts(const std::vector<PortInfo>& ports, const QString& absent
     addItem(Label(p));
     setItemData(count() - 1, QString::fromStdString(p.path), kPathRole);
     setItemData(count() - 1, QString::fromStdString(StableName(p)), kStableRole);
-    setItemData(count() - 1, QString::fromStdString(StableName(p)), Qt::ToolTipRole);
+    setItemData(count() - 1, UiText(wording::EscapedText(StableName(p))), Qt::ToolTipRole);
     if (HasName(p, absent.toStdString())) absent_found = true;
   }
   if (!absent.isEmpty() && !absent_found) {
@@ -85,6 +92,12 @@ void PortBox::SetPorts(const std::vector<PortInfo>& ports, const QString& absent
   setText(was_absent && absent_found ? absent : chosen);
   // The list shows whole labels, however narrow the box.
   view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * view()->frameWidth() + 8);
+}
+
+void PortBox::showPopup() {
+  // Whoever listens lists the ports again first: events can be lost.
+  emit ListOpening();
+  QComboBox::showPopup();
 }
 
 }  // namespace pelikor::knihovna

@@ -27,8 +27,15 @@ class PortBox : public QComboBox {
   // Lists ports, keeping what was chosen or typed; absent, when not empty
   // and not among them, is listed too, marked as not there.
   void SetPorts(const std::vector<PortInfo>& ports, const QString& absent = {});
-  // The label of a listed port, as the box shows it.
+  // The label of a listed port, as the box shows it: its texts escaped.
   [[nodiscard]] static QString Label(const PortInfo& port);
+
+  // Emits ListOpening, then opens the list.
+  void showPopup() override;
+
+ signals:
+  // The list is about to open: the time to bring it up to date.
+  void ListOpening();
 
  private:
   [[nodiscard]] int IndexNaming(const QString& name) const;

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "device/scripted_port_source.h"
@@ -32,6 +33,12 @@ PortController::~PortController() = default;
 
 void PortController::SetUp(bool port_given) {
   connect(ui_->reconnectButton, &QPushButton::clicked, this, &PortController::Reconnect);
+  // Listed again as the list opens: an event lost on the way (a watch that
+  // cannot see everything, a full buffer) is made good there at the latest.
+  connect(ui_->portEdit, &PortBox::ListOpening, this, [this] {
+    if (!port_source_) return;
+    if (const auto changes = RelistPorts(*port_source_, roster_)) NotePortChanges(*changes);
+  });
   std::unique_ptr<PortSource> source;
   const QString script = qEnvironmentVariable("PELIKOR_PORT_SCRIPT");
   if (!script.isEmpty()) {
@@ -46,12 +53,15 @@ void PortController::SetUp(bool port_given) {
     ui_->portEdit->setText(remembered_port_);
     return;
   }
-  // A first run: the first USB adapter, which is most likely the device's.
-  for (const PortInfo& p : roster_.ports())
-    if (!p.by_id.empty() || !p.serial.empty()) {
-      ui_->portEdit->setText(QString::fromStdString(p.path));
-      return;
-    }
+  // A first run: the first USB adapter, which is most likely the device's;
+  // else the first port listed. A name that is no port here is no help.
+  const auto& ports = roster_.ports();
+  const auto usb = std::find_if(ports.begin(), ports.end(),
+                                [](const PortInfo& p) { return !p.by_id.empty() || !p.serial.empty(); });
+  if (usb != ports.end() || !ports.empty()) {
+    ui_->portEdit->setText(QString::fromStdString((usb != ports.end() ? *usb : ports.front()).path));
+    return;
+  }
   ui_->portEdit->setText(QStringLiteral("COM6"));
 }
 
@@ -75,19 +85,18 @@ void PortController::UsePortSource(std::unique_ptr<PortSource> source) {
 void PortController::FillPortBox() { ui_->portEdit->SetPorts(roster_.ports(), remembered_port_); }
 
 void PortController::TakePortEvents() {
-  if (!port_source_) return;
-  bool changed = false;
-  for (const PortEvent& e : port_source_->TakeEvents()) {
-    const auto port = roster_.Apply(e);
-    if (!port) continue;
-    changed = true;
+  if (port_source_) NotePortChanges(TakePortChanges(*port_source_, roster_));
+}
+
+void PortController::NotePortChanges(const std::vector<PortEvent>& changes) {
+  for (const PortEvent& e : changes) {
     if (e.kind == PortEvent::Kind::kUnplugged) {
-      if (port_in_use_ && port_in_use_->path == port->path) OnAdapterUnplugged(*port);
-    } else if (adapter_lost_ && SameAdapter(*adapter_lost_, *port)) {
-      OnAdapterBack(*port);
+      if (port_in_use_ && port_in_use_->path == e.port.path) OnAdapterUnplugged(e.port);
+    } else if (adapter_lost_ && SameAdapter(*adapter_lost_, e.port)) {
+      OnAdapterBack(e.port);
     }
   }
-  if (changed) FillPortBox();
+  if (!changes.empty()) FillPortBox();
 }
 
 void PortController::NoteConnectedPort() {

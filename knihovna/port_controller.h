@@ -46,6 +46,7 @@ class PortController : public WindowController {
   void SaveWindowSettings() { emit PortRemembered(); }
 
   void TakePortEvents();
+  void NotePortChanges(const std::vector<PortEvent>& changes);
   void FillPortBox();
   void NoteConnectedPort();
   void OnAdapterUnplugged(const PortInfo& port);

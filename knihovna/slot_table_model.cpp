@@ -17,6 +17,7 @@
 #include "knihovna/slot_text.h"
 #include "knihovna/slot_undo_command.h"
 #include "knihovna/display_text.h"
+#include "wording/escaped.h"
 
 namespace pelikor::knihovna {
 
@@ -49,7 +50,7 @@ QString SlotTableModel::FileValueTip(int position, int column) const {
   for (const PlacedSlot& s : compared_) {
     if (s.position != position) continue;
     if (column == kDescription && s.cells.description)
-      return UiText(text::kFileValue, QString::fromStdString(DescriptionText(*s.cells.description)));
+      return UiText(text::kFileValue, UiText(wording::EscapedText(DescriptionText(*s.cells.description))));
     if (column == kData && s.cells.message)
       return UiText(text::kFileValue, QString::fromStdString(MessageText(*s.cells.message)));
   }

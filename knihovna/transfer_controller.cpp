@@ -15,6 +15,7 @@
 #include "knihovna/status_line.h"
 #include "knihovna/worker_thread.h"
 #include "ui_library_window.h"
+#include "wording/escaped.h"
 #include "wording/messages.h"
 
 namespace pelikor::knihovna {
@@ -85,8 +86,8 @@ void TransferController::ShowState() {
     case Activity::kIdle: break;
   }
   ui_->stateLabel->setText(UiText(state));
-  ui_->greetingLabel->setText(connected_ ? QString::fromStdString(Cp1250ToUtf8ForDisplay(greeting_.toStdString()))
-                                         : QString());
+  // The device's own words, in one line whatever they hold.
+  ui_->greetingLabel->setText(connected_ ? UiText(wording::EscapedDeviceText(greeting_.toStdString())) : QString());
 }
 
 void TransferController::ConnectDevice() {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/cp1250.h"
+
 namespace pelikor::wording {
 
 std::string Escaped(std::string_view bytes) {
@@ -87,5 +89,7 @@ std::string EscapedText(std::string_view text) {
   }
   return out;
 }
+
+std::string EscapedDeviceText(std::string_view cp1250) { return EscapedText(Cp1250ToUtf8ForDisplay(cp1250)); }
 
 }  // namespace pelikor::wording

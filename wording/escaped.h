@@ -1,6 +1,8 @@
 #pragma once
-// Bytes from the device as text that shows every byte: in error texts and in
-// the companion's --trace.
+// Text that came from outside (the device, an adapter, a file) as it may
+// stand on a terminal or in one line of a window: every control character
+// shown, none acted on. EscapedText is the one rule; the others are its
+// forms for raw bytes and for the device's Windows-1250.
 
 #include <string>
 #include <string_view>
@@ -16,5 +18,10 @@ namespace pelikor::wording {
 // as Escaped shows them, or as \u{HHHH} for a character, so none can reach
 // the terminal or cut the text short.
 [[nodiscard]] std::string EscapedText(std::string_view text);
+
+// The device's text (a description, a greeting: Windows-1250) as UTF-8 that
+// EscapedText has shown: "\x1B[2J" for an escape sequence, "\n" for a line
+// feed, so that one slot stays one line with its own fields.
+[[nodiscard]] std::string EscapedDeviceText(std::string_view cp1250);
 
 }  // namespace pelikor::wording

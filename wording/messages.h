@@ -136,6 +136,8 @@ inline constexpr std::string_view kCaptureServerGone = "Server JACK skončil; č
 inline constexpr std::string_view kPortsUnlisted = "Seznam sériových portů nelze zjistit: {}";
 // PELIKOR_PORT_SCRIPT names a script of ports that cannot be read.
 inline constexpr std::string_view kPortScriptUnreadable = "Skript portů {} nelze otevřít: {}";
+// A port that is the kernel's console, as the lists of ports mark it.
+inline constexpr std::string_view kPortConsole = "systémová konzole";
 
 // MIDI where the build has none (only the Windows companion has no MIDI).
 inline constexpr std::string_view kMidiNotBuiltIn = "MIDI není ve verzi pro Windows k dispozici.";

@@ -1,6 +1,8 @@
 // pelikor-cli as a program against the simulator.
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,8 @@
 #include <tuple>
 
 #include "core/version.h"
+#include "device/unique_fd.h"
+#include "sim/device_memory.h"
 #include "sim/device_model.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/sim_fixture.h"
@@ -521,6 +525,62 @@ TEST_F(Cli, PortsListsWithoutAPortAndProbesOnlyWhenAsked) {
   EXPECT_EQ(unreadable.code, 1);
   EXPECT_NE(unreadable.err.find("Skript portů " + (dir / "missing").string() + " nelze otevřít"), std::string::npos)
       << unreadable.err;
+}
+
+}  // namespace
+}  // namespace pelikor::testing
+
+namespace pelikor::testing {
+namespace {
+
+// An emulator or terminal program that holds its line with the exclusive
+// mode alone, no lock: root's open gets through that mode, and must still
+// leave the line to its holder, as an ordinary user's open is made to.
+TEST_F(Cli, APortHeldInExclusiveModeAloneIsRefusedBeforeAnyByte) {
+  UniqueFd holder(::open(device->DevicePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK));
+  ASSERT_TRUE(holder);
+  ASSERT_EQ(::ioctl(holder.get(), TIOCEXCL), 0);
+  const fs::path script = dir / "ports.txt";
+  std::ofstream(script) << "plug " << device->DevicePath() << "\n";
+  ::setenv("PELIKOR_PORT_SCRIPT", script.c_str(), 1);
+  const CliRun probed = RunCli({"ports", "--probe"});
+  ::unsetenv("PELIKOR_PORT_SCRIPT");
+  const CliRun probe = Cmd({"probe"});
+  const CliRun read = Cmd({"read", "0"});
+
+  EXPECT_EQ(probe.code, 1);
+  EXPECT_NE(probe.err.find("Port právě používá jiný program."), std::string::npos) << probe.err;
+  EXPECT_EQ(read.code, 1);
+  EXPECT_NE(read.err.find("Port právě používá jiný program."), std::string::npos) << read.err;
+  EXPECT_NE(probed.out.find("drží jiný program (nezkoušeno)"), std::string::npos) << probed.out;
+  EXPECT_EQ(device->ReceivedBytes(), "") << "the holder's line got bytes of ours";
+  int still = 0;
+  EXPECT_EQ(::ioctl(holder.get(), TIOCGEXCL, &still), 0);
+  EXPECT_NE(still, 0) << "the holder's exclusive mode was taken away";
+
+  ASSERT_EQ(::ioctl(holder.get(), TIOCNXCL), 0);
+  holder.reset();
+  EXPECT_EQ(Cmd({"probe"}).code, 0);
+}
+
+// What the device sends is shown, never acted on: a description that would
+// clear the screen and break its line stays one line of four fields.
+TEST_F(Cli, TheDevicesTextReachesTheTerminalEscaped) {
+  auto memory = sim::ExampleMemory();
+  sim::PutSlot(memory, 5, "\x1B[2J\nAhoj\tx", {0xF0, 0x7E, 0xF7});
+  device->SetMemory(memory);
+  const CliRun read = Cmd({"read", "5"});
+  EXPECT_EQ(read.code, 0) << read.err;
+  EXPECT_EQ(read.out.rfind("5\t\\x1B[2J\\nAhoj\\tx     \tF07EF7\t", 0), 0u) << read.out;
+  EXPECT_EQ(std::count(read.out.begin(), read.out.end(), '\n'), 1) << read.out;
+  EXPECT_EQ(std::count(read.out.begin(), read.out.end(), '\t'), 3) << read.out;
+
+  sim::Faults greeting;
+  greeting.replies[""] = "\x1B]0;PWNED\x07Pelikor";
+  device->SetFaults(greeting);
+  const CliRun probe = Cmd({"probe"});
+  EXPECT_EQ(probe.code, 0) << probe.err;
+  EXPECT_EQ(probe.out, "\\x1B]0;PWNED\\x07Pelikor\n");
 }
 
 }  // namespace

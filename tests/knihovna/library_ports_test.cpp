@@ -84,6 +84,9 @@ class LibraryPortsTest : public QObject {
   void aRememberedPortThatIsThereButNotListedIsNotCalledAbsent();
   void remembersTheWindowAndItsColumns();
   void eachFileDialogOpensInItsLastFolder();
+  void aFirstRunWithoutAdapterTakesTheFirstPortListed();
+  void eventsLostOnTheWayAreMadeGoodByListingAgain();
+  void adapterAndDeviceTextsAreShownEscaped();
 
  private:
   // A window as the program starts it: no port named, the script's ports.
@@ -335,6 +338,60 @@ void LibraryPortsTest::eachFileDialogOpensInItsLastFolder() {
 }
 
 }  // namespace
+
+void LibraryPortsTest::aFirstRunWithoutAdapterTakesTheFirstPortListed() {
+  PortScript script;
+  script.Write("plug /dev/ttyS4;driver=serial");
+  script.Write("plug /dev/ttyS0;driver=serial;console=yes");
+  auto w = Open(script);
+  // Not COM6, a port this system may not have; the list's first, marked
+  // as the console it is.
+  QCOMPARE(w->controls().portEdit->text(), "/dev/ttyS0");
+  QCOMPARE(Items(*w->controls().portEdit), (QStringList{"/dev/ttyS0 – systémová konzole", "/dev/ttyS4"}));
+}
+
+void LibraryPortsTest::eventsLostOnTheWayAreMadeGoodByListingAgain() {
+  AdapterOnSim a;
+  a.script.Plug(a.adapter);
+  auto w = Open(a.script);
+  PortBox& box = *w->controls().portEdit;
+  QVERIFY(Connect(*w));
+
+  // A plug whose event never came: there once the list opens.
+  a.script.Write("quiet plug /dev/ttyUSB7;vendor=FTDI;serial=B7");
+  QCoreApplication::processEvents();
+  QCOMPARE(box.count(), 1);
+  box.showPopup();
+  QCOMPARE(Items(box), (QStringList{"/dev/ttyUSB7 – FTDI (B7)", PortBox::Label(a.adapter)}));
+  box.hidePopup();
+  QCOMPARE(box.text(), Q(a.adapter.path));
+
+  // The adapter in use pulled out, its event lost with others (a full
+  // buffer): the loss said is enough to notice it.
+  a.device->HangUp();
+  a.script.Write("quiet unplug " + a.adapter.path);
+  a.script.Write("lost");
+  QTRY_COMPARE(w->statusMessage(), Tr(text::kAdapterUnplugged, PortBox::Label(a.adapter)));
+  QTRY_VERIFY(!w->connected());
+  // Gone from the list; remembered, it stays offered as not there now.
+  QCOMPARE(Items(box), (QStringList{"/dev/ttyUSB7 – FTDI (B7)", Q(a.adapter.by_id) + " – " + Tr(text::kPortAbsent)}));
+}
+
+void LibraryPortsTest::adapterAndDeviceTextsAreShownEscaped() {
+  AdapterOnSim a;
+  a.adapter.vendor = "Evil\x1B[2J";
+  a.adapter.product = "Ter\x07m";
+  a.script.Plug(a.adapter);
+  sim::Faults greeting;
+  greeting.replies[""] = "\x1B]0;PWNED\x07" "Ahoj";
+  a.device->SetFaults(greeting);
+  auto w = Open(a.script);
+  const QString label = Q(a.adapter.path) + " – Evil\\x1B[2J Ter\\x07m (A50285BI)";
+  QCOMPARE(PortBox::Label(a.adapter), label);
+  QCOMPARE(Items(*w->controls().portEdit), (QStringList{label}));
+  QVERIFY(Connect(*w));
+  QCOMPARE(w->controls().greetingLabel->text(), "\\x1B]0;PWNED\\x07Ahoj");
+}
 
 QTEST_MAIN(LibraryPortsTest)
 #include "library_ports_test.moc"

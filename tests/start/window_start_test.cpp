@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/version.h"
 #include "start/window_start.h"
 #include "tests/support/program_path.h"
 
@@ -24,19 +25,22 @@ namespace {
 
 struct Said {
   int code = -1;
-  std::string err;
+  std::string out, err;
 };
 
 // Runs program (with args) with no display and no Qt platform in its environment.
 Said RunWithoutDisplay(const char* program, const std::vector<const char*>& args = {}) {
-  int err[2];
+  int out[2], err[2];
+  if (pipe(out) != 0) return {};
   if (pipe(err) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("QT_QPA_PLATFORM");
+    dup2(out[1], 1);
     dup2(err[1], 2);
+    close(out[0]);
     close(err[0]);
     std::vector<char*> argv{const_cast<char*>(program)};
     for (const char* a : args) argv.push_back(const_cast<char*>(a));
@@ -44,10 +48,14 @@ Said RunWithoutDisplay(const char* program, const std::vector<const char*>& args
     execv(program, argv.data());
     _exit(127);
   }
+  close(out[1]);
   close(err[1]);
   Said s;
   char buf[4096];
+  // The answers are short: standard error cannot fill its pipe meanwhile.
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) s.out.append(buf, static_cast<std::size_t>(n));
   for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) s.err.append(buf, static_cast<std::size_t>(n));
+  close(out[0]);
   close(err[0]);
   int status = 0;
   waitpid(pid, &status, 0);
@@ -82,6 +90,28 @@ TEST(WindowStart, WithoutDisplayEachProgramNamesItselfAndHowToStartIt) {
                          ": není k dispozici žádný displej (DISPLAY ani WAYLAND_DISPLAY nejsou nastaveny); "
                          "spusťte jej v grafickém sezení, nebo pod virtuálním displejem: xvfb-run -a " +
                          std::string(c.program) + c.start_again + "\n");
+  }
+}
+
+// --help and --version need no display, and no window comes up for them.
+TEST(WindowStart, HelpAndVersionAnswerWithoutADisplayInCzech) {
+  const char* pelikor = pelikor::testing::ProgramPath("PELIKOR", PELIKOR);
+  const char* knihovna = pelikor::testing::ProgramPath("PELIKOR_KNIHOVNA", PELIKOR_KNIHOVNA);
+  for (const char* program : {pelikor, knihovna}) {
+    const std::string name = std::filesystem::path(program).filename().string();
+    for (const char* ask : {"--help", "-h"}) {
+      SCOPED_TRACE(name + " " + ask);
+      const Said s = RunWithoutDisplay(program, {ask});
+      EXPECT_EQ(s.code, 0);
+      EXPECT_EQ(s.out.rfind("Použití: " + name + " ", 0), 0u) << s.out;
+      EXPECT_NE(s.out.find("--version  "), std::string::npos) << s.out;
+      EXPECT_EQ(s.err, "");
+    }
+    SCOPED_TRACE(name + " --version");
+    const Said s = RunWithoutDisplay(program, {"/dev/ttyUSB0", "--version"});
+    EXPECT_EQ(s.code, 0);
+    EXPECT_EQ(s.out, name + " " + std::string(pelikor::kVersion) + "\n");
+    EXPECT_EQ(s.err, "");
   }
 }
 

@@ -55,7 +55,7 @@ TEST(Arguments, UsageErrorsInCzech) {
        "Chybí volba --midi: port MIDI (jména a čísla vypíše pelikor-cli midi-ports).\n"},
       {{"--port", "p", "capture", "--midi", "x"}, "Chybí POZICE.\n"},
       {{"--port", "p", "send", "1", "--midi", "x", "--full"}, "Nečekaný argument: --full\n"},
-      {{"ports", "--probe", "COM1"}, "Nečekaný argument: COM1\n"},
+      {{"ports", "COM1"}, "Nečekaný argument: COM1\n"},
   };
   for (const auto& [args, said] : cases) {
     RecordingConsole console;
@@ -64,6 +64,29 @@ TEST(Arguments, UsageErrorsInCzech) {
     EXPECT_EQ(r.error(), Exit::kUsage) << said;
     EXPECT_EQ(console.err, said + "Nápověda: pelikor-cli --help\n");
     EXPECT_TRUE(console.out.empty());
+  }
+}
+
+// ports --probe alone probes every listed port; with names, those only.
+TEST(Arguments, PortsProbeTakesTheNamesOfThePortsToProbe) {
+  const struct {
+    std::vector<std::string> args;
+    bool probe;
+    std::vector<std::string> named;
+  } cases[] = {
+      {{"ports"}, false, {}},
+      {{"ports", "--probe"}, true, {}},
+      {{"ports", "--probe", "--json"}, true, {}},
+      {{"ports", "--probe", "COM1", "/dev/ttyUSB0", "--json"}, true, {"COM1", "/dev/ttyUSB0"}},
+      {{"ports", "--json", "--probe", "/dev/ttyS0"}, true, {"/dev/ttyS0"}},
+  };
+  for (const auto& c : cases) {
+    RecordingConsole console;
+    const auto r = ParseArguments(c.args, console);
+    ASSERT_TRUE(r.ok()) << console.err;
+    EXPECT_EQ(r->command, CommandKind::kPorts);
+    EXPECT_EQ(r->probe, c.probe) << c.args.size();
+    EXPECT_EQ(r->probe_ports, c.named);
   }
 }
 

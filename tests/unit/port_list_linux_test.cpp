@@ -1,16 +1,20 @@
 // The port sources of Linux: libudev's list against what this machine's
-// /sys holds, whatever that is, and the scripted source the tests and the
-// screenshots use.
+// /sys holds, whatever that is, the watch it chooses, the kernel's console,
+// and the scripted source the tests and the screenshots use.
 
 #include <gtest/gtest.h>
+#include <linux/netlink.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "device/kernel_console.h"
 #include "device/port_list.h"
 #include "device/scripted_port_source.h"
+#include "device/udev_port_source.h"
 #include "tests/support/port_script.h"
 
 namespace pelikor {
@@ -137,6 +141,131 @@ TEST(ScriptedPortSource, AFileIsReadWholeAndNotWatched) {
   for (const auto& p : *listed) paths.push_back(p.path);
   EXPECT_EQ(paths, (std::vector<std::string>{"/dev/ttyACM0", "/dev/ttyS0"}));
   EXPECT_FALSE(MakeScriptedPortSource((script.folder() / "missing").string()));
+}
+
+}  // namespace
+}  // namespace pelikor
+
+namespace pelikor {
+namespace {
+
+// A sysfs and a procfs of the test's own: the console as each of the
+// kernel's three places says it, and what does not make one.
+class KernelConsole : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    roots.sys = script.folder() / "sys";
+    roots.proc = script.folder() / "proc";
+    for (const char* tty : {"ttyS0", "ttyS1", "ttyUSB0", "console"}) fs::create_directories(roots.sys / "class/tty" / tty);
+    fs::create_directories(roots.proc);
+  }
+  void Write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+  void CommandLine(const std::string& text) { Write(roots.proc / "cmdline", text + "\n"); }
+
+  PortScript script;
+  KernelRoots roots;
+};
+
+TEST_F(KernelConsole, EachOfTheKernelsPlacesNamesIt) {
+  EXPECT_FALSE(IsKernelConsole("ttyS0", roots)) << "nothing says so";
+  Write(roots.sys / "class/tty/ttyS0/console", "Y\n");
+  Write(roots.sys / "class/tty/ttyS1/console", "N\n");
+  EXPECT_TRUE(IsKernelConsole("ttyS0", roots));
+  EXPECT_FALSE(IsKernelConsole("ttyS1", roots));
+  Write(roots.sys / "class/tty/console/active", "tty0 ttyS1\n");
+  EXPECT_TRUE(IsKernelConsole("ttyS1", roots));
+  EXPECT_FALSE(IsKernelConsole("ttyUSB0", roots));
+}
+
+TEST_F(KernelConsole, TheCommandLineCountsUpToItsDoubleDash) {
+  const struct {
+    const char* cmdline;
+    bool ttyS0, ttyUSB0;
+  } cases[] = {
+      {"quiet console=ttyS0 panic=1", true, false},
+      {"console=tty0 console=ttyUSB0,115200n8", false, true},
+      {"console=/dev/ttyS0,38400", true, false},
+      {"root=/dev/vda -- console=ttyS0 --init-flag", false, false},  // init's words, not the kernel's
+      {"xconsole=ttyS0 console=ttyS00", false, false},
+  };
+  for (const auto& c : cases) {
+    CommandLine(c.cmdline);
+    EXPECT_EQ(IsKernelConsole("ttyS0", roots), c.ttyS0) << c.cmdline;
+    EXPECT_EQ(IsKernelConsole("ttyUSB0", roots), c.ttyUSB0) << c.cmdline;
+  }
+  EXPECT_FALSE(IsKernelConsole("", roots));
+  EXPECT_FALSE(IsKernelConsole("../ttyS0", roots));
+}
+
+TEST(ParsePortScriptLine, MarksTheConsoleAndSaysEventsWereLost) {
+  const auto console = ParsePortScriptLine("plug /dev/ttyS0;driver=serial;console=yes");
+  ASSERT_TRUE(console);
+  EXPECT_TRUE(console->port.console);
+  EXPECT_FALSE(ParsePortScriptLine("plug /dev/ttyS1")->port.console);
+  const auto lost = ParsePortScriptLine("lost");
+  ASSERT_TRUE(lost);
+  EXPECT_EQ(lost->kind, PortEvent::Kind::kLost);
+}
+
+// Events the system dropped (a full socket buffer: ENOBUFS) are made good by
+// listing again, and the changes come out as the events that were lost.
+TEST(ScriptedPortSource, LostEventsAreMadeGoodByListingAgain) {
+  PortScript script;
+  const PortInfo first = Ftdi("/dev/ttyUSB0");
+  script.Plug(first);
+  const auto source = MakeScriptedPortSource(script.path());
+  ASSERT_TRUE(source);
+  PortRoster roster;
+  roster.Reset(*source->List());
+
+  // Unplugged and another plugged, both dropped on the way; then one that comes.
+  script.Write("quiet unplug /dev/ttyUSB0");
+  script.Write("quiet plug /dev/ttyUSB3;vendor=FTDI;serial=B3");
+  script.Write("plug /dev/ttyACM0;driver=cdc_acm");
+  auto changes = TakePortChanges(*source, roster);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].port.path, "/dev/ttyACM0");
+  EXPECT_NE(roster.Find("/dev/ttyUSB0"), nullptr) << "nobody said it went";
+
+  script.Write("lost");
+  changes = TakePortChanges(*source, roster);
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0].kind, PortEvent::Kind::kUnplugged);
+  EXPECT_EQ(changes[0].port, first) << "the unplug keeps all that was known of the port";
+  EXPECT_EQ(changes[1].kind, PortEvent::Kind::kPlugged);
+  EXPECT_EQ(changes[1].port.path, "/dev/ttyUSB3");
+  std::vector<std::string> paths;
+  for (const auto& p : roster.ports()) paths.push_back(p.path);
+  EXPECT_EQ(paths, (std::vector<std::string>{"/dev/ttyACM0", "/dev/ttyUSB3"}));
+
+  // Listing again without a loss said: the same, for a list about to open.
+  script.Write("quiet unplug /dev/ttyACM0");
+  EXPECT_TRUE(TakePortChanges(*source, roster).empty());
+  const auto relisted = RelistPorts(*source, roster);
+  ASSERT_TRUE(relisted.ok());
+  ASSERT_EQ(relisted->size(), 1u);
+  EXPECT_EQ((*relisted)[0].port.path, "/dev/ttyACM0");
+  EXPECT_TRUE(RelistPorts(*source, roster)->empty()) << "nothing changed since";
+}
+
+// Which netlink group the watch joined: 1 the kernel's events, 2 udevd's.
+unsigned WatchedGroup(PortSource& source) {
+  sockaddr_nl address{};
+  socklen_t size = sizeof address;
+  if (getsockname(source.WatchHandle(), reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
+  return address.nl_groups;
+}
+
+TEST(SystemPortSource, WatchesUdevdWhereItRunsElseTheKernel) {
+  PortScript script;
+  const fs::path control = script.folder() / "control";
+  const auto without = MakeUdevPortSource(control);
+  if (without->WatchHandle() < 0) GTEST_SKIP() << "netlink is closed here";
+  EXPECT_EQ(WatchedGroup(*without), 1u) << "without udevd nobody sends its events";
+  std::ofstream(control) << "";
+  const auto with = MakeUdevPortSource(control);
+  ASSERT_GE(with->WatchHandle(), 0);
+  EXPECT_EQ(WatchedGroup(*with), 2u);
 }
 
 }  // namespace

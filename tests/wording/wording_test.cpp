@@ -99,6 +99,18 @@ TEST(EscapedText, FileTextCannotSteerTheTerminal) {
   for (const auto& [text, shown] : cases) EXPECT_EQ(EscapedText(text), shown) << shown;
 }
 
+// The device's Windows-1250 text by the same rule: its letters as letters,
+// its control bytes shown, never a second line or a cleared screen.
+TEST(EscapedText, TheDevicesTextByTheSameRule) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\x1B[2J\nPad", "\\x1B[2J\\nPad"},
+      {"\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2", "Žluťoučký kůň"},
+      {std::string("A\0\tB \x7F\x81", 7), "A\\x00\\tB \\x7F\xEF\xBF\xBD"},  // an undefined byte: the replacement character
+      {"\x8E\x9A\x80", "Žš€"},
+  };
+  for (const auto& [cp1250, shown] : cases) EXPECT_EQ(EscapedDeviceText(cp1250), shown) << shown;
+}
+
 TEST(BackupErrorText, ShowsNeitherTheFilesTextNorItsNameRaw) {
   using backup::BackupErrc;
   const std::string hostile = std::string("\x1b]0;PWNED\x07\x1b[2J\0tail\xC2\x9B", 21);
