@@ -5,6 +5,7 @@
 // simulator, whose memory is sim::ExampleMemory().
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,9 @@ struct Case {
   std::optional<std::string> slot0_description;
   std::optional<std::vector<unsigned char>> slot0_message;  // its first bytes
 };
+
+// For GoogleTest's names and messages.
+inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 inline constexpr std::string_view kGreeting = "Pelikor SysEx paměť 64×32 B, verze 1.0";
 inline constexpr std::string_view kFarewell = "Spojení ukončeno";
@@ -88,7 +92,7 @@ inline const std::vector<Case>& Cases() {
        "F0F7",
        std::nullopt,
        std::nullopt},
-      // The description goes out before the pair that stops the write.
+      // The data box is checked before anything is sent: the slot keeps what it held.
       {"bad_digit_pair",
        false,
        false,
@@ -97,10 +101,33 @@ inline const std::vector<Case>& Cases() {
         {{}, Button::kDisconnect, {box(kFarewell)}}},
        "Popis",
        "G1F7",
-       std::string("Popis           "),
-       std::vector<unsigned char>{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}},  // no byte written
+       std::nullopt,
+       std::nullopt},
   };
   return cases;
+}
+
+// What differs between the memory after a case and what the case leaves
+// (Memory: 8 banks of 256 bytes, as sim::Memory); empty when nothing does.
+template <typename Memory>
+std::string MemoryMismatch(const Case& c, const Memory& before, const Memory& after) {
+  std::string mismatch;
+  const auto& slot0 = after[0];
+  const std::string description(slot0.begin(), slot0.begin() + 16);
+  const std::string expected = c.slot0_description.value_or(std::string(before[0].begin(), before[0].begin() + 16));
+  if (description != expected) mismatch += "slot 0's description is '" + description + "', not '" + expected + "'; ";
+  const std::vector<unsigned char> message =
+      c.slot0_message.value_or(std::vector<unsigned char>(before[0].begin() + 16, before[0].begin() + 32));
+  for (std::size_t k = 0; k < message.size(); ++k)
+    if (slot0[16 + k] != message[k]) mismatch += "slot 0's message byte " + std::to_string(k) + " differs; ";
+  // Past the case's message and in every other slot: as before.
+  for (std::size_t a = 16 + message.size(); a < 32; ++a)
+    if (c.slot0_message && slot0[a] != before[0][a]) mismatch += "slot 0's byte " + std::to_string(a) + " changed; ";
+  for (std::size_t bank = 0; bank < after.size(); ++bank)
+    for (std::size_t a = bank == 0 ? 32 : 0; a < after[bank].size(); ++a)
+      if (after[bank][a] != before[bank][a])
+        mismatch += "bank " + std::to_string(bank) + " address " + std::to_string(a) + " changed; ";
+  return mismatch;
 }
 
 }  // namespace pelikor::testing::window_cases
