@@ -95,12 +95,17 @@ TEST_P(Resources, HasTheIconAndAManifestWithItsVersionUtf8AndLongPaths) {
   ::FreeLibrary(exe);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, Resources,
-    ::testing::Values(Program{L"pelikor-cli.exe", L"Pelikor \u2013 pr\u016Fvodn\u00ED program (pelikor-cli)"},
-                      Program{L"pelikor.exe", L"Pelikor \u2013 okno pro \u010Dten\u00ED a z\u00E1pis jednoho slotu (pelikor)"}),
-    [](const auto& info) { return info.index == 0 ? std::string("companion") : std::string("window"); });
+const Program kPrograms[] = {
+    {L"pelikor-cli.exe", L"Pelikor \u2013 pr\u016Fvodn\u00ED program (pelikor-cli)"},
+#ifdef PELIKOR_NATIVE_WINDOW
+    {L"pelikor.exe", L"Pelikor \u2013 okno pro \u010Dten\u00ED a z\u00E1pis jednoho slotu (pelikor)"},
+#endif
+};
 
+INSTANTIATE_TEST_SUITE_P(Programs, Resources, ::testing::ValuesIn(kPrograms),
+                         [](const auto& info) { return info.index == 0 ? std::string("companion") : std::string("window"); });
+
+#ifdef PELIKOR_NATIVE_WINDOW
 // The window's own icon beside the application's: one 32 x 32 picture in
 // 24-bit colour (no transparent pixel); and the current look of the controls.
 TEST(WindowResources, HasItsOwnWindowIconAndTheCurrentControls) {
@@ -123,5 +128,6 @@ TEST(WindowResources, HasItsOwnWindowIconAndTheCurrentControls) {
   EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos) << manifest;
   ::FreeLibrary(exe);
 }
+#endif
 
 }  // namespace

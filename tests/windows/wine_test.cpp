@@ -585,8 +585,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--help"},
                     0,
                     {"Pozice jsou desítková čísla 0–63, seznam slotů např. 0-7,12.",
-                     "  --port PORT                     sériový port zařízení: COM3, … (mimo ports a midi-ports povinný)"},
-                    {"/dev/tty"}},
+                     "  --port PORT                     sériový port zařízení: COM3, … (mimo ports a midi-ports povinný)",
+                     "  4  práce byla přerušena (Ctrl+C, Ctrl+Break nebo zavření okna konzole)"},
+                    {"/dev/tty", "SIGTERM", "SIGHUP"}},
         // Standard error: MIDI, which this build has not got.
         ConsoleCase{"midi", {"midi-ports"}, 1, {"pelikor-cli: " + std::string(wording::msg::kMidiNotBuiltIn)}, {"ALSA"}},
         // A result line with the device's Czech description.
