@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -120,6 +121,12 @@ class Pelikor {
     return ::SendMessageTimeoutW(Control(id), BM_CLICK, 0, 0, SMTO_NORMAL, 60000, &ignored) != 0;
   }
 
+  // Called with each box before it is closed (on the answering thread).
+  void OnBox(std::function<void(HWND)> look) {
+    std::lock_guard lock(mutex_);
+    look_ = std::move(look);
+  }
+
   // The boxes shown since the last call.
   std::vector<Seen> TakeSeen() {
     std::lock_guard lock(mutex_);
@@ -129,6 +136,11 @@ class Pelikor {
   // Closes the window as its close button does; the exit code, -1 if it did not end.
   int Close() {
     ::PostMessageW(main_, WM_CLOSE, 0, 0);
+    return WaitForEnd();
+  }
+
+  // The exit code once the program has ended, -1 if it did not.
+  int WaitForEnd() {
     if (::WaitForSingleObject(process_.hProcess, 30000) != WAIT_OBJECT_0) return -1;
     DWORD code = 0;
     ::GetExitCodeProcess(process_.hProcess, &code);
@@ -178,10 +190,13 @@ class Pelikor {
       }
       const HWND text = ::GetDlgItem(box, 0xFFFF);
       Seen seen{TextOf(box), text ? Utf8(TextOf(text)) : std::string("<no text>"), HasVisibleIcon(box)};
+      std::function<void(HWND)> look;
       {
         std::lock_guard lock(mutex_);
         seen_.push_back(seen);
+        look = look_;
       }
+      if (look) look(box);
       ::PostMessageW(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
       const auto give_up = std::chrono::steady_clock::now() + 10s;
       while (::IsWindow(box) && std::chrono::steady_clock::now() < give_up) std::this_thread::sleep_for(5ms);
@@ -195,6 +210,7 @@ class Pelikor {
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::vector<Seen> seen_;
+  std::function<void(HWND)> look_;
 };
 
 int ButtonId(wc::Button b) {
@@ -352,6 +368,54 @@ TEST(Window, SpinnerKeepsThePositionFrom0To63) {
   EXPECT_EQ(app.Text(IDC_EDIT4), L"63");
   key(VK_DOWN);
   EXPECT_EQ(app.Text(IDC_EDIT4), L"62");
+  EXPECT_EQ(app.Close(), 0);
+}
+
+// A close while a handler runs (here: its box is open) waits for the
+// handler's end; then the window closes and the program ends.
+TEST(Window, CloseDuringAHandlerIsHeld) {
+  Pelikor app;
+  ASSERT_TRUE(app.main());
+  bool open_after_close = false;
+  app.OnBox([&](HWND) {
+    ::PostMessageW(app.main(), WM_CLOSE, 0, 0);
+    // The close has reached the window once a message sent after it is answered.
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(app.main(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+    open_after_close = ::IsWindowVisible(app.main());
+  });
+  DWORD_PTR ignored = 0;
+  // Sent without waiting: the window ends once the handler has.
+  ::SendMessageTimeoutW(app.Control(IDC_BUTTON2), BM_CLICK, 0, 0, SMTO_NORMAL, 60000, &ignored);
+  EXPECT_TRUE(open_after_close);
+  ASSERT_EQ(app.TakeSeen().size(), 1u);
+  EXPECT_EQ(app.WaitForEnd(), 0);
+}
+
+// The description box takes only what the device can store, typed or pasted.
+TEST(Window, DescriptionBoxTakesOnlyDeviceCharacters) {
+  Pelikor app;
+  ASSERT_TRUE(app.main());
+  const HWND box = app.Control(IDC_EDIT2);
+  app.Type(IDC_EDIT2, L"");
+  for (const wchar_t c : std::wstring(L"Řeč ñ♪	")) ::SendMessageW(box, WM_CHAR, c, 0);
+  EXPECT_EQ(app.Text(IDC_EDIT2), L"Řeč ");
+  const auto paste = [&](const std::wstring& text) {
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    const HGLOBAL data = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, static_cast<wchar_t*>(::GlobalLock(data)));
+    ::GlobalUnlock(data);
+    ::SetClipboardData(CF_UNICODETEXT, data);
+    ::CloseClipboard();
+    ::SendMessageW(box, EM_SETSEL, 0xFFFF, 0xFFFF);
+    ::SendMessageW(box, WM_PASTE, 0, 0);
+  };
+  paste(L"a	b");  // refused whole
+  EXPECT_EQ(app.Text(IDC_EDIT2), L"Řeč ");
+  // Cut at the limit, as the limit cuts it, before the check sees it.
+  paste(std::wstring(12, L'x') + L"♪");
+  EXPECT_EQ(app.Text(IDC_EDIT2), L"Řeč " + std::wstring(12, L'x'));
   EXPECT_EQ(app.Close(), 0);
 }
 
