@@ -17,7 +17,7 @@ enum class Exit {
   kDevice = 1,     // the device, the port or MIDI failed
   kUsage = 2,      // the arguments or the file given are not right
   kNotSaved = 3,   // the backup file cannot be written where it was to go
-  kStopped = 4,    // stopped by a signal (Ctrl+C, SIGTERM, SIGHUP) before the work was done
+  kStopped = 4,    // stopped by a signal (Ctrl+C, SIGTERM, SIGHUP; on Windows Ctrl+Break, a closed console) before the work was done
 };
 
 enum class CommandKind {

@@ -27,7 +27,12 @@ inline constexpr std::string_view kHelpFooter =
     "  2  chybné zadání (argumenty, soubor zálohy)\n"
     "  3  soubor zálohy nelze zapsat (zjistí se před prvním příkazem, nebo selže zápis po čtení),\n"
     "     nebo nelze zapsat soubor pro vrácení (slot, který by se nedal vrátit, se nezapíše)\n"
+#ifdef _WIN32
+    // Windows has no signals; the console tells of these.
+    "  4  práce byla přerušena (Ctrl+C, Ctrl+Break nebo zavření okna konzole)";
+#else
     "  4  práce byla přerušena (Ctrl+C, SIGTERM, SIGHUP)";
+#endif
 // Shared with pelikor-sim, so worded in wording/messages.h.
 inline constexpr std::string_view kHelpFlag = wording::msg::kHelpFlag;
 inline constexpr std::string_view kVersionFlag = wording::msg::kVersionFlag;

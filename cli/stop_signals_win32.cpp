@@ -1,6 +1,7 @@
-// Windows: the console's Ctrl+C and Ctrl+Break are the stop signals. The
-// system runs the handler on a thread of its own; it only wakes the watcher,
-// which requests the stop as on POSIX.
+// Windows: the console's Ctrl+C and Ctrl+Break are the stop signals, and so
+// is the console's closing (its window closed, the user logging off, the
+// system shutting down). The system runs the handler on a thread of its own;
+// it only wakes the watcher, which requests the stop as on POSIX.
 
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
@@ -16,9 +17,15 @@ namespace {
 HANDLE g_signalled = nullptr;
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;  // closing: the default
+  const bool closing = event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && !closing) return FALSE;
   if (!g_signalled) return FALSE;  // nothing would hear it: the default
   (void)::SetEvent(g_signalled);
+  // The process ends as soon as this returns from a closing, whatever it was
+  // doing, a slot half written included: wait instead, and the program ends
+  // itself once the slot in progress is done. The system cuts the wait short
+  // after its own time-out (5 s for a closed console).
+  if (closing) ::Sleep(INFINITE);
   return TRUE;  // handled: the process goes on to stop between slots
 }
 

@@ -135,13 +135,19 @@ for words in 'adduser $USER dialout' 'ENV{ID_MM_DEVICE_IGNORE}="1"'; do
   grep -qF -- "$words" "$root/usr/share/doc/pelikor/README.Debian" || fail "README.Debian lacks $words"
 done
 
-# -- the licence: the copyright file in Debian's machine-readable format, its
-# one licence the MIT text of LICENSE, over every file (the icon's too)
+# -- the licence: the copyright file in Debian's machine-readable format, the
+# MIT text of LICENSE over every file (the icon's too), and the libraries
+# compiled into the programs (CLI11, BSD-3-clause; nlohmann-json, MIT)
 copyright=$root/usr/share/doc/pelikor/copyright
 head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
   fail "copyright is not in the machine-readable format: $(head -n 1 "$copyright")"
 grep -qx 'Files: \*' "$copyright" || fail "copyright has no Files: * paragraph"
-grep -x 'License: .*' "$copyright" | sort -u | grep -vqx 'License: Expat' && fail "copyright names a licence other than Expat"
+grep -x 'License: .*' "$copyright" | sort -u | grep -Evqx 'License: (Expat|BSD-3-clause)' &&
+  fail "copyright names a licence other than Expat and BSD-3-clause"
+for files in 'Files: usr/include/CLI/\*' 'Files: usr/include/nlohmann/\*'; do
+  grep -qx "$files" "$copyright" || fail "copyright has no paragraph $files"
+done
+grep -q 'Redistributions in binary form must reproduce' "$copyright" || fail "copyright lacks the BSD-3-clause text"
 grep -qx 'Copyright (c) 2026 Pelikor developers' "$src/LICENSE" || fail "LICENSE lacks the copyright line"
 sed -n '/^ Permission/,$p' "$copyright" | sed 's/^ //; s/^\.$//' >"$work/licence-text"
 sed -n '/^Permission/,$p' "$src/LICENSE" | diff -u - "$work/licence-text" >&2 ||

@@ -23,6 +23,7 @@
 #include "start/fallback_font.h"
 #include "start/qt_czech_texts.h"
 #include "start/quit_signals.h"
+#include "tests/support/window_cases.h"
 #include "ui_form1.h"
 
 // Types text key by key, as a keyboard with those letters would.
@@ -53,6 +54,8 @@ class WindowTest : public QObject {
   void notConnectedButtons();
   void connectAndDisconnectByClicks();
   void readAndWriteByClicks();
+  void sharedCases_data();
+  void sharedCases();
   void conversionErrorReachesTheErrorReport();
   void closeDuringAHandlerIsHeld();
   void closingWhileConnectedSendsNothing();
@@ -359,6 +362,69 @@ void WindowTest::readAndWriteByClicks() {
   QTest::mouseClick(c.Button2, Qt::LeftButton);
   QCOMPARE(c.Edit2->text(), QString::fromUtf8("Řeřicha         "));
   QCOMPARE(c.Edit3->text(), QString("F07E7F0901F7"));
+}
+
+// The clicks of the table pelikor.exe is driven by under Wine, in every reply style.
+void WindowTest::sharedCases_data() {
+  QTest::addColumn<int>("index");
+  QTest::addColumn<int>("style");
+  const auto& cases = pelikor::testing::window_cases::Cases();
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    for (std::size_t s = 0; s < pelikor::sim::kReplyStyles.size(); ++s)
+      QTest::newRow((cases[i].name + "_" + std::string(pelikor::sim::kReplyStyles[s].name)).c_str())
+          << int(i) << int(s);
+}
+
+void WindowTest::sharedCases() {
+  namespace wc = pelikor::testing::window_cases;
+  QFETCH(int, index);
+  QFETCH(int, style);
+  const wc::Case& c = wc::Cases()[static_cast<std::size_t>(index)];
+  auto device = StartSim();
+  pelikor::sim::Faults f;
+  f.style = pelikor::sim::kReplyStyles[static_cast<std::size_t>(style)].style;
+  f.silent = c.silent_device;
+  device->SetFaults(f);
+  // A port name that names nothing here.
+  TForm1 form(c.wrong_port ? QString("/dev/ttyS") : QString::fromStdString(device->Path()));
+  form.show();
+  auto& ui = form.controls();
+  const auto button = [&](wc::Button b) -> QPushButton* {
+    switch (b) {
+      case wc::Button::kConnect: return ui.Button1;
+      case wc::Button::kRead: return ui.Button2;
+      case wc::Button::kDisconnect: return ui.Button3;
+      case wc::Button::kWrite: return ui.Button4;
+    }
+    return nullptr;
+  };
+  const auto field = [&](wc::Field b) -> QLineEdit* {
+    switch (b) {
+      case wc::Field::kPort: return ui.Edit1;
+      case wc::Field::kDescription: return ui.Edit2;
+      case wc::Field::kData: return ui.Edit3;
+    }
+    return nullptr;
+  };
+  BoxAnswerer boxes;
+  for (std::size_t i = 0; i < c.steps.size(); ++i) {
+    const wc::Step& step = c.steps[i];
+    for (const auto& [f, text] : step.typed) field(f)->setText(QString::fromStdString(text));
+    const std::size_t before = boxes.seen.size();
+    QTest::mouseClick(button(step.click), Qt::LeftButton);
+    QVERIFY(EventQueueFence());
+    QCOMPARE(boxes.seen.size() - before, step.shown.size());
+    for (std::size_t k = 0; k < step.shown.size(); ++k) {
+      const auto& seen = boxes.seen[before + k];
+      QCOMPARE(seen.text, QString::fromStdString(step.shown[k].text));
+      QCOMPARE(seen.icon, step.shown[k].error ? QMessageBox::Critical : QMessageBox::NoIcon);
+      QCOMPARE(seen.title, ApplicationTitle());
+    }
+  }
+  QCOMPARE(ui.Edit2->text(), QString::fromStdString(c.description));
+  QCOMPARE(ui.Edit3->text(), QString::fromStdString(c.data));
+  QCOMPARE(QString::fromStdString(wc::MemoryMismatch(c, pelikor::sim::ExampleMemory(), device->MemorySnapshot())),
+           QString());
 }
 
 void WindowTest::conversionErrorReachesTheErrorReport() {

@@ -3,8 +3,10 @@
 // command, with the simulator's received bytes compared byte for byte.
 //
 // One Wine prefix, made fresh in a temporary folder, serves the whole run.
-// COM7 is mapped to a fixed link in that folder through Wine's port registry
-// (HKLM\Software\Wine\Ports); each test points the link at its own simulator.
+// COM7 (the companion's) and COM6 (the window's, its port box's start text)
+// are mapped to fixed links in that folder through Wine's port registry
+// (HKLM\Software\Wine\Ports); each test points a link at its own simulator.
+// Windows are drawn by Wine's null display driver: no X server is needed.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -30,6 +32,7 @@
 #include "sim/simulated_device.h"
 #include "tests/support/program_path.h"
 #include "tests/support/styled_slots.h"
+#include "tests/support/window_cases.h"
 #include "wording/messages.h"
 
 namespace pelikor::testing {
@@ -93,6 +96,14 @@ class WineEnvironment : public ::testing::Environment {
                             "/d", PortLink().string(), "/f"},
                            120s);
     ASSERT_EQ(reg.code, 0) << reg.out << reg.err;
+    ProgramRun reg6 = Start({PELIKOR_WINE, "reg", "add", R"(HKLM\Software\Wine\Ports)", "/v", "COM6", "/t", "REG_SZ",
+                             "/d", WindowPortLink().string(), "/f"},
+                            120s);
+    ASSERT_EQ(reg6.code, 0) << reg6.out << reg6.err;
+    ProgramRun null_display = Start({PELIKOR_WINE, "reg", "add", R"(HKCU\Software\Wine\Drivers)", "/v", "Graphics",
+                                     "/t", "REG_SZ", "/d", "null", "/f"},
+                                    120s);
+    ASSERT_EQ(null_display.code, 0) << null_display.out << null_display.err;
     // The ports are read when Wine starts: a new server from here on, kept
     // running so that each program after it starts quickly.
     (void)Start({PELIKOR_WINESERVER, "-w"}, 120s);
@@ -110,6 +121,7 @@ class WineEnvironment : public ::testing::Environment {
   }
 
   [[nodiscard]] fs::path PortLink() const { return root / "com7"; }
+  [[nodiscard]] fs::path WindowPortLink() const { return root / "com6"; }
 
   // A program started by Spawn; its output goes to files, since Wine's helper
   // processes may hold a pipe open long after the program ended.
@@ -183,10 +195,10 @@ ProgramRun RunWindows(const std::string& program, std::vector<std::string> args,
   return Wine().Start(args, limit, cwd);
 }
 
-// A simulator behind COM7.
-std::unique_ptr<sim::SimulatedDevice> StartOnCom7(const sim::Faults& faults = {}) {
+// A simulator behind COM7 (or behind link).
+std::unique_ptr<sim::SimulatedDevice> StartOnCom7(const sim::Faults& faults = {}, const fs::path& link = {}) {
   sim::SimulatedDevice::Options o;
-  o.link = Wine().PortLink().string();
+  o.link = (link.empty() ? Wine().PortLink() : link).string();
   o.faults = faults;
   auto d = sim::SimulatedDevice::Start(o);
   if (!d) {
@@ -434,6 +446,40 @@ TEST(WindowsCompanionPorts, ListsTheMappedPortAndProbesItWhenAsked) {
   EXPECT_EQ(device->Lines(), (std::vector<std::string>{"", "E"}));
 }
 
+// --- pelikor.exe, driven by window_win32_tests.exe ---
+
+// The window as it opens, its spinner, and its boxes' title, with no device.
+TEST(WindowsWindow, OpensAsDescribed) {
+  const ProgramRun r = RunWindows("window_win32_tests.exe", {"--gtest_filter=Window.*"});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("[  PASSED  ]"), std::string::npos) << r.out;
+}
+
+// A case of the window's table, with the device on COM6 answering in a reply style.
+class WindowsWindowCases
+    : public ::testing::TestWithParam<std::tuple<window_cases::Case, sim::ReplyStyleInfo>> {};
+
+TEST_P(WindowsWindowCases, AsClicked) {
+  const auto& [c, style] = GetParam();
+  sim::Faults faults;
+  faults.style = style.style;
+  faults.silent = c.silent_device;
+  auto device = StartOnCom7(faults, Wine().WindowPortLink());
+  ASSERT_TRUE(device);
+  const ProgramRun r =
+      RunWindows("window_win32_tests.exe", {"--gtest_filter=Table/WindowCases.AsClicked/" + c.name}, {}, 300s);
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+  EXPECT_EQ(window_cases::MemoryMismatch(c, sim::ExampleMemory(), device->MemorySnapshot()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowsWindowCases,
+                         ::testing::Combine(::testing::ValuesIn(window_cases::Cases()),
+                                            ::testing::ValuesIn(sim::kReplyStyles)),
+                         [](const auto& info) {
+                           return std::get<0>(info.param).name + "_" + std::string(std::get<1>(info.param).name);
+                         });
+
 // --- pelikor-cli.exe on a console ---
 
 // What a program started by `wine` in a UTF-8 terminal shows there: Wine's
@@ -539,8 +585,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--help"},
                     0,
                     {"Pozice jsou desítková čísla 0–63, seznam slotů např. 0-7,12.",
-                     "  --port PORT                     sériový port zařízení: COM3, … (mimo ports a midi-ports povinný)"},
-                    {"/dev/tty"}},
+                     "  --port PORT                     sériový port zařízení: COM3, … (mimo ports a midi-ports povinný)",
+                     "  4  práce byla přerušena (Ctrl+C, Ctrl+Break nebo zavření okna konzole)"},
+                    {"/dev/tty", "SIGTERM", "SIGHUP"}},
         // Standard error: MIDI, which this build has not got.
         ConsoleCase{"midi", {"midi-ports"}, 1, {"pelikor-cli: " + std::string(wording::msg::kMidiNotBuiltIn)}, {"ALSA"}},
         // A result line with the device's Czech description.
