@@ -419,6 +419,39 @@ TEST(Window, DescriptionBoxTakesOnlyDeviceCharacters) {
   EXPECT_EQ(app.Close(), 0);
 }
 
+// Enter presses the button that has the focus; with the focus in a box it
+// presses none (there is no default button), nor does Escape close the window.
+TEST(Window, EnterPressesTheFocusedButtonOnly) {
+  Pelikor app;
+  ASSERT_TRUE(app.main());
+  WPARAM marker = 0x7FFFFF00;  // a limit of the port box no one types to
+  const auto key = [&](int id, UINT vk) {
+    ::SendMessageW(app.main(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(app.Control(id)), TRUE);
+    // Through the message loop, as a key press comes; then a marker behind
+    // it in the queue, taken once the keys have been (and a box they opened is up).
+    ::PostMessageW(app.Control(id), WM_KEYDOWN, vk, 1);
+    ::PostMessageW(app.Control(id), WM_KEYUP, vk, 0xC0000001);
+    ::PostMessageW(app.Control(IDC_EDIT1), EM_SETLIMITTEXT, ++marker, 0);
+    const auto give_up = std::chrono::steady_clock::now() + 30s;
+    DWORD_PTR limit = 0;
+    while (limit != marker && std::chrono::steady_clock::now() < give_up)
+      ::SendMessageTimeoutW(app.Control(IDC_EDIT1), EM_GETLIMITTEXT, 0, 0, SMTO_NORMAL, 1000, &limit);
+    // Then the handler's end: the window answers once it is back in its own loop.
+    while (!::IsWindowEnabled(app.main()) && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(10ms);
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(app.main(), WM_NULL, 0, 0, SMTO_NORMAL, 30000, &ignored);
+    return app.TakeSeen();
+  };
+  const auto pressed = key(IDC_BUTTON2, VK_RETURN);
+  ASSERT_EQ(pressed.size(), 1u);
+  EXPECT_EQ(pressed[0].text, wc::kNotConnected);
+  EXPECT_TRUE(key(IDC_EDIT3, VK_RETURN).empty());
+  EXPECT_TRUE(key(IDC_EDIT3, VK_ESCAPE).empty());
+  EXPECT_TRUE(::IsWindowVisible(app.main()));
+  EXPECT_EQ(app.Close(), 0);
+}
+
 // The boxes carry the executable's name: a renamed copy says its own.
 TEST(Window, BoxesAreTitledWithTheExecutablesName) {
   const fs::path copy = fs::temp_directory_path() / L"jiny-nazev.exe";
