@@ -35,8 +35,6 @@ struct ProbeOutcome {
 // A greeting is one short line of text; a longer reply, or one with control
 // bytes or bytes Windows-1250 leaves undefined, is something else talking.
 constexpr std::size_t kGreetingMost = 80;
-// Of such a reply this much is shown.
-constexpr std::size_t kFirstBytesShown = 16;
 
 bool LooksLikeGreeting(std::string_view reply) {
   if (reply.size() > kGreetingMost) return false;
@@ -46,26 +44,20 @@ bool LooksLikeGreeting(std::string_view reply) {
   });
 }
 
-std::string FirstBytes(std::string_view bytes) {
-  std::string shown = wording::Escaped(bytes.substr(0, kFirstBytesShown));
-  if (bytes.size() > kFirstBytesShown) shown += "…";
-  return shown;
-}
-
 ProbeOutcome Probe(const std::string& path, const ChannelSettings& channel) {
   DeviceLink link(channel);
   auto greeting = link.Connect(path);
   // The probe began a session: the end command closes it, and the port is let go.
   link.Release();
   if (greeting) {
-    if (!LooksLikeGreeting(*greeting)) return {ProbeState::kNotDevice, FirstBytes(*greeting)};
+    if (!LooksLikeGreeting(*greeting)) return {ProbeState::kNotDevice, wording::FirstBytesShown(*greeting)};
     return {ProbeState::kGreeting, wording::EscapedDeviceText(*greeting)};
   }
   switch (greeting.error().code) {
     case ConnectErrc::kPortBusy: return {ProbeState::kBusy, {}};
     case ConnectErrc::kAccessDenied: return {ProbeState::kAccessDenied, {}};
     case ConnectErrc::kNoAnswer:
-      if (!greeting.error().heard.empty()) return {ProbeState::kNotDevice, FirstBytes(greeting.error().heard)};
+      if (!greeting.error().heard.empty()) return {ProbeState::kNotDevice, wording::FirstBytesShown(greeting.error().heard)};
       return {ProbeState::kNoAnswer, {}};
     case ConnectErrc::kWrongPort:
     case ConnectErrc::kAlreadyConnected: break;

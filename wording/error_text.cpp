@@ -83,7 +83,9 @@ std::string ConnectErrorText(const ConnectError& e, const std::string& port) {
     case ConnectErrc::kAccessDenied: line(msg::kAccessDenied); break;
     case ConnectErrc::kPortBusy: line(msg::kPortBusy); break;
     case ConnectErrc::kWrongPort: line(PortReason(e.open, port)); break;
-    case ConnectErrc::kNoAnswer: line(Format(msg::kProbeUnanswered, port)); break;
+    case ConnectErrc::kNoAnswer:
+      line(e.heard.empty() ? Format(msg::kProbeUnanswered, port) : Format(msg::kProbeNotDevice, port, FirstBytesShown(e.heard)));
+      break;
     case ConnectErrc::kAlreadyConnected: break;
   }
   return text;

@@ -92,4 +92,10 @@ std::string EscapedText(std::string_view text) {
 
 std::string EscapedDeviceText(std::string_view cp1250) { return EscapedText(Cp1250ToUtf8ForDisplay(cp1250)); }
 
+std::string FirstBytesShown(std::string_view bytes) {
+  std::string shown = Escaped(bytes.substr(0, kFirstBytesShown));
+  if (bytes.size() > kFirstBytesShown) shown += "…";
+  return shown;
+}
+
 }  // namespace pelikor::wording

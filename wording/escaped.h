@@ -4,6 +4,7 @@
 // shown, none acted on. EscapedText is the one rule; the others are its
 // forms for raw bytes and for the device's Windows-1250.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,10 @@ namespace pelikor::wording {
 // EscapedText has shown: "\x1B[2J" for an escape sequence, "\n" for a line
 // feed, so that one slot stays one line with its own fields.
 [[nodiscard]] std::string EscapedDeviceText(std::string_view cp1250);
+
+// The first kFirstBytesShown bytes of what is no text (a reply that is no
+// device's), as Escaped shows them, "…" after them when more came.
+inline constexpr std::size_t kFirstBytesShown = 16;
+[[nodiscard]] std::string FirstBytesShown(std::string_view bytes);
 
 }  // namespace pelikor::wording

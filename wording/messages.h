@@ -22,6 +22,8 @@ inline constexpr std::string_view kNoSuchPortName = "Název {} neoznačuje žád
 inline constexpr std::string_view kNotATerminal = "{} není sériový port.";
 inline constexpr std::string_view kPortOpenFailed = "Port {}: {}.";
 inline constexpr std::string_view kProbeUnanswered = "Port {} je otevřen, ale zařízení neodpovídá.";
+// Bytes came, but no reply line within its limits (a flood, another device).
+inline constexpr std::string_view kProbeNotDevice = "Port {} odpovídá, ale ne jako zařízení: {}";
 
 // Slot transfers.
 inline constexpr std::string_view kReadFailed = "Čtení slotu {} se nezdařilo: {}";

@@ -583,5 +583,25 @@ TEST_F(Cli, TheDevicesTextReachesTheTerminalEscaped) {
   EXPECT_EQ(probe.out, "\\x1B]0;PWNED\\x07Pelikor\n");
 }
 
+// A flood that never makes a line is not a silent device: said as what it
+// is, with its first bytes; a silent one is still said as silent.
+TEST_F(Cli, AProbeThatGetsBytesButNoLineSaysSo) {
+  sim::Faults flood;
+  flood.replies[""] = std::string(70000, 'x');
+  device->SetFaults(flood);
+  const CliRun flooded = Cmd({"probe"});
+  EXPECT_EQ(flooded.code, 1);
+  EXPECT_NE(flooded.err.find("Port " + device->Path() + " odpovídá, ale ne jako zařízení: xxxxxxxxxxxxxxxx…"),
+            std::string::npos)
+      << flooded.err;
+  sim::Faults silent;
+  silent.silent = true;
+  device->SetFaults(silent);
+  const CliRun quiet = Cmd({"probe"});
+  EXPECT_EQ(quiet.code, 1);
+  EXPECT_NE(quiet.err.find("Port " + device->Path() + " je otevřen, ale zařízení neodpovídá."), std::string::npos)
+      << quiet.err;
+}
+
 }  // namespace
 }  // namespace pelikor::testing

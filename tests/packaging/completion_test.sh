@@ -102,5 +102,7 @@ expect "pelikor-cli --port=" "$want"
 want=$(_pelikor_cli_ports | grep '^COM' | sort | tr '\n' ' ' | sed 's/ $//')
 expect "pelikor-cli --port CO" "$want"
 expect "pelikor-cli --port=CO" "$want"
+# So does ports --probe, which takes ports to probe alone.
+expect "pelikor-cli ports --probe CO" "$want"
 
 finish
