@@ -154,7 +154,9 @@ void MidiMonitor::Add(const std::vector<std::uint8_t>& bytes) {
     for (int c = kTime; c <= kNote; ++c) item->setForeground(c, grey);
     item->setText(kNote, UiText(text::kMonitorPassedOver));
   } else if (const auto refused = CaptureRefusal(bytes)) {
-    item->setText(kNote, UiText(text::kMonitorRefused, QString::fromStdString(*refused)));
+    const QString note = UiText(text::kMonitorRefused, QString::fromStdString(*refused));
+    item->setText(kNote, note);
+    item->setToolTip(kNote, note);  // the reason is longer than the column
   }
   for (auto it = awaited_.begin(); it != awaited_.end(); ++it)
     if (it->first == item->data(kBytes, Qt::UserRole).toByteArray()) {

@@ -2,7 +2,7 @@
 # Looks at pelikor-knihovna's MIDI menu under a virtual display, against
 # pelikor-sim and a JACK server of its own (dummy driver) with a peer program
 # on the other end of the ports: the menu with the ports, a send, a capture
-# waiting and done, and the menu without any MIDI system. Not part of the
+# waiting and done, the monitor, and the menu without any MIDI system. Not part of the
 # tests; needs xvfb, openbox, xdotool, imagemagick, jackd2, g++ and libjack-jackd2-dev.
 #   tests/knihovna/midi_screenshots.sh BUILD_DIR OUT_DIR
 set -euo pipefail
@@ -99,6 +99,13 @@ shot captured 0.5
 key alt+m
 shot menu-captured 0.8
 key Escape Escape
+# The monitor: a SysEx cut short and one of 22 bytes noted as a capture would refuse them.
+key alt+m m
+sleep 1
+echo "f0 43 10" >&4
+echo "f0 $(printf '01 %.0s' $(seq 20))f7" >&4
+echo "f0 7e 7f 06 01 f7" >&4
+shot monitor 1
 echo "peer received:"
 cat "$work/peer.log"
 
