@@ -54,12 +54,17 @@ void PortController::SetUp(bool port_given) {
     return;
   }
   // A first run: the first USB adapter, which is most likely the device's;
-  // else the first port listed. A name that is no port here is no help.
+  // else the first port listed that is not the kernel's console (a connect
+  // there would talk to the system's own terminal); the console only when
+  // nothing else is listed. A name that is no port here is no help.
   const auto& ports = roster_.ports();
-  const auto usb = std::find_if(ports.begin(), ports.end(),
-                                [](const PortInfo& p) { return !p.by_id.empty() || !p.serial.empty(); });
-  if (usb != ports.end() || !ports.empty()) {
-    ui_->portEdit->setText(QString::fromStdString((usb != ports.end() ? *usb : ports.front()).path));
+  auto first = std::find_if(ports.begin(), ports.end(),
+                            [](const PortInfo& p) { return !p.by_id.empty() || !p.serial.empty(); });
+  if (first == ports.end())
+    first = std::find_if(ports.begin(), ports.end(), [](const PortInfo& p) { return !p.console; });
+  if (first == ports.end()) first = ports.begin();
+  if (first != ports.end()) {
+    ui_->portEdit->setText(QString::fromStdString(first->path));
     return;
   }
   ui_->portEdit->setText(QStringLiteral("COM6"));

@@ -340,13 +340,27 @@ void LibraryPortsTest::eachFileDialogOpensInItsLastFolder() {
 }  // namespace
 
 void LibraryPortsTest::aFirstRunWithoutAdapterTakesTheFirstPortListed() {
+  // Not COM6, a port this system may not have: the list's first, passing
+  // over the kernel's console unless it is all there is (marked as such).
+  struct Case {
+    QStringList plugs;
+    QString chosen;
+  };
+  const Case cases[] = {
+      {{"/dev/ttyS0;driver=serial;console=yes", "/dev/ttyS4;driver=serial"}, "/dev/ttyS4"},
+      {{"/dev/ttyS4;driver=serial", "/dev/ttyS5;driver=serial"}, "/dev/ttyS4"},
+      {{"/dev/ttyS0;driver=serial;console=yes"}, "/dev/ttyS0"},
+  };
+  for (const Case& c : cases) {
+    PortScript script;
+    for (const QString& plug : c.plugs) script.Write(("plug " + plug).toStdString());
+    auto w = Open(script);
+    QCOMPARE(w->controls().portEdit->text(), c.chosen);
+  }
   PortScript script;
   script.Write("plug /dev/ttyS4;driver=serial");
   script.Write("plug /dev/ttyS0;driver=serial;console=yes");
   auto w = Open(script);
-  // Not COM6, a port this system may not have; the list's first, marked
-  // as the console it is.
-  QCOMPARE(w->controls().portEdit->text(), "/dev/ttyS0");
   QCOMPARE(Items(*w->controls().portEdit), (QStringList{"/dev/ttyS0 – systémová konzole", "/dev/ttyS4"}));
 }
 
