@@ -116,6 +116,11 @@ Result<JsonBackup, BackupError> Decode(std::string_view text) {
 
   JsonBackup backup;
   if (doc.contains("device")) backup.device = doc["device"].get<std::string>();
+  const auto text_of = [&](const char* name) {
+    const auto it = doc.find(name);
+    return it != doc.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  backup.stamp = {text_of("port"), text_of("written")};
   std::set<int> seen;
   int index = 0;
   for (const Json& v : *slots) {
@@ -159,9 +164,14 @@ Result<JsonBackup, BackupError> Decode(std::string_view text) {
 
 }  // namespace
 
-Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entries, std::string_view greeting) {
+Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entries, std::string_view greeting,
+                                            const WriteStamp* stamp) {
   Json doc;
   doc["device"] = Cp1250ToUtf8ForDisplay(greeting);
+  if (stamp) {
+    doc["port"] = stamp->port;
+    doc["written"] = stamp->written;
+  }
   doc["slots"] = Json::array();
   std::set<int> seen;
   for (std::size_t i = 0; i < entries.size(); ++i) {

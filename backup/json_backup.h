@@ -20,8 +20,21 @@
 
 namespace pelikor::backup {
 
+// Where and when an undo file's slots were about to be changed (backup/undo_file.h):
+//   {"device": ..., "port": "/dev/ttyUSB0", "written": "2026-12-29T21:00:14.123Z", "slots": [...]}
+// "written" is UTC, so that the order of undo files is that of the writes
+// whatever the local time did between them.
+struct WriteStamp {
+  std::string port;     // UTF-8, as the user named it
+  std::string written;  // UTC, as FormatUtc (backup/undo_file.h) writes it
+  friend bool operator==(const WriteStamp&, const WriteStamp&) = default;
+};
+
 struct JsonBackup {
   std::string device;  // the greeting, UTF-8 as in the file; empty when the file has none
+  // The texts "port" and "written" where the file has them (undo files since
+  // they record them); each empty otherwise, or when it is not a text.
+  WriteStamp stamp;
   std::vector<BackupEntry> entries;  // in file order
 };
 
@@ -32,8 +45,10 @@ struct JsonBackup {
 // (kDescriptionTooLong), a bad or repeated position, a message over 16 bytes,
 // or one that no read could give back (kMessageRunsOn: under 16 bytes with no
 // F7 as byte 2-15) is refused, naming the entry.
+// stamp, when given, goes in as "port" and "written".
 [[nodiscard]] Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entries,
-                                                          std::string_view greeting);
+                                                          std::string_view greeting,
+                                                          const WriteStamp* stamp = nullptr);
 
 // Parses and checks the whole text: positions 0-63 and unique, descriptions
 // of at most 16 Windows-1250 characters without control characters (held

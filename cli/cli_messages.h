@@ -155,6 +155,15 @@ inline constexpr std::string_view kRestoreDoneUnverified =
     "nebylo zkontrolováno.";
 inline constexpr std::string_view kUndoDone = "Vráceno ze souboru {}: {} (zapsáno {}, beze změny {}).";
 inline constexpr std::string_view kNoUndoFile = "Ve složce {} není žádný soubor pro vrácení.";
+inline constexpr std::string_view kNoUndoFileForPort =
+    "Ve složce {} není žádný soubor pro vrácení zápisu přes port {}; souborů jiných portů je tam {}. Některý "
+    "z nich vrátíte, zadáte-li ho jménem (undo SOUBOR).";
+inline constexpr std::string_view kUndoChosenByName =
+    "Soubor pro vrácení {} je ze starší verze, která do něj nezapisovala port a čas zápisu; jako nejnovější pro "
+    "port {} byl vybrán podle jména (podle místního času v něm).";
+inline constexpr std::string_view kUndoOtherDevice =
+    "Soubor pro vrácení {} patří zařízení „{}“, na portu {} teď odpovídá „{}“; nic se nezapsalo. Patří-li přesto "
+    "k tomuto zařízení, zadejte ho jménem: undo {}";
 inline constexpr std::string_view kRestoreProgress = "Dokončeno: {} z {}.";
 // ports
 inline constexpr std::string_view kCmdPorts =

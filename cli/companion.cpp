@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "backup/backup_file.h"
-#include "backup/undo_file.h"
 #include "cli/cli_messages.h"
 #include "cli/progress.h"
 #include "core/cp1250.h"
@@ -16,11 +15,13 @@
 #include "slots/slot_text_codec.h"
 #include "slots/transfer_engine.h"
 #include "wording/error_text.h"
+#include "wording/escaped.h"
 #include "wording/format.h"
 #include "wording/messages.h"
 #include "wording/midi_text.h"
 #include "wording/plural.h"
 #include "wording/sysex_meaning_text.h"
+#include "wording/undo_hook.h"
 
 namespace pelikor::cli {
 
@@ -203,6 +204,17 @@ Outcome Restore(DeviceLink& link, const Plan& plan, const BeforeSend& before, Co
   return {Exit::kDone, {Format(text, Count(done, kSlots), summary.changed, done - summary.changed)}, so_far()};
 }
 
+// undo without a file: the file chosen is the port's newest, but another
+// device may answer there now; its slots are not this one's to put back.
+bool OfThisDevice(const Plan& plan, const std::string& greeting, Console& console) {
+  if (!plan.undo_device || plan.undo_device->empty()) return true;
+  const std::string now = Cp1250ToUtf8ForDisplay(greeting);
+  if (*plan.undo_device == now) return true;
+  console.Err(Format(msg::kUndoOtherDevice, plan.file, wording::EscapedText(*plan.undo_device),
+                     wording::EscapedText(plan.port), wording::EscapedText(now), plan.file));
+  return false;
+}
+
 // The pause between two sends, cut short by a stop.
 void Pause(std::chrono::milliseconds interval, std::stop_token stop) {
   std::mutex mutex;
@@ -346,23 +358,18 @@ Result<std::string, Exit> ConnectTo(DeviceLink& link, const std::string& port, C
 Exit Carry(const Plan& plan, DeviceLink& link, const std::string& greeting, Console& console,
            std::stop_token stop, const MidiPorts& midi, const ReadSink& sink) {
   Outcome outcome;
-  BeforeSend before;
-  std::optional<backup::UndoRecorder> undo;
-  if (plan.undo) {
-    undo.emplace(backup::UndoFolder(), plan.port, greeting);
-    before = [&undo](int position, const SlotImage& before) -> std::optional<std::string> {
-      const auto e = undo->Record(position, before);
-      if (!e) return std::nullopt;
-      return Format(wording::msg::kUndoNotSaved, undo->path(), position, BackupErrorText(*e, undo->path()));
-    };
-  }
+  const BeforeSend before = plan.undo ? wording::UndoHook(plan.port, greeting) : BeforeSend{};
+  if (!plan.note.empty()) console.Err(plan.note);
   switch (plan.command) {
     case CommandKind::kProbe: outcome = Probe(greeting); break;
     case CommandKind::kRead: outcome = ReadOne(link, plan.position, console); break;
     case CommandKind::kWrite: outcome = WriteOne(link, plan.writes.front(), plan.options, before, console); break;
     case CommandKind::kBackup: outcome = Backup(link, plan, greeting, console, stop); break;
-    case CommandKind::kRestore:
-    case CommandKind::kUndo: outcome = Restore(link, plan, before, console, stop); break;
+    case CommandKind::kRestore: outcome = Restore(link, plan, before, console, stop); break;
+    case CommandKind::kUndo:
+      outcome = OfThisDevice(plan, greeting, console) ? Restore(link, plan, before, console, stop)
+                                                      : Outcome{Exit::kUsage, {}, {}};
+      break;
     case CommandKind::kSend:
       outcome = midi.output ? Send(link, plan, *midi.output, console, stop) : Failed();
       break;

@@ -13,6 +13,7 @@
 #include "slots/slot_address.h"
 #include "slots/slot_text_codec.h"
 #include "wording/error_text.h"
+#include "wording/escaped.h"
 #include "wording/format.h"
 #include "wording/messages.h"
 
@@ -162,9 +163,16 @@ Result<Plan, std::string> MakePlan(const Request& r) {
     plan.options = {};
     plan.file = r.file;
     if (plan.file.empty()) {
-      const auto newest = backup::NewestUndoFile(backup::UndoFolder());
-      if (!newest) return Fail(Format(msg::kNoUndoFile, backup::UndoFolder()));
-      plan.file = *newest;
+      const std::string folder = backup::UndoFolder();
+      const auto newest = backup::NewestUndoFileFor(folder, r.port);
+      if (!newest) {
+        if (newest.error().other_ports == 0) return Fail(Format(msg::kNoUndoFile, folder));
+        return Fail(Format(msg::kNoUndoFileForPort, folder, wording::EscapedText(r.port),
+                           newest.error().other_ports));
+      }
+      plan.file = newest->path;
+      plan.undo_device = newest->info.device;
+      if (newest->by_name) plan.note = Format(msg::kUndoChosenByName, plan.file, wording::EscapedText(r.port));
     }
     plan.format = backup::BackupFormat::kJson;
     const auto bytes = backup::ReadBackupFile(plan.file);

@@ -14,6 +14,7 @@
 #include "backup/undo_file.h"
 #include "cli/companion.h"
 #include "core/cp1250.h"
+#include "sim/device_model.h"
 #include "slots/slot_text_codec.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/lost_device_cases.h"
@@ -704,7 +705,68 @@ TEST_P(UndoInStyle, ARestoreRecordsTheChangedSlotsAndUndoPutsThemBackByteForByte
   EXPECT_EQ(Entries(now[1]), (std::vector<backup::BackupEntry>{file[1], file[2]}));
 }
 
+// The case: a newer undo file of another port was put back on this one. Now
+// undo takes this port's newest, and one that another device left there
+// only when named.
+TEST_P(UndoInStyle, UndoTakesItsPortsNewestAndAnotherDevicesOnlyWhenNamed) {
+  device->SetMemory(sim::ExampleMemory());
+  ASSERT_EQ(Run(Write("9", "nový", "F0 01 F7")), Exit::kDone) << console.err;
+  const auto later = std::chrono::system_clock::now() + std::chrono::hours(1);
+  const auto plant = [&](const std::string& port, const std::string& greeting, const char* description) {
+    const backup::WriteStamp stamp{port, backup::FormatUtc(later)};
+    const std::vector<backup::BackupEntry> slot{{9, {Cp(description), {0xF0, 0x09, 0xF7}}}};
+    const auto name = Folder() / backup::UndoFileName(later, port);
+    std::ofstream(name) << backup::EncodeJson(slot, greeting, &stamp).value();
+    return name.string();
+  };
+  plant("/dev/ttyUSB7", sim::DeviceModel::Greeting(), "jiný port       ");
+  console = {};
+  ASSERT_EQ(Run(Command(CommandKind::kUndo)), Exit::kDone) << console.err;
+  EXPECT_EQ(SlotBytes(device->MemorySnapshot(), 9), SlotBytes(sim::ExampleMemory(), 9));
+
+  // Newest of this port, left by another device: refused, nothing sent.
+  device->SetMemory(sim::ExampleMemory());
+  const std::string other = plant(device->Path(), Cp("Jiný přístroj"), "jiné zařízení   ");
+  console = {};
+  device->ClearRecord();
+  EXPECT_EQ(Run(Command(CommandKind::kUndo)), Exit::kUsage);
+  EXPECT_EQ(console.err, "Soubor pro vrácení " + other +
+                             " patří zařízení „Jiný přístroj“, na portu " + device->Path() +
+                             " teď odpovídá „Pelikor SysEx paměť 64×32 B, verze 1.0“; nic se nezapsalo. Patří-li "
+                             "přesto k tomuto zařízení, zadejte ho jménem: undo " + other + "\n");
+  EXPECT_EQ(device->Lines(), (std::vector<std::string>{"", "E"}));
+  EXPECT_EQ(device->MemorySnapshot(), sim::ExampleMemory());
+  console = {};
+  ASSERT_EQ(Run(Command(CommandKind::kUndo, other)), Exit::kDone) << console.err;
+  EXPECT_EQ(SlotBytes(device->MemorySnapshot(), 9)[0], 'j');
+}
+
 INSTANTIATE_TEST_SUITE_P(Replies, UndoInStyle, ::testing::ValuesIn(sim::kReplyStyles), StyleName);
+
+TEST_F(CompanionUndo, AnUndoFileOfAnEarlierVersionIsChosenByItsNameAndThatIsSaid) {
+  device->SetMemory(sim::ExampleMemory());
+  fs::create_directories(Folder());
+  const auto old = Folder() / backup::UndoFileName(std::chrono::system_clock::now(), device->Path());
+  const std::vector<backup::BackupEntry> slot{{9, {Cp("starý           "), {0xF0, 0x09, 0xF7}}}};
+  std::ofstream(old) << backup::EncodeJson(slot, sim::DeviceModel::Greeting()).value();
+  std::ofstream(Folder() / backup::UndoFileName(std::chrono::system_clock::now(), "/dev/ttyUSB7"))
+      << backup::EncodeJson(slot, sim::DeviceModel::Greeting()).value();
+  ASSERT_EQ(Run(Command(CommandKind::kUndo)), Exit::kDone) << console.err;
+  EXPECT_EQ(console.err, "Soubor pro vrácení " + old.string() +
+                             " je ze starší verze, která do něj nezapisovala port a čas zápisu; jako nejnovější pro "
+                             "port " + device->Path() + " byl vybrán podle jména (podle místního času v něm).\n");
+  EXPECT_EQ(SlotBytes(device->MemorySnapshot(), 9)[0], 's');
+  // Only other ports' files: said, with how to name one.
+  fs::remove_all(Folder());
+  fs::create_directories(Folder());
+  std::ofstream(Folder() / backup::UndoFileName(std::chrono::system_clock::now(), "/dev/ttyUSB7"))
+      << backup::EncodeJson(slot, sim::DeviceModel::Greeting()).value();
+  console = {};
+  EXPECT_EQ(Run(Command(CommandKind::kUndo)), Exit::kUsage);
+  EXPECT_EQ(console.err, "Ve složce " + Folder().string() + " není žádný soubor pro vrácení zápisu přes port " +
+                             device->Path() + "; souborů jiných portů je tam 1. Některý z nich vrátíte, zadáte-li ho "
+                             "jménem (undo SOUBOR).\n");
+}
 
 TEST_F(CompanionUndo, WritesRecordOnlyWhatTheyChangeAFullOneToo) {
   device->SetMemory(sim::ExampleMemory());
