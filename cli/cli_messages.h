@@ -139,6 +139,8 @@ inline constexpr std::string_view kCaptureManyStopped =
     "Zachytávání skončilo po zprávách: {} z {}; zachycené se zapíší do svých slotů.";
 inline constexpr std::string_view kRequestSent = "Žádost {} odeslána na výstup MIDI „{}“.";
 inline constexpr std::string_view kSendStopped = "Odesílání skončilo po zprávách: {} z {}.";
+inline constexpr std::string_view kSendReadStopped =
+    "Přerušeno při čtení slotů: přečteno {} z {}; na výstup MIDI se nic neposlalo.";
 inline constexpr std::string_view kCapturedNotWritten =
     "Zachycená zpráva se do slotu {} nezapsala; aby ji nebylo třeba hrát znovu, zde jsou její bajty: {}";
 inline constexpr std::string_view kWritten = "Slot {} zapsán a ověřen.";

@@ -225,21 +225,26 @@ void Pause(std::chrono::milliseconds interval, std::stop_token stop) {
 
 Outcome Send(DeviceLink& link, const Plan& plan, midi::MidiOutput& output, Console& console, std::stop_token stop) {
   // All slots are read and checked before anything goes out, so that a
-  // slot without a whole message sends none.
+  // slot without a whole message sends none; a stop ends the reading after
+  // the slot begun, and then nothing goes out either.
+  const int read_total = static_cast<int>(plan.positions.size());
+  Reporter reporter(console, SlotTask::kRead);
+  const TransferSummary summary = ReadSlots(link, plan.positions, reporter, {stop, OnFailure::kEnd});
+  reporter.End();
+  if (summary.failed > 0) return Failed();
+  if (static_cast<int>(reporter.read.size()) < read_total) {
+    console.Err(Format(msg::kSendReadStopped, Count(static_cast<long long>(reporter.read.size()), kSlots), read_total));
+    return {Exit::kStopped, {}, {}};
+  }
   std::vector<std::vector<std::uint8_t>> messages;
-  for (const int position : plan.positions) {
-    const auto image = ReadSlotImage(link, AddressOf(position));
-    if (!image) {
-      console.Err(SlotErrorText(image.error(), position, SlotTask::kRead));
-      return Failed();
-    }
+  for (const auto& [position, image] : reporter.read) {
     // Only a whole SysEx goes out: one cut short would leave the receiver
     // inside a SysEx, and blank memory would reach it as status bytes.
-    if (!midi::IsWholeSysex(image->message, kMessageLength)) {
-      console.Err(Format(wording::msg::kMidiNotSysex, position, Hex(image->message)));
+    if (!midi::IsWholeSysex(image.message, kMessageLength)) {
+      console.Err(Format(wording::msg::kMidiNotSysex, position, Hex(image.message)));
       return Failed();
     }
-    messages.push_back(image->message);
+    messages.push_back(image.message);
   }
   Outcome outcome;
   const int total = static_cast<int>(messages.size());
