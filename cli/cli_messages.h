@@ -27,7 +27,8 @@ inline constexpr std::string_view kHelpFooter =
     "  2  chybné zadání (argumenty, soubor zálohy)\n"
     "  3  soubor zálohy nelze zapsat (zjistí se před prvním příkazem, nebo selže zápis po čtení),\n"
     "     nebo nelze zapsat soubor pro vrácení (slot, který by se nedal vrátit, se nezapíše)\n"
-    "  4  práce byla přerušena (Ctrl+C, SIGTERM, SIGHUP)";
+    "  4  práce byla přerušena (Ctrl+C, SIGTERM, SIGHUP)\n"
+    "  5  compare: sloty v zařízení se od souboru liší";
 // Shared with pelikor-sim, so worded in wording/messages.h.
 inline constexpr std::string_view kHelpFlag = wording::msg::kHelpFlag;
 inline constexpr std::string_view kVersionFlag = wording::msg::kVersionFlag;
@@ -55,6 +56,10 @@ inline constexpr std::string_view kCmdRestore =
     "zapíše sloty ze zálohy .json, nebo zprávy ze souboru .syx po řadě do vybraných slotů (popisy zůstanou)";
 inline constexpr std::string_view kCmdUndo =
     "vrátí sloty, jak byly před posledním zápisem (nebo ze zadaného souboru pro vrácení)";
+inline constexpr std::string_view kCmdCompare =
+    "porovná sloty v zařízení se zálohou .json nebo se zprávami souboru .syx a vypíše, čím se liší";
+inline constexpr std::string_view kOptCompareSlots =
+    "které sloty, např. 0-7,12 (jinak všechny ze zálohy; pro .syx od slotu 0)";
 inline constexpr std::string_view kArgUndoFile = "soubor pro vrácení (jinak nejnovější)";
 inline constexpr std::string_view kOptNoUndo = "neukládá původní obsah slotů do souboru pro vrácení";
 inline constexpr std::string_view kCmdMidiPorts = "vypíše výstupy a vstupy MIDI a systém MIDI, který je nabízí";
@@ -86,7 +91,8 @@ inline constexpr std::string_view kOptMidiSystem = "systém MIDI: alsa nebo jack
 // Usage errors.
 inline constexpr std::string_view kSeeHelp = "Nápověda: pelikor-cli --help";
 inline constexpr std::string_view kNeedCommand =
-    "Zadejte jeden příkaz: ports, probe, read, write, backup, restore, undo, midi-ports, send, capture nebo collection.";
+    "Zadejte jeden příkaz: ports, probe, read, write, backup, restore, compare, undo, midi-ports, send, capture nebo "
+    "collection.";
 #ifdef _WIN32
 inline constexpr std::string_view kNeedPort = "Chybí volba --port: sériový port zařízení (např. COM3).";
 #else
@@ -113,11 +119,17 @@ inline constexpr std::string_view kNothingSelected = "V souboru {} není žádn�
 inline constexpr std::string_view kSelectedNotInFile =
     "V souboru {} chybí vybrané sloty: {}; nic se nezapsalo. Vyberte jen sloty, které soubor má (--slots), nebo "
     "jiný soubor.";
+inline constexpr std::string_view kSelectedNotInFileToCompare =
+    "V souboru {} chybí vybrané sloty: {}; nic se neporovnávalo. Vyberte jen sloty, které soubor má (--slots), nebo "
+    "jiný soubor.";
 inline constexpr std::string_view kNoMessages = "Soubor {} neobsahuje žádnou zprávu.";
 inline constexpr std::string_view kTooManyMessages = "Soubor {} obsahuje více zpráv ({}) než vybraných slotů ({}).";
 inline constexpr std::string_view kSlotsWithoutMessage =
     "Soubor {} obsahuje méně zpráv ({}) než vybraných slotů ({}); na sloty {} by žádná nezbyla, a tak se nic "
     "nezapsalo. Vyberte tolik slotů, kolik je v souboru zpráv (--slots).";
+inline constexpr std::string_view kSlotsWithoutMessageToCompare =
+    "Soubor {} obsahuje méně zpráv ({}) než vybraných slotů ({}); sloty {} by neměly s čím se porovnat, a tak se "
+    "nic neporovnávalo. Vyberte tolik slotů, kolik je v souboru zpráv (--slots).";
 
 // The device and MIDI.
 inline constexpr std::string_view kEndUnanswered = "Zařízení neodpovědělo na ukončení spojení (příkaz E).";
@@ -167,6 +179,11 @@ inline constexpr std::string_view kUndoOtherDevice =
     "Soubor pro vrácení {} patří zařízení „{}“, na portu {} teď odpovídá „{}“; nic se nezapsalo. Patří-li přesto "
     "k tomuto zařízení, zadejte ho jménem: undo {}";
 inline constexpr std::string_view kRestoreProgress = "Dokončeno: {} z {}.";
+// compare: a line for each field that differs, then the count.
+inline constexpr std::string_view kDescriptionDiffers = "Slot {}, popis: v zařízení „{}“, v souboru „{}“";
+inline constexpr std::string_view kMessageDiffers = "Slot {}, zpráva: v zařízení {}, v souboru {}";
+inline constexpr std::string_view kCompareSame = "Zařízení drží, co soubor {}: {} beze rozdílu.";
+inline constexpr std::string_view kCompareDiffers = "Od souboru {} se liší {} z {}.";
 // ports
 inline constexpr std::string_view kCmdPorts =
     "vypíše sériové porty: cestu, adaptér (výrobce, výrobek, sériové číslo), ovladač a stálé jméno";

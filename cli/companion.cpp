@@ -204,6 +204,48 @@ Outcome Restore(DeviceLink& link, const Plan& plan, const BeforeSend& before, Co
   return {Exit::kDone, {Format(text, Count(done, kSlots), summary.changed, done - summary.changed)}, so_far()};
 }
 
+// A description as it may stand in a line: all 16 bytes (a difference may
+// be a trailing blank), each control character escaped.
+std::string DescriptionShown(const std::string& field) { return wording::EscapedText(Cp1250ToUtf8ForDisplay(field)); }
+std::string MessageShown(const Message& m) { return FormatMessageHex(m, HexSpacing::kBetweenBytes); }
+
+// Reads the slots the file holds and says, field by field, where the device
+// differs; a field differs where a restore of the file would send a cell.
+Outcome Compare(DeviceLink& link, const Plan& plan, Console& console, std::stop_token stop) {
+  const int total = static_cast<int>(plan.positions.size());
+  Reporter reporter(console, SlotTask::kRead);
+  const TransferSummary summary = ReadSlots(link, plan.positions, reporter, {stop, OnFailure::kEnd});
+  reporter.End();
+  if (summary.failed > 0) return Failed();
+  if (static_cast<int>(reporter.read.size()) < total) {
+    console.Err(Format(msg::kBackupStopped, Count(static_cast<long long>(reporter.read.size()), kSlots), total));
+    return {Exit::kStopped, {}, {}};
+  }
+  Outcome outcome;
+  int differing = 0;
+  for (std::size_t i = 0; i < plan.writes.size(); ++i) {
+    const WriteItem& file = plan.writes[i];
+    const SlotImage& device = reporter.read[i].image;
+    const SlotImage wanted = Wanted(file.cells, device);
+    const CellMask cells = DifferingCells(device, wanted);
+    if (cells.none()) continue;
+    ++differing;
+    if (cells.description.any())
+      outcome.results.push_back(Format(msg::kDescriptionDiffers, file.position, DescriptionShown(device.description),
+                                       DescriptionShown(wanted.description)));
+    if (cells.message.any())
+      outcome.results.push_back(
+          Format(msg::kMessageDiffers, file.position, MessageShown(device.message), MessageShown(wanted.message)));
+  }
+  if (differing == 0) {
+    outcome.results.push_back(Format(msg::kCompareSame, plan.file, Count(total, kSlots)));
+    return outcome;
+  }
+  outcome.results.push_back(Format(msg::kCompareDiffers, plan.file, Count(differing, kSlots), total));
+  outcome.exit = Exit::kDiffers;
+  return outcome;
+}
+
 // undo without a file: the file chosen is the port's newest, but another
 // device may answer there now; its slots are not this one's to put back.
 bool OfThisDevice(const Plan& plan, const std::string& greeting, Console& console) {
@@ -371,6 +413,7 @@ Exit Carry(const Plan& plan, DeviceLink& link, const std::string& greeting, Cons
     case CommandKind::kWrite: outcome = WriteOne(link, plan.writes.front(), plan.options, before, console); break;
     case CommandKind::kBackup: outcome = Backup(link, plan, greeting, console, stop); break;
     case CommandKind::kRestore: outcome = Restore(link, plan, before, console, stop); break;
+    case CommandKind::kCompare: outcome = Compare(link, plan, console, stop); break;
     case CommandKind::kUndo:
       outcome = OfThisDevice(plan, greeting, console) ? Restore(link, plan, before, console, stop)
                                                       : Outcome{Exit::kUsage, {}, {}};
@@ -394,7 +437,8 @@ Exit Carry(const Plan& plan, DeviceLink& link, const std::string& greeting, Cons
   if (!reply || reply->empty()) {
     console.Err(msg::kEndUnanswered);
     if (outcome.exit == Exit::kDone && !outcome.if_unended.empty()) console.Err(outcome.if_unended);
-    return outcome.exit == Exit::kDone ? Exit::kDevice : outcome.exit;
+    // A difference found is no result when the device failed after all.
+    return outcome.exit == Exit::kDone || outcome.exit == Exit::kDiffers ? Exit::kDevice : outcome.exit;
   }
   for (const auto& line : outcome.results) console.Out(line);
   return outcome.exit;

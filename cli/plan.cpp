@@ -41,8 +41,17 @@ std::string ListText(const std::vector<int>& positions) {
   return out;
 }
 
+// What each file kind's refusal of a --slots that does not fit says: nothing was written, or compared.
+struct SlotsRefusals {
+  std::string_view not_in_json;     // file, the slots it lacks
+  std::string_view short_syx;       // file, its messages, the slots, the slots left without one
+};
+constexpr SlotsRefusals kRestoreRefusals{msg::kSelectedNotInFile, msg::kSlotsWithoutMessage};
+constexpr SlotsRefusals kCompareRefusals{msg::kSelectedNotInFileToCompare, msg::kSlotsWithoutMessageToCompare};
+
 Result<std::vector<WriteItem>, std::string> JsonWrites(const std::string& file, std::string_view bytes,
-                                                       const std::string& slots) {
+                                                       const std::string& slots,
+                                                       const SlotsRefusals& refusals = kRestoreRefusals) {
   auto decoded = backup::DecodeJson(bytes);
   if (!decoded) return Fail(BackupErrorText(decoded.error(), file));
   std::vector<int> wanted;
@@ -59,12 +68,12 @@ Result<std::vector<WriteItem>, std::string> JsonWrites(const std::string& file, 
   std::vector<int> missing;
   for (const int p : wanted)
     if (!in_file[static_cast<std::size_t>(p)]) missing.push_back(p);
-  if (!missing.empty()) return Fail(Format(msg::kSelectedNotInFile, file, ListText(missing)));
+  if (!missing.empty()) return Fail(Format(refusals.not_in_json, file, ListText(missing)));
   return writes;
 }
 
 Result<std::vector<WriteItem>, std::string> SyxWrites(const std::string& file, std::string_view bytes,
-                                                      const std::string& slots) {
+                                                      const std::string& slots, const SlotsRefusals& refusals) {
   auto messages = backup::DecodeSyx(bytes);
   if (!messages) return Fail(BackupErrorText(messages.error(), file));
   if (messages->empty()) return Fail(Format(msg::kNoMessages, file));
@@ -75,7 +84,7 @@ Result<std::vector<WriteItem>, std::string> SyxWrites(const std::string& file, s
   // Named slots left without a message would be passed over without a word.
   if (!slots.empty() && messages->size() < positions.size()) {
     const std::vector<int> left(positions.begin() + static_cast<std::ptrdiff_t>(messages->size()), positions.end());
-    return Fail(Format(msg::kSlotsWithoutMessage, file, messages->size(), positions.size(), ListText(left)));
+    return Fail(Format(refusals.short_syx, file, messages->size(), positions.size(), ListText(left)));
   }
   std::vector<WriteItem> writes;
   for (std::size_t i = 0; i < messages->size(); ++i)
@@ -145,7 +154,7 @@ Result<Plan, std::string> MakePlan(const Request& r) {
     if (!message) return Fail(Format(msg::kBadData, r.data.value_or("")));
     plan.writes.push_back({plan.position, {*field, std::move(*message)}, std::nullopt});
   }
-  if (r.command == CommandKind::kBackup || r.command == CommandKind::kRestore) {
+  if (r.command == CommandKind::kBackup || r.command == CommandKind::kRestore || r.command == CommandKind::kCompare) {
     const auto positions = ParseSlotList(r.slots);
     if (!positions) return Fail(Format(msg::kBadSlots, r.slots));
     plan.positions = *positions;
@@ -181,13 +190,19 @@ Result<Plan, std::string> MakePlan(const Request& r) {
     if (!undone) return Fail(undone.error());
     plan.writes = std::move(*undone);
   }
-  if (r.command == CommandKind::kRestore) {
+  if (r.command == CommandKind::kRestore || r.command == CommandKind::kCompare) {
+    // compare: what the file holds, as a restore of it would write it.
+    const auto& refusals = r.command == CommandKind::kCompare ? kCompareRefusals : kRestoreRefusals;
     const auto bytes = backup::ReadBackupFile(r.file);
     if (!bytes) return Fail(BackupErrorText(bytes.error(), r.file));
-    auto writes = plan.format == backup::BackupFormat::kJson ? JsonWrites(r.file, *bytes, r.slots)
-                                                             : SyxWrites(r.file, *bytes, r.slots);
+    auto writes = plan.format == backup::BackupFormat::kJson ? JsonWrites(r.file, *bytes, r.slots, refusals)
+                                                             : SyxWrites(r.file, *bytes, r.slots, refusals);
     if (!writes) return Fail(writes.error());
     plan.writes = std::move(*writes);
+    if (r.command == CommandKind::kCompare) {
+      plan.positions.clear();
+      for (const WriteItem& w : plan.writes) plan.positions.push_back(w.position);
+    }
   }
   return plan;
 }

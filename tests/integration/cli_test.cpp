@@ -270,6 +270,17 @@ TEST_F(Cli, ExitCodes) {
   EXPECT_EQ(Cmd({"backup", dir / "x.txt"}).code, 2);
   EXPECT_EQ(Cmd({"backup", dir / "x.json", "--slots", "5-2"}).code, 2);
   EXPECT_EQ(RunCli({"--port", dir / "missing", "probe"}).code, 1);
+  // compare: 0 the same, 5 a difference, 1 the device, 2 the file.
+  const auto json = dir / "c.json";
+  ASSERT_EQ(Cmd({"backup", json, "--slots", "2"}).code, 0);
+  EXPECT_EQ(Cmd({"compare", json}).code, 0);
+  ASSERT_EQ(Cmd({"write", "2", "--description", "jiný", "--data", "F0 F7", "--no-undo"}).code, 0);
+  const CliRun differs = Cmd({"compare", json});
+  EXPECT_EQ(differs.code, 5) << differs.err;
+  EXPECT_EQ(differs.out.rfind("Slot 2, popis: v zařízení „jiný            “, v souboru „Žluťoučký kůň   “\n", 0), 0u)
+      << differs.out;
+  EXPECT_EQ(RunCli({"--port", dir / "missing", "compare", json}).code, 1);
+  EXPECT_EQ(Cmd({"compare", dir / "x.txt"}).code, 2);
   sim::Faults f;
   f.silent = true;
   device->SetFaults(f);

@@ -42,6 +42,14 @@ std::vector<std::uint8_t> SlotBytes(const sim::Memory& m, int position) {
   return {bank.begin() + static_cast<std::ptrdiff_t>(base), bank.begin() + static_cast<std::ptrdiff_t>(base + 32)};
 }
 
+// The command lines the device received that write a cell.
+std::vector<std::string> Writes(const std::vector<std::string>& lines) {
+  std::vector<std::string> writes;
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(writes),
+               [](const std::string& l) { return l.rfind(" W", 0) == 0 || l.rfind(" P", 0) == 0; });
+  return writes;
+}
+
 // Does something once this many pacing waits have passed: a signal or a
 // hang-up arriving in the middle of a slot.
 struct HookedPacer : TestPacer {
@@ -238,6 +246,111 @@ TEST_P(CompanionInStyle, ABackupOfOddDescriptionsRestoresByteForByte) {
   const auto lines = device->Lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), " W32 1"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), " W33 7"), lines.end());
+}
+
+// compare: a line for each field that differs, both values, and an exit of
+// its own; the device's failure is 1, a bad file 2.
+TEST_P(CompanionInStyle, CompareSaysWhichFieldsOfWhichSlotsDiffer) {
+  using Entries = std::vector<backup::BackupEntry>;
+  const auto with = [](std::function<void(Entries&)> change) {
+    Entries e = StyledSlots();
+    change(e);
+    return e;
+  };
+  const auto json = (dir / "c.json").string();
+  const auto syx = (dir / "c.syx").string();
+  const struct {
+    const char* what;
+    Entries file;  // into c.json; empty: StyledSyx() with the byte at syx_changed plus one, into c.syx
+    int syx_changed;
+    std::string slots;
+    Exit exit;
+    std::string out;  // {} is the file
+  } cases[] = {
+      {"the same", StyledSlots(), -1, "", Exit::kDone, "Zařízení drží, co soubor {}: 4 sloty beze rozdílu.\n"},
+      {"one character of a description", with([](Entries& e) { e[1].image.description[0] = 'X'; }), -1, "",
+       Exit::kDiffers,
+       "Slot 5, popis: v zařízení „048240 R:  9<48>“, v souboru „X48240 R:  9<48>“\n"
+       "Od souboru {} se liší 1 slot z 4.\n"},
+      {"one byte of a message", with([](Entries& e) { e[0].image.message[3] = 0x43; }), -1, "", Exit::kDiffers,
+       "Slot 2, zpráva: v zařízení F0 41 10 42 12 40 00 7F 00 41 F7, v souboru F0 41 10 43 12 40 00 7F 00 41 F7\n"
+       "Od souboru {} se liší 1 slot z 4.\n"},
+      {"both fields, a control character shown escaped, of the slots listed",
+       with([](Entries& e) { e[3].image = {"\x1B" + std::string(15, ' '), {0xF0, 0x01, 0xF7}}; }), -1, "6,9",
+       Exit::kDiffers,
+       "Slot 9, popis: v zařízení „9               “, v souboru „\\x1B               “\n"
+       "Slot 9, zpráva: v zařízení F0 F7, v souboru F0 01 F7\n"
+       "Od souboru {} se liší 1 slot z 2.\n"},
+      {"a .syx, the messages only", {}, -1, "2,5,9", Exit::kDone,
+       "Zařízení drží, co soubor {}: 3 sloty beze rozdílu.\n"},
+      {"a .syx, one byte", {}, 13, "2,5,9", Exit::kDiffers,
+       "Slot 5, zpráva: v zařízení F0 00 09 0A 63 64 7F F7, v souboru F0 00 0A 0A 63 64 7F F7\n"
+       "Od souboru {} se liší 1 slot z 3.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = json;
+    if (c.file.empty()) {
+      file = syx;
+      std::string bytes = StyledSyx();
+      if (c.syx_changed >= 0) ++bytes[static_cast<std::size_t>(c.syx_changed)];
+      std::ofstream(syx, std::ios::binary) << bytes;
+    } else {
+      std::ofstream(json) << backup::EncodeJson(c.file, "Pelikor").value();
+    }
+    console = {};
+    device->ClearRecord();
+    EXPECT_EQ(Run(Command(CommandKind::kCompare, file, c.slots)), c.exit) << console.err;
+    std::string out = c.out;
+    out.replace(out.find("{}"), 2, file);
+    EXPECT_EQ(console.out, out);
+    EXPECT_EQ(console.err, "");
+    EXPECT_TRUE(Writes(device->Lines()).empty());
+    EXPECT_EQ(device->Lines().back(), "E");
+  }
+  EXPECT_EQ(device->MemorySnapshot(), WithSlots(sim::ExampleMemory(), StyledSlots()));
+
+  // A device that fails on the way, a port that does not open: 1, and no verdict.
+  std::ofstream(json) << backup::EncodeJson(StyledSlots(), "Pelikor").value();
+  for (const auto& lost : LostDeviceCases()) {
+    SCOPED_TRACE(lost.why);
+    console = {};
+    InStyle(lost.faults);
+    EXPECT_EQ(Run(Command(CommandKind::kCompare, json, "2,5")), Exit::kDevice);
+    EXPECT_TRUE(Said(lost.why)) << console.err;
+    EXPECT_EQ(console.out, "");
+  }
+  device.reset();
+  console = {};
+  cli::Request dead = Command(CommandKind::kCompare, json);
+  dead.port = (dir / "no-such-port").string();
+  const auto plan = cli::MakePlan(dead);
+  ASSERT_TRUE(plan.ok()) << plan.error();
+  EXPECT_FALSE(cli::ConnectTo(link, dead.port, console).ok());
+  EXPECT_TRUE(Said("Zadán špatný port nebo zařízení není připojeno.")) << console.err;
+}
+
+// What compare refuses before the port is touched (2).
+TEST_F(Companion, CompareRefusesABadFileBeforeTouchingTheDevice) {
+  const auto bad = dir / "bad.json";
+  std::ofstream(bad) << R"({"slots": [{"position": 1, "description": "a", "message": "F0"}]})";
+  const auto good = Json(R"({"position": 1, "description": "a", "message": "F0F7"})");
+  const struct {
+    std::string file, slots, said;
+  } cases[] = {
+      {bad.string(), "", "slot 1: zpráva F0 má méně než 16 bajtů"},
+      {(dir / "none.json").string(), "", "none.json"},
+      {(dir / "c.txt").string(), "", "c.txt"},
+      {good, "1-2", "V souboru " + good + " chybí vybrané sloty: 2; nic se neporovnávalo."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    console = {};
+    device->ClearRecord();
+    EXPECT_EQ(Run(Command(CommandKind::kCompare, c.file, c.slots)), Exit::kUsage);
+    EXPECT_TRUE(Said(c.said)) << console.err;
+    EXPECT_TRUE(device->Lines().empty());
+  }
 }
 
 TEST_F(Companion, ASyxBackupOfSlotsWithNoWholeMessageIsNoBackup) {
