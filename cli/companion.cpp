@@ -123,23 +123,33 @@ class Reporter final : public TransferObserver {
   std::string failed_state_;
 };
 
-Outcome Backup(DeviceLink& link, const Plan& plan, const std::string& greeting, Console& console,
-               std::stop_token stop) {
+// Reads plan.positions in turn, reporting as it goes: every slot read, or
+// the outcome that ends the command: a failed slot (said as it failed), or
+// a stop before the last slot, said with stopped (slots read, slots).
+Result<std::vector<backup::BackupEntry>, Outcome> ReadAll(DeviceLink& link, const Plan& plan, Console& console,
+                                                          std::stop_token stop, std::string_view stopped) {
   const int total = static_cast<int>(plan.positions.size());
   Reporter reporter(console, SlotTask::kRead);
   const TransferSummary summary = ReadSlots(link, plan.positions, reporter, {stop, OnFailure::kEnd});
   reporter.End();
-  if (summary.failed > 0) {
-    console.Err(Format(msg::kBackupNotSaved, plan.file));
-    return Failed();
-  }
+  if (summary.failed > 0) return Fail(Failed());
   // A stop after the last slot was read loses nothing.
-  const std::vector<backup::BackupEntry>& read = reporter.read;
-  if (static_cast<int>(read.size()) < total) {
-    console.Err(Format(msg::kBackupStopped, Count(static_cast<long long>(read.size()), kSlots), total));
-    console.Err(Format(msg::kBackupNotSaved, plan.file));
-    return {Exit::kStopped, {}, {}};
+  if (static_cast<int>(reporter.read.size()) < total) {
+    console.Err(Format(stopped, Count(static_cast<long long>(reporter.read.size()), kSlots), total));
+    return Fail(Outcome{Exit::kStopped, {}, {}});
   }
+  return std::move(reporter.read);
+}
+
+Outcome Backup(DeviceLink& link, const Plan& plan, const std::string& greeting, Console& console,
+               std::stop_token stop) {
+  const int total = static_cast<int>(plan.positions.size());
+  const auto all = ReadAll(link, plan, console, stop, msg::kBackupStopped);
+  if (!all) {
+    console.Err(Format(msg::kBackupNotSaved, plan.file));
+    return all.error();
+  }
+  const std::vector<backup::BackupEntry>& read = *all;
   const auto saved = backup::SaveBackupFile(plan.file, read, greeting);
   if (!saved) {
     const backup::BackupError& e = saved.error();
@@ -164,16 +174,9 @@ Outcome Backup(DeviceLink& link, const Plan& plan, const std::string& greeting, 
 
 // Reads the slots for a collection command, which keeps them.
 Outcome ReadInto(DeviceLink& link, const Plan& plan, const ReadSink& sink, Console& console, std::stop_token stop) {
-  const int total = static_cast<int>(plan.positions.size());
-  Reporter reporter(console, SlotTask::kRead);
-  const TransferSummary summary = ReadSlots(link, plan.positions, reporter, {stop, OnFailure::kEnd});
-  reporter.End();
-  if (summary.failed > 0) return Failed();
-  if (static_cast<int>(reporter.read.size()) < total) {
-    console.Err(Format(msg::kBackupStopped, Count(static_cast<long long>(reporter.read.size()), kSlots), total));
-    return {Exit::kStopped, {}, {}};
-  }
-  auto kept = sink(reporter.read);
+  const auto read = ReadAll(link, plan, console, stop, msg::kBackupStopped);
+  if (!read) return read.error();
+  auto kept = sink(*read);
   if (!kept) return {kept.error(), {}, {}};
   return {Exit::kDone, std::move(*kept), {}};
 }
@@ -213,19 +216,13 @@ std::string MessageShown(const Message& m) { return FormatMessageHex(m, HexSpaci
 // differs; a field differs where a restore of the file would send a cell.
 Outcome Compare(DeviceLink& link, const Plan& plan, Console& console, std::stop_token stop) {
   const int total = static_cast<int>(plan.positions.size());
-  Reporter reporter(console, SlotTask::kRead);
-  const TransferSummary summary = ReadSlots(link, plan.positions, reporter, {stop, OnFailure::kEnd});
-  reporter.End();
-  if (summary.failed > 0) return Failed();
-  if (static_cast<int>(reporter.read.size()) < total) {
-    console.Err(Format(msg::kBackupStopped, Count(static_cast<long long>(reporter.read.size()), kSlots), total));
-    return {Exit::kStopped, {}, {}};
-  }
+  const auto read = ReadAll(link, plan, console, stop, msg::kBackupStopped);
+  if (!read) return read.error();
   Outcome outcome;
   int differing = 0;
   for (std::size_t i = 0; i < plan.writes.size(); ++i) {
     const WriteItem& file = plan.writes[i];
-    const SlotImage& device = reporter.read[i].image;
+    const SlotImage& device = (*read)[i].image;
     const SlotImage wanted = Wanted(file.cells, device);
     const CellMask cells = DifferingCells(device, wanted);
     if (cells.none()) continue;
@@ -269,17 +266,10 @@ Outcome Send(DeviceLink& link, const Plan& plan, midi::MidiOutput& output, Conso
   // All slots are read and checked before anything goes out, so that a
   // slot without a whole message sends none; a stop ends the reading after
   // the slot begun, and then nothing goes out either.
-  const int read_total = static_cast<int>(plan.positions.size());
-  Reporter reporter(console, SlotTask::kRead);
-  const TransferSummary summary = ReadSlots(link, plan.positions, reporter, {stop, OnFailure::kEnd});
-  reporter.End();
-  if (summary.failed > 0) return Failed();
-  if (static_cast<int>(reporter.read.size()) < read_total) {
-    console.Err(Format(msg::kSendReadStopped, Count(static_cast<long long>(reporter.read.size()), kSlots), read_total));
-    return {Exit::kStopped, {}, {}};
-  }
+  const auto read = ReadAll(link, plan, console, stop, msg::kSendReadStopped);
+  if (!read) return read.error();
   std::vector<std::vector<std::uint8_t>> messages;
-  for (const auto& [position, image] : reporter.read) {
+  for (const auto& [position, image] : *read) {
     // Only a whole SysEx goes out: one cut short would leave the receiver
     // inside a SysEx, and blank memory would reach it as status bytes.
     if (!midi::IsWholeSysex(image.message, kMessageLength)) {
