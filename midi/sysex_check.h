@@ -1,14 +1,10 @@
 #pragma once
-// Whether bytes are one whole SysEx message, as sent and stored whole.
+// The MIDI layer's name for the one SysEx rule (core/sysex_check.h).
 
-#include <cstddef>
-#include <cstdint>
-#include <span>
+#include "core/sysex_check.h"
 
 namespace pelikor::midi {
 
-// F0, data bytes below 80 hex, then F7, and nothing after it; at most
-// max_length bytes in all.
-[[nodiscard]] bool IsWholeSysex(std::span<const std::uint8_t> bytes, std::size_t max_length);
+using pelikor::IsWholeSysex;
 
 }  // namespace pelikor::midi
