@@ -75,7 +75,8 @@ inline constexpr std::string_view kOptRequest =
 inline constexpr std::string_view kOptTo = "výstup MIDI pro --request: jméno nebo číslo, jak je vypíše midi-ports";
 inline constexpr std::string_view kArgBackupFile = "soubor zálohy (.json nebo .syx)";
 inline constexpr std::string_view kOptDescription = "popis, nejvýše 16 znaků";
-inline constexpr std::string_view kOptData = "bajty zprávy šestnáctkově, např. \"F0 7E 7F 09 01 F7\"";
+inline constexpr std::string_view kOptData =
+    "zpráva SysEx šestnáctkově, F0 … F7 nejvýše 16 bajtů, např. \"F0 7E 7F 09 01 F7\" (\"\": zpráva slotu zůstane)";
 inline constexpr std::string_view kOptBackupSlots = "které sloty, např. 0-7,12 (jinak všech 64)";
 inline constexpr std::string_view kOptRestoreSlots =
     "které sloty, např. 0-7,12 (jinak všechny ze zálohy; pro .syx od slotu 0)";
@@ -111,7 +112,8 @@ inline constexpr std::string_view kBadRequest = "Žádost --request musí být �
 inline constexpr std::string_view kRequestNeedsTo = "Volby --request a --to patří k sobě: zadejte obě.";
 inline constexpr std::string_view kBadSlots = "Neplatný seznam slotů: {} (příklad: 0-7,12)";
 inline constexpr std::string_view kBadData =
-    "Data musí být šestnáctkové bajty, nejvýše 16 (např. F0 7E 7F 09 01 F7): {}";
+    "Data musí být jedna celá zpráva SysEx šestnáctkově: F0, bajty 00 až 7F, F7, nejvýše 16 bajtů "
+    "(např. F0 7E 7F 09 01 F7); prázdné --data \"\" ponechá zprávu slotu, jak je.";
 inline constexpr std::string_view kBadTimeout =
     "Volba --timeout potřebuje počet sekund větší než 0 a nejvýše 86400 (např. 10 nebo 2,5): {}";
 inline constexpr std::string_view kBadMidiSystem = "Systém MIDI musí být alsa nebo jack: {}";
@@ -235,6 +237,9 @@ inline constexpr std::string_view kNeedCollectionCommand =
     "Zadejte příkaz sbírky: import, find, show, put, add, sets, save-set, apply-set nebo export.";
 inline constexpr std::string_view kBadMessageId = "Číslo zprávy musí být kladné desítkové číslo: {}";
 inline constexpr std::string_view kNoSuchMessage = "Zpráva {} ve sbírce {} není.";
+inline constexpr std::string_view kStoredMessageRefused = "Zpráva {} ve sbírce {} se do slotu {} nezapíše: {}.";
+inline constexpr std::string_view kSetSlotRefused = "Sada „{}“ ve sbírce {}, slot {}: {}.";
+inline constexpr std::string_view kSetNotApplied = "Ze sady „{}“ se nic nezapsalo.";
 inline constexpr std::string_view kNoSuchSet = "Sada „{}“ ve sbírce {} není (seznam vypíše collection sets).";
 inline constexpr std::string_view kNoCollectionPath =
     "Není známa domovská složka, a tedy ani soubor sbírky; zadejte jej volbou --collection.";

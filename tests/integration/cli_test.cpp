@@ -208,8 +208,9 @@ TEST_F(Cli, DataSpellings) {
   const std::pair<std::string, std::vector<std::string>> ok[] = {
       {"F0F7", {" W16 240", " W17 247"}},
       {"f0 f7", {" W16 240", " W17 247"}},
-      {"  F0 7e   7F ", {" W16 240", " W17 126", " W18 127"}},
-      {"", {}},
+      {"  F0 7e   7F f7 ", {" W16 240", " W17 126", " W18 127", " W19 247"}},
+      // No message: the slot keeps its own (--full sends it again as it is).
+      {"", {" W16 240", " W17 126", " W18 127", " W19 247"}},
   };
   for (const auto& [data, writes] : ok) {
     device->ClearRecord();
@@ -223,7 +224,8 @@ TEST_F(Cli, DataSpellings) {
     EXPECT_EQ(byte_writes, writes) << data;
   }
   device->ClearRecord();
-  for (const std::string& bad : std::vector<std::string>{"F 0F7", "G1", "F0F", "F0-F7", std::string(34, 'F')}) {
+  for (const std::string& bad :
+       std::vector<std::string>{"F 0F7", "G1", "F0F", "F0-F7", std::string(34, 'F'), "F0 41", "  "}) {
     const CliRun r = Cmd({"write", "0", "--description", "x", "--data", bad});
     EXPECT_EQ(r.code, 2) << bad;
     EXPECT_NE(r.err.find("Data musí být"), std::string::npos) << r.err;

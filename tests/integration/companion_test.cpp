@@ -692,6 +692,38 @@ TEST_F(Companion, SyxBackupCountsOnlyTheMessagesItWrote) {
   EXPECT_EQ(Slurp(file).size(), 6u + 11u);
 }
 
+// The case: write 5 --data "F0 41" was taken, mixed with the slot's old bytes
+// and reported written and verified. Every --data and --description now
+// passes the entry gate; what the device cannot hold is refused by name,
+// before the port is touched.
+TEST_F(Companion, WriteTakesOnlyWhatTheDeviceCanHold) {
+  const struct {
+    const char* description;
+    const char* data;
+    std::string said;
+  } cases[] = {
+      {"x", "F0 41",
+       "Slot 5: zpráva F0 41 má méně než 16 bajtů a nekončí bajtem F7; čtení slotu by pokračovalo do bajtů za ní, "
+       "takže by ji nikdy nevrátilo, jak je.\n"},
+      {"x", "41 F7", "Slot 5: zpráva musí začínat bajtem F0.\n"},
+      {"x", "F0 41 80 F7", "Slot 5: 3. bajt zprávy je 80; mezi F0 a F7 smějí být jen bajty 00 až 7F.\n"},
+      {"x", "F0 F7 01", "Slot 5: za bajtem F7, který zprávu končí, už nic být nesmí.\n"},
+      {"x", "F0 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F F7",
+       "Slot 5: zpráva má víc než 16 bajtů, slot jich pojme nejvýše 16.\n"},
+      {"12345678901234567", "F0 F7", "Slot 5: popis má víc než 16 znaků.\n"},
+      {"a\x1B[2Jb", "F0 F7", "Slot 5: popis nesmí obsahovat řídicí znaky.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    console = {};
+    EXPECT_EQ(Run(Write("5", c.description, c.data)), Exit::kUsage);
+    EXPECT_EQ(console.err.substr(0, c.said.size()), c.said);
+    EXPECT_TRUE(console.out.empty());
+  }
+  EXPECT_TRUE(device->Lines().empty());
+  EXPECT_EQ(device->MemorySnapshot(), sim::ExampleMemory());
+}
+
 TEST_F(Companion, BadInputIsRefusedBeforeAnythingIsSent) {
   const auto big = dir / "big.json";
   std::ofstream(big) << "{\"slots\": []}" << std::string(1024 * 1024, ' ');
@@ -710,17 +742,18 @@ TEST_F(Companion, BadInputIsRefusedBeforeAnythingIsSent) {
   const std::pair<cli::Request, std::string> cases[] = {
       {Command(CommandKind::kRestore, json, "0-4"), "V souboru " + json + " není žádný z vybraných slotů."},
       {Command(CommandKind::kRestore, big), "Soubor " + big.string() + " je větší než 1 MiB"},
-      {Command(CommandKind::kRestore, syx), "Soubor " + syx.string() + ", bajt 5: uvnitř zprávy je bajt 90"},
+      {Command(CommandKind::kRestore, syx),
+       "Soubor " + syx.string() + ", slot 1: 3. bajt zprávy je 90; mezi F0 a F7 smějí být jen bajty 00 až 7F"},
       {Command(CommandKind::kRestore, many, "4-5"), "obsahuje více zpráv (3) než vybraných slotů (2)."},
       {Command(CommandKind::kRestore, empty), "neobsahuje žádnou zprávu."},
       {Command(CommandKind::kRestore, (dir / "none.json").string()), "nelze přečíst: soubor nebo složka neexistuje."},
       {Command(CommandKind::kRestore, (dir / "folder.json").string()), "folder.json je složka, ne soubor."},
       {Command(CommandKind::kBackup, (dir / "b.txt").string()), "musí končit .json nebo .syx"},
       {Command(CommandKind::kBackup, (dir / "b.json").string(), "5-2"), "Neplatný seznam slotů: 5-2"},
-      {long_description, "Popis má víc než 16 znaků."},
-      {bad_description, "Popis nesmí obsahovat řídicí znaky."},
-      {not_cp1250, "Popis obsahuje znak, který sada Windows-1250 nemá."},
-      {bad_data, "Data musí být šestnáctkové bajty"},
+      {long_description, "Slot 1: popis má víc než 16 znaků."},
+      {bad_description, "Slot 1: popis nesmí obsahovat řídicí znaky."},
+      {not_cp1250, "Slot 1: popis obsahuje znak, který sada Windows-1250 nemá."},
+      {bad_data, "Slot 1: šestnáctkové číslice zprávy musí tvořit celé dvojice.\nData musí být jedna celá zpráva SysEx"},
   };
   for (const auto& [request, said] : cases) {
     console = {};
