@@ -724,6 +724,29 @@ TEST_F(Companion, WriteTakesOnlyWhatTheDeviceCanHold) {
   EXPECT_EQ(device->MemorySnapshot(), sim::ExampleMemory());
 }
 
+// restore, compare and undo take their file through the one loading of slot
+// files: every bad entry is named, and a key given twice is no longer
+// resolved by the last one.
+TEST_F(Companion, AFileWithBadEntriesIsRefusedWithEachNamed) {
+  const auto bad = Json(R"({"position": 1, "description": "a", "message": "F0 41"},
+                           {"position": 2, "description": "b", "message": "F0F7"},
+                           {"position": 3, "description": "12345678901234567", "message": "F0F7"})");
+  const auto twice = dir / "twice.json";
+  std::ofstream(twice) << R"({"slots": [{"position": 1, "description": "a", "message": "F0F7", "message": "F001F7"}]})";
+  for (const CommandKind kind : {CommandKind::kRestore, CommandKind::kCompare, CommandKind::kUndo}) {
+    console = {};
+    EXPECT_EQ(Run(Command(kind, bad)), Exit::kUsage);
+    EXPECT_EQ(console.err, "Soubor " + bad + ", slot 1: zpráva F0 41 má méně než 16 bajtů a nekončí bajtem F7; čtení "
+                           "slotu by pokračovalo do bajtů za ní, takže by ji nikdy nevrátilo, jak je\nSoubor " + bad +
+                           ", slot 3: popis má víc než 16 znaků\n");
+    console = {};
+    EXPECT_EQ(Run(Command(kind, twice.string())), Exit::kUsage);
+    EXPECT_TRUE(Said("\"message\"")) << console.err;
+    EXPECT_TRUE(Said("dvakrát")) << console.err;
+  }
+  EXPECT_TRUE(device->Lines().empty());
+}
+
 TEST_F(Companion, BadInputIsRefusedBeforeAnythingIsSent) {
   const auto big = dir / "big.json";
   std::ofstream(big) << "{\"slots\": []}" << std::string(1024 * 1024, ' ');
