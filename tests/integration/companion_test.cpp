@@ -310,8 +310,19 @@ TEST_P(CompanionInStyle, CompareSaysWhichFieldsOfWhichSlotsDiffer) {
   }
   EXPECT_EQ(device->MemorySnapshot(), WithSlots(sim::ExampleMemory(), StyledSlots()));
 
-  // A device that fails on the way, a port that does not open: 1, and no verdict.
+  // A stop while reading: after the slot begun, and no verdict.
   std::ofstream(json) << backup::EncodeJson(StyledSlots(), "Pelikor").value();
+  console = {};
+  pacer.waits.clear();
+  pacer.at = 3;  // during the first slot's character reads
+  EXPECT_EQ(Run(Command(CommandKind::kCompare, json, "2,5")), Exit::kStopped);
+  EXPECT_EQ(console.err, "Přerušeno: přečteno 1 slot z 2.\n");
+  EXPECT_EQ(console.out, "");
+  EXPECT_EQ(device->Lines().back(), "E");
+  pacer.at = -1;
+  stop = {};
+
+  // A device that fails on the way, a port that does not open: 1, and no verdict.
   for (const auto& lost : LostDeviceCases()) {
     SCOPED_TRACE(lost.why);
     console = {};
