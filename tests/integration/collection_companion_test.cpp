@@ -48,7 +48,8 @@ class CollectionCompanion : public ::testing::Test {
   // How many commands the device was sent that write a cell.
   int Writes() const {
     int n = 0;
-    for (const auto& line : device->Lines()) n += !line.empty() && (line[0] == 'W' || line[0] == 'X');
+    // " P": a character write, " W": a byte write.
+    for (const auto& line : device->Lines()) n += line.rfind(" P", 0) == 0 || line.rfind(" W", 0) == 0;
     return n;
   }
 
@@ -82,6 +83,7 @@ TEST_P(CollectionInStyle, PutWritesNameAndMessageOnlyWhereTheyDiffer) {
   EXPECT_FALSE(c.Get(id)->last_used.empty());
   // Again: the slot holds it already, nothing is written.
   const int writes = Writes();
+  ASSERT_GT(writes, 0);
   ASSERT_EQ(Run(CollectionCommand::kPut, [&](cli::Request& r) {
               r.collection.id = std::to_string(id);
               r.position = "9";
