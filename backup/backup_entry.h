@@ -3,8 +3,10 @@
 // values for each program to word its own way.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
+#include "slots/entry_gate.h"
 #include "slots/slot_transfer.h"
 
 namespace pelikor::backup {
@@ -28,6 +30,7 @@ enum class BackupErrc {
   kJsonNumberTooLarge,  // offset: where; text: the number as written (1e400, or a message without quotes)
   kNotRegularFile,   // a pipe, a device, a socket: refused unopened or unread
   kNoSlotList,       // not an object with a "slots" list (and "device", if any, a text)
+  kDuplicateKey,     // an object names a key twice (text: the key; entry: the slot entry holding it, or -1)
   // One JSON entry (entry; position once known; text: the value as given).
   kBadEntry,             // not an object with "position" (integer), "description" (text; may be left out
                          // when "description_hex" is there) and "message" (text)
@@ -40,6 +43,7 @@ enum class BackupErrc {
   kBadMessageText,       // not hex byte pairs (spaces between them allowed)
   kMessageTooLong,       // over 16 bytes
   kMessageRunsOn,        // under 16 bytes and no F7 as byte 2-15: a read runs on past it into the bytes behind
+  kMessageNotWhole,      // not one whole message F0 ... F7 (no F0 first, a byte of 80 or above, bytes after the F7)
   // A .syx file (offset: of the byte concerned, or of the message's F0).
   kSyxNoStart,        // a byte between messages that is not F0
   kSyxUnterminated,   // a message with no F7 before the next F0 or the end
@@ -56,6 +60,9 @@ struct BackupError {
   long long offset = -1;  // byte offset in the file; -1: none
   int sys_errno = 0;
   std::string text;       // the value concerned as given (UTF-8 for JSON), or the byte as two hex digits
+  // A fault of one entry found by the entry gate (slots/entry_gate.h): its
+  // refusal, which words it; code is then the nearest of the above.
+  std::optional<EntryRefusal> refusal;
 };
 
 [[nodiscard]] inline BackupError MakeBackupError(BackupErrc code) {

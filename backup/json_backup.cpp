@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cp1250.h"
+#include "slots/entry_gate.h"
+#include "slots/read_end.h"
 #include "slots/slot_address.h"
 #include "slots/slot_text_codec.h"
 
@@ -22,27 +24,9 @@ BackupError EntryError(BackupErrc code, int entry, int position, std::string tex
   return e;
 }
 
-BackupErrc FaultOf(DescriptionErrc code) {
-  switch (code) {
-    case DescriptionErrc::kNotCp1250: return BackupErrc::kDescriptionNotCp1250;
-    case DescriptionErrc::kTooLong: return BackupErrc::kDescriptionTooLong;
-    case DescriptionErrc::kControl: return BackupErrc::kDescriptionControl;
-  }
-  return BackupErrc::kDescriptionControl;
-}
-
 std::string MessageHex(const std::vector<std::uint8_t>& bytes) { return FormatMessageHex(bytes, HexSpacing::kCompact); }
 
 bool IsControl(unsigned char b) { return b < 32 || b == 127; }
-
-// A read stops at an F7 as byte 2-15, or after 16 bytes; a shorter message
-// without one could never be read back as it is.
-bool RunsOn(const std::vector<std::uint8_t>& message) {
-  if (message.size() >= static_cast<std::size_t>(kMessageLength)) return false;
-  for (std::size_t j = 1; j < message.size(); ++j)
-    if (message[j] == 0xF7) return false;
-  return true;
-}
 
 // For people to read: control bytes and bytes Windows-1250 leaves undefined as U+FFFD.
 std::string Shown(const std::string& cp1250) {
@@ -50,13 +34,6 @@ std::string Shown(const std::string& cp1250) {
   for (const char c : cp1250)
     utf8 += IsControl(static_cast<unsigned char>(c)) ? std::string("\xEF\xBF\xBD") : Cp1250ToUtf8ForDisplay({&c, 1});
   return utf8;
-}
-
-// "description_hex": exactly the 16 bytes of the field.
-std::optional<std::string> HexField(const std::string& hex) {
-  const auto bytes = ParseMessageHex(hex);
-  if (!bytes || bytes->size() != static_cast<std::size_t>(kDescriptionLength)) return std::nullopt;
-  return std::string(bytes->begin(), bytes->end());
 }
 
 std::optional<int> PositionOf(const Json& v) {
@@ -106,62 +83,168 @@ BackupError ParseFault(std::string_view text) {
   return finder.error;
 }
 
-Result<JsonBackup, BackupError> Decode(std::string_view text) {
+// A key an object names twice: nlohmann keeps the last one without a word,
+// so a second pass over the parse events finds it first.
+class DuplicateKeyFinder final : public nlohmann::json_sax<Json> {
+ public:
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override {
+    (void)Value();
+    frames_.push_back({true, {}, {}, false, 0});
+    return true;
+  }
+  bool key(string_t& k) override {
+    Frame& top = frames_.back();
+    top.last_key = k;
+    if (top.keys.insert(k).second) return true;
+    error = MakeBackupError(BackupErrc::kDuplicateKey);
+    error->text = k;
+    // Root object, its "slots" list, one of its entries.
+    if (frames_.size() >= 3 && frames_[1].slots) error->entry = entry_;
+    return false;
+  }
+  bool end_object() override {
+    frames_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    (void)Value();
+    const bool slots = frames_.size() == 1 && frames_[0].object && frames_[0].last_key == "slots";
+    frames_.push_back({false, {}, {}, slots, 0});
+    return true;
+  }
+  bool end_array() override {
+    frames_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const Json::exception&) override { return false; }
+  std::optional<BackupError> error;
+
+ private:
+  struct Frame {
+    bool object = false;
+    std::set<std::string> keys;
+    std::string last_key;
+    bool slots = false;  // the root's "slots" list
+    int values = 0;
+  };
+  bool Value() {
+    if (!frames_.empty() && frames_.back().slots) entry_ = frames_.back().values++;
+    return true;
+  }
+  std::vector<Frame> frames_;
+  int entry_ = -1;
+};
+
+std::optional<BackupError> DuplicateKey(std::string_view text) {
+  DuplicateKeyFinder finder;
+  (void)Json::sax_parse(text, &finder);
+  return finder.error;
+}
+
+// One entry of "slots" through the entry gate.
+Result<BackupEntry, EntryRefusal> ReadEntry(const Json& v, int index, std::vector<int>& positions,
+                                            std::set<int>& seen) {
+  const auto refused = [&](EntryField field, EntryFault fault, int position, std::string given) {
+    EntryRefusal r;
+    r.field = field;
+    r.fault = fault;
+    r.given = std::move(given);
+    return Fail(Placed(std::move(r), position, index));
+  };
+  const auto field = [&](const char* name) { return v.is_object() && v.contains(name) ? &v[name] : nullptr; };
+  const Json* position = field("position");
+  const Json* description = field("description");
+  const Json* description_hex = field("description_hex");
+  const Json* message = field("message");
+  if (!position || !position->is_number_integer() || (!description && !description_hex) ||
+      (description && !description->is_string()) || !message || !message->is_string())
+    return refused(EntryField::kEntry, EntryFault::kNotAnEntry, -1, {});
+  const auto at = PositionOf(*position);
+  if (!at) return refused(EntryField::kPosition, EntryFault::kPositionOutOfRange, -1, position->dump());
+  if (!seen.insert(*at).second)
+    return refused(EntryField::kPosition, EntryFault::kPositionRepeated, *at, {});
+  positions.push_back(*at);
+
+  if (description_hex && !description_hex->is_string())
+    return refused(EntryField::kDescription, EntryFault::kDescriptionBytes, *at, description_hex->dump());
+  auto padded = description_hex ? GateDescriptionHex(description_hex->get_ref<const std::string&>())
+                                : GateDescriptionText(description->get_ref<const std::string&>());
+  if (!padded) {
+    EntryRefusal r = padded.error();
+    // As the file spells it, quotes and all.
+    if (description_hex) r.given = description_hex->dump();
+    return Fail(Placed(std::move(r), *at, index));
+  }
+  auto bytes = GateMessageHex(message->get_ref<const std::string&>(), EntryForm::kAsHeld);
+  if (!bytes) return Fail(Placed(bytes.error(), *at, index));
+  return BackupEntry{*at, {std::move(*padded), std::move(*bytes)}};
+}
+
+Result<JsonSlots, BackupError> Read(std::string_view text) {
   Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) return Fail(ParseFault(text));
+  if (auto duplicate = DuplicateKey(text)) return Fail(*duplicate);
   const auto slots = doc.is_object() ? doc.find("slots") : doc.end();
   if (!doc.is_object() || slots == doc.end() || !slots->is_array() ||
       (doc.contains("device") && !doc["device"].is_string()))
     return Fail(MakeBackupError(BackupErrc::kNoSlotList));
 
-  JsonBackup backup;
-  if (doc.contains("device")) backup.device = doc["device"].get<std::string>();
+  JsonSlots read;
+  if (doc.contains("device")) read.device = doc["device"].get<std::string>();
+  const auto text_of = [&](const char* name) {
+    const auto it = doc.find(name);
+    return it != doc.end() && it->is_string() ? it->get<std::string>() : std::string();
+  };
+  read.stamp = {text_of("port"), text_of("written")};
   std::set<int> seen;
   int index = 0;
   for (const Json& v : *slots) {
-    const auto field = [&](const char* name) { return v.is_object() && v.contains(name) ? &v[name] : nullptr; };
-    const Json* position = field("position");
-    const Json* description = field("description");
-    const Json* description_hex = field("description_hex");
-    const Json* message = field("message");
-    if (!position || !position->is_number_integer() || (!description && !description_hex) ||
-        (description && !description->is_string()) || !message || !message->is_string())
-      return Fail(EntryError(BackupErrc::kBadEntry, index, -1));
-    const auto at = PositionOf(*position);
-    if (!at) return Fail(EntryError(BackupErrc::kBadPosition, index, -1, position->dump()));
-    if (!seen.insert(*at).second) return Fail(EntryError(BackupErrc::kRepeatedPosition, index, *at));
-
-    std::string padded;
-    if (description_hex) {
-      const auto bytes = description_hex->is_string() ? HexField(description_hex->get<std::string>()) : std::nullopt;
-      if (!bytes) return Fail(EntryError(BackupErrc::kBadDescriptionHex, index, *at, description_hex->dump()));
-      padded = *bytes;
-    } else {
-      const auto& utf8 = description->get_ref<const std::string&>();
-      auto field_bytes = DescriptionFieldFromUtf8(utf8);
-      if (!field_bytes) return Fail(EntryError(FaultOf(field_bytes.error().code), index, *at, utf8));
-      padded = std::move(*field_bytes);
-    }
-
-    const auto& hex = message->get_ref<const std::string&>();
-    auto bytes = ParseMessageHex(hex);
-    if (!bytes)
-      return Fail(EntryError(bytes.error().code == HexErrc::kTooManyBytes ? BackupErrc::kMessageTooLong
-                                                                          : BackupErrc::kBadMessageText,
-                             index, *at, hex));
-    if (RunsOn(*bytes)) return Fail(EntryError(BackupErrc::kMessageRunsOn, index, *at, hex));
-
-    backup.entries.push_back({*at, {std::move(padded), std::move(*bytes)}});
-    ++index;
+    auto entry = ReadEntry(v, index++, read.positions, seen);
+    if (entry)
+      read.entries.push_back(std::move(*entry));
+    else
+      read.refused.push_back(std::move(entry.error()));
   }
-  return backup;
+  return read;
+}
+
+BackupErrc CodeOf(EntryFault fault) {
+  switch (fault) {
+    case EntryFault::kNotAnEntry: return BackupErrc::kBadEntry;
+    case EntryFault::kPositionOutOfRange: return BackupErrc::kBadPosition;
+    case EntryFault::kPositionRepeated: return BackupErrc::kRepeatedPosition;
+    case EntryFault::kDescriptionNotCp1250: return BackupErrc::kDescriptionNotCp1250;
+    case EntryFault::kDescriptionTooLong: return BackupErrc::kDescriptionTooLong;
+    case EntryFault::kDescriptionControl: return BackupErrc::kDescriptionControl;
+    case EntryFault::kDescriptionBytes: return BackupErrc::kBadDescriptionHex;
+    case EntryFault::kMessageNotHex:
+    case EntryFault::kMessageOddDigits: return BackupErrc::kBadMessageText;
+    case EntryFault::kMessageTooLong: return BackupErrc::kMessageTooLong;
+    case EntryFault::kMessageNoEnd: return BackupErrc::kMessageRunsOn;
+    case EntryFault::kMessageNoStart:
+    case EntryFault::kMessageDataByte:
+    case EntryFault::kMessageAfterEnd: return BackupErrc::kMessageNotWhole;
+  }
+  return BackupErrc::kBadEntry;
 }
 
 }  // namespace
 
-Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entries, std::string_view greeting) {
+Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entries, std::string_view greeting,
+                                            const WriteStamp* stamp) {
   Json doc;
   doc["device"] = Cp1250ToUtf8ForDisplay(greeting);
+  if (stamp) {
+    doc["port"] = stamp->port;
+    doc["written"] = stamp->written;
+  }
   doc["slots"] = Json::array();
   std::set<int> seen;
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -173,10 +256,8 @@ Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entr
     const std::string& description = e.image.description;
     if (description.size() > static_cast<std::size_t>(kDescriptionLength))
       return Fail(EntryError(BackupErrc::kDescriptionTooLong, index, e.position, Shown(description)));
-    if (e.image.message.size() > static_cast<std::size_t>(kMessageLength))
-      return Fail(EntryError(BackupErrc::kMessageTooLong, index, e.position, MessageHex(e.image.message)));
-    if (RunsOn(e.image.message))
-      return Fail(EntryError(BackupErrc::kMessageRunsOn, index, e.position, MessageHex(e.image.message)));
+    if (auto held = GateMessage(e.image.message, EntryForm::kAsHeld); !held)
+      return Fail(RefusalError(Placed(held.error(), e.position, index)));
     const auto utf8 = Cp1250ToUtf8(description);
     Json entry{{"position", e.position}};
     if (utf8 && DescriptionField(description)) {
@@ -194,7 +275,13 @@ Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entr
   return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-Result<JsonBackup, BackupError> DecodeJson(std::string_view text) {
+BackupError RefusalError(const EntryRefusal& r) {
+  BackupError e = EntryError(CodeOf(r.fault), r.entry, r.position, r.given);
+  e.refusal = r;
+  return e;
+}
+
+Result<JsonSlots, BackupError> ReadJsonSlots(std::string_view text) {
   if (text.size() > kMaxFileSize) return Fail(MakeBackupError(BackupErrc::kTooLarge));
   // The parser takes a NUL for the end of the text and would read no further.
   if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
@@ -203,12 +290,19 @@ Result<JsonBackup, BackupError> DecodeJson(std::string_view text) {
     return Fail(error);
   }
   try {
-    return Decode(text);
+    return Read(text);
   } catch (const Json::exception&) {
-    // Decode checks every type before it reads a value; this only keeps a
+    // Read checks every type before it reads a value; this only keeps a
     // fault of its own from ending the program.
     return Fail(MakeBackupError(BackupErrc::kNotJson));
   }
+}
+
+Result<JsonBackup, BackupError> DecodeJson(std::string_view text) {
+  auto read = ReadJsonSlots(text);
+  if (!read) return Fail(read.error());
+  if (!read->refused.empty()) return Fail(RefusalError(read->refused.front()));
+  return JsonBackup{std::move(read->device), std::move(read->stamp), std::move(read->entries)};
 }
 
 }  // namespace pelikor::backup

@@ -28,11 +28,18 @@ struct SyxMessage {
   std::vector<std::uint8_t> bytes;
 };
 
-// Splits the file into its messages and checks each: it starts with F0 where
-// the previous one ended, has no byte of 80 hex or above before its F7, and
-// is at most 16 bytes. The first fault is the error, with the offset of the
-// byte concerned (kSyxNoStart, kSyxDataByte) or of the message's F0
-// (kSyxUnterminated, kSyxTooLong). A text over kMaxFileSize is kTooLarge.
+// Cuts the file into its messages, unchecked: each runs from an F0 to the
+// first F7 after it, else to the byte before the next F0, else to the end.
+// A byte that is not F0 where a message should begin is kSyxNoStart at it
+// (the file is then no .syx at all); over kMaxFileSize is kTooLarge.
+[[nodiscard]] Result<std::vector<SyxMessage>, BackupError> SplitSyx(std::string_view bytes);
+
+// A message the entry gate refused, as the file's error (refusal set):
+// kSyxDataByte at the byte, kSyxTooLong or kSyxUnterminated at the message's F0.
+[[nodiscard]] BackupError SyxRefusalError(const SyxMessage& message, const EntryRefusal& refusal);
+
+// All or nothing: SplitSyx, then each message through the entry gate
+// (GateMessage); the first refused one is the error (SyxRefusalError).
 [[nodiscard]] Result<std::vector<SyxMessage>, BackupError> DecodeSyx(std::string_view bytes);
 
 }  // namespace pelikor::backup

@@ -1,8 +1,11 @@
 #pragma once
 // Undo files: before a write sends anything to a slot, the slot's prior
 // content is added to this run's undo file, a JSON backup (json_backup.h)
-// named zpet-YYYY-MM-DDTHH-MM-SS[.NN]-PORT.json in the user's state folder.
-// The newest by name is the last write; only the newest kUndoFilesKept stay.
+// named zpet-YYYY-MM-DDTHH-MM-SS[.NN]-PORT.json in the user's state folder,
+// which also records the port, the device's greeting and the UTC time of
+// the run (WriteStamp). Undo files are ordered by that time; a file of an
+// earlier version, without it, by the local time of its name. Only the
+// newest kUndoFilesKept stay.
 
 #include <chrono>
 #include <optional>
@@ -11,6 +14,8 @@
 #include <vector>
 
 #include "backup/backup_entry.h"
+#include "backup/json_backup.h"
+#include "core/result.h"
 
 namespace pelikor::backup {
 
@@ -27,17 +32,55 @@ inline constexpr int kUndoFilesKept = 50;
                                        int taken = 0);
 [[nodiscard]] bool IsUndoFileName(std::string_view name);
 
-// The folder's undo file with the greatest name, as a path; nullopt: none.
+// "2026-12-29T21:00:14.123Z", and back (nullopt: not of that shape, or no such time).
+[[nodiscard]] std::string FormatUtc(std::chrono::system_clock::time_point when);
+[[nodiscard]] std::optional<std::chrono::system_clock::time_point> ParseUtc(std::string_view text);
+
+// Whether two port names open the same port: the same text, or the same
+// device once COMn is mapped and links (/dev/serial/by-id/...) are followed.
+[[nodiscard]] bool SamePort(std::string_view a, std::string_view b);
+
+// One undo file as the folder holds it.
+struct UndoFileInfo {
+  std::string name;    // the file's name in the folder
+  bool readable = false;  // it read as a JSON backup; the fields below but when are empty otherwise
+  std::string port;    // as recorded; empty in a file of an earlier version
+  std::string device;  // the greeting recorded, UTF-8
+  std::chrono::system_clock::time_point when;  // the UTC time recorded, else the name's local time
+  bool when_recorded = false;  // when is the recorded time, not the name's
+};
+
+// The folder's undo files, oldest first (by when; the same when, by name).
+[[nodiscard]] std::vector<UndoFileInfo> ListUndoFiles(const std::string& folder);
+
+// The undo file undo takes for a port: the newest of those written through
+// it. A file that records no port (or does not read) counts as the port's
+// when its name's port part is the port's (UndoFileName).
+struct UndoChoice {
+  std::string path;
+  UndoFileInfo info;
+  // The choice rested on the file's name (its local time, its port part):
+  // a file of an earlier version, or one that does not read.
+  bool by_name = false;
+};
+struct NoUndoFile {
+  int other_ports = 0;  // undo files of other ports in the folder
+};
+[[nodiscard]] Result<UndoChoice, NoUndoFile> NewestUndoFileFor(const std::string& folder, std::string_view port);
+
+// The folder's newest undo file of any port, as a path; nullopt: none.
 [[nodiscard]] std::optional<std::string> NewestUndoFile(const std::string& folder);
 
-// Removes the folder's undo files but the newest keep; other files stay.
+// Removes the folder's undo files but the newest keep (ListUndoFiles's
+// order); other files stay.
 void PruneUndoFiles(const std::string& folder, int keep = kUndoFilesKept);
 
 // One run's undo file. Nothing is created until the first Record.
 class UndoRecorder {
  public:
   // A new file in folder for this port, named now (UndoFileName) and not
-  // yet taken; the greeting goes in as the backup's "device".
+  // yet taken; the port, now (UTC) and the greeting go into it (WriteStamp,
+  // the backup's "device").
   UndoRecorder(const std::string& folder, std::string_view port, std::string greeting);
 
   // Adds the slot's content before the write (a position already recorded
@@ -53,6 +96,7 @@ class UndoRecorder {
   std::string folder_;
   std::string path_;
   std::string greeting_;
+  WriteStamp stamp_;
   std::vector<BackupEntry> entries_;
 };
 

@@ -106,6 +106,9 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
   restore->add_option("SOUBOR", r.file, S(msg::kArgBackupFile))->type_name("")->required();
   restore->add_option("--slots", r.slots, S(msg::kOptRestoreSlots))->type_name(S(msg::kTypeList));
   writing(restore);
+  CLI::App* compare = command("compare", msg::kCmdCompare);
+  compare->add_option("SOUBOR", r.file, S(msg::kArgBackupFile))->type_name("")->required();
+  compare->add_option("--slots", r.slots, S(msg::kOptCompareSlots))->type_name(S(msg::kTypeList));
   CLI::App* undo = command("undo", msg::kCmdUndo);
   undo->add_option("SOUBOR", r.file, S(msg::kArgUndoFile))->type_name("");
   undo->add_flag_function("--no-undo", [&r](std::int64_t) { r.undo = false; }, S(msg::kOptNoUndo));
@@ -194,6 +197,7 @@ Result<Request, Exit> ParseArguments(const std::vector<std::string>& args, Conso
   if (*write) r.command = CommandKind::kWrite;
   if (*backup) r.command = CommandKind::kBackup;
   if (*restore) r.command = CommandKind::kRestore;
+  if (*compare) r.command = CommandKind::kCompare;
   if (*midi_ports) r.command = CommandKind::kMidiPorts;
   if (*send) r.command = CommandKind::kSend;
   if (*capture) r.command = CommandKind::kCapture;

@@ -18,10 +18,11 @@ enum class Exit {
   kUsage = 2,      // the arguments or the file given are not right
   kNotSaved = 3,   // the backup file cannot be written where it was to go
   kStopped = 4,    // stopped by a signal (Ctrl+C, SIGTERM, SIGHUP; on Windows Ctrl+Break, a closed console) before the work was done
+  kDiffers = 5,    // compare: the device does not hold what the file does
 };
 
 enum class CommandKind {
-  kProbe, kRead, kWrite, kBackup, kRestore, kMidiPorts, kSend, kCapture, kUndo, kPorts,
+  kProbe, kRead, kWrite, kBackup, kRestore, kMidiPorts, kSend, kCapture, kUndo, kPorts, kCompare,
   kCollection,  // collection ...: see CollectionRequest
   kReadSlots,   // not typed: the slots a collection command reads (add, save-set)
 };
@@ -51,8 +52,8 @@ struct Request {
   std::string position;                    // read, write, send, capture: as typed
   std::optional<std::string> description;  // write
   std::optional<std::string> data;         // write
-  std::string file;                        // backup, restore, undo (empty: the newest undo file)
-  std::string slots;                       // backup, restore: as typed; empty: the default
+  std::string file;                        // backup, restore, compare, undo (empty: the newest undo file)
+  std::string slots;                       // backup, restore, compare: as typed; empty: the default
   bool verify = true;                      // write, restore
   bool full = false;                       // write, restore: every cell
   bool undo = true;                        // write, restore, capture, undo: record an undo file

@@ -29,10 +29,11 @@ inline constexpr std::string_view kHelpFooter =
     "     nebo nelze zapsat soubor pro vrácení (slot, který by se nedal vrátit, se nezapíše)\n"
 #ifdef _WIN32
     // Windows has no signals; the console tells of these.
-    "  4  práce byla přerušena (Ctrl+C, Ctrl+Break nebo zavření okna konzole)";
+    "  4  práce byla přerušena (Ctrl+C, Ctrl+Break nebo zavření okna konzole)\n"
 #else
-    "  4  práce byla přerušena (Ctrl+C, SIGTERM, SIGHUP)";
+    "  4  práce byla přerušena (Ctrl+C, SIGTERM, SIGHUP)\n"
 #endif
+    "  5  compare: sloty v zařízení se od souboru liší";
 // Shared with pelikor-sim, so worded in wording/messages.h.
 inline constexpr std::string_view kHelpFlag = wording::msg::kHelpFlag;
 inline constexpr std::string_view kVersionFlag = wording::msg::kVersionFlag;
@@ -60,6 +61,10 @@ inline constexpr std::string_view kCmdRestore =
     "zapíše sloty ze zálohy .json, nebo zprávy ze souboru .syx po řadě do vybraných slotů (popisy zůstanou)";
 inline constexpr std::string_view kCmdUndo =
     "vrátí sloty, jak byly před posledním zápisem (nebo ze zadaného souboru pro vrácení)";
+inline constexpr std::string_view kCmdCompare =
+    "porovná sloty v zařízení se zálohou .json nebo se zprávami souboru .syx a vypíše, čím se liší";
+inline constexpr std::string_view kOptCompareSlots =
+    "které sloty, např. 0-7,12 (jinak všechny ze zálohy; pro .syx od slotu 0)";
 inline constexpr std::string_view kArgUndoFile = "soubor pro vrácení (jinak nejnovější)";
 inline constexpr std::string_view kOptNoUndo = "neukládá původní obsah slotů do souboru pro vrácení";
 inline constexpr std::string_view kCmdMidiPorts = "vypíše výstupy a vstupy MIDI a systém MIDI, který je nabízí";
@@ -75,7 +80,8 @@ inline constexpr std::string_view kOptRequest =
 inline constexpr std::string_view kOptTo = "výstup MIDI pro --request: jméno nebo číslo, jak je vypíše midi-ports";
 inline constexpr std::string_view kArgBackupFile = "soubor zálohy (.json nebo .syx)";
 inline constexpr std::string_view kOptDescription = "popis, nejvýše 16 znaků";
-inline constexpr std::string_view kOptData = "bajty zprávy šestnáctkově, např. \"F0 7E 7F 09 01 F7\"";
+inline constexpr std::string_view kOptData =
+    "zpráva SysEx šestnáctkově, F0 … F7 nejvýše 16 bajtů, např. \"F0 7E 7F 09 01 F7\" (\"\": zpráva slotu zůstane)";
 inline constexpr std::string_view kOptBackupSlots = "které sloty, např. 0-7,12 (jinak všech 64)";
 inline constexpr std::string_view kOptRestoreSlots =
     "které sloty, např. 0-7,12 (jinak všechny ze zálohy; pro .syx od slotu 0)";
@@ -91,7 +97,8 @@ inline constexpr std::string_view kOptMidiSystem = "systém MIDI: alsa nebo jack
 // Usage errors.
 inline constexpr std::string_view kSeeHelp = "Nápověda: pelikor-cli --help";
 inline constexpr std::string_view kNeedCommand =
-    "Zadejte jeden příkaz: ports, probe, read, write, backup, restore, undo, midi-ports, send, capture nebo collection.";
+    "Zadejte jeden příkaz: ports, probe, read, write, backup, restore, compare, undo, midi-ports, send, capture nebo "
+    "collection.";
 #ifdef _WIN32
 inline constexpr std::string_view kNeedPort = "Chybí volba --port: sériový port zařízení (např. COM3).";
 #else
@@ -111,7 +118,8 @@ inline constexpr std::string_view kBadRequest =
 inline constexpr std::string_view kRequestNeedsTo = "Volby --request a --to patří k sobě: zadejte obě.";
 inline constexpr std::string_view kBadSlots = "Neplatný seznam slotů: {} (příklad: 0-7,12)";
 inline constexpr std::string_view kBadData =
-    "Data musí být šestnáctkové bajty, nejvýše 16 (např. F0 7E 7F 09 01 F7): {}";
+    "Data musí být jedna celá zpráva SysEx šestnáctkově: F0, bajty 00 až 7F, F7, nejvýše 16 bajtů "
+    "(např. F0 7E 7F 09 01 F7); prázdné --data \"\" ponechá zprávu slotu, jak je.";
 inline constexpr std::string_view kBadTimeout =
     "Volba --timeout potřebuje počet sekund větší než 0 a nejvýše 86400 (např. 10 nebo 2,5): {}";
 inline constexpr std::string_view kBadMidiSystem = "Systém MIDI musí být alsa nebo jack: {}";
@@ -119,11 +127,17 @@ inline constexpr std::string_view kNothingSelected = "V souboru {} není žádn�
 inline constexpr std::string_view kSelectedNotInFile =
     "V souboru {} chybí vybrané sloty: {}; nic se nezapsalo. Vyberte jen sloty, které soubor má (--slots), nebo "
     "jiný soubor.";
+inline constexpr std::string_view kSelectedNotInFileToCompare =
+    "V souboru {} chybí vybrané sloty: {}; nic se neporovnávalo. Vyberte jen sloty, které soubor má (--slots), nebo "
+    "jiný soubor.";
 inline constexpr std::string_view kNoMessages = "Soubor {} neobsahuje žádnou zprávu.";
 inline constexpr std::string_view kTooManyMessages = "Soubor {} obsahuje více zpráv ({}) než vybraných slotů ({}).";
 inline constexpr std::string_view kSlotsWithoutMessage =
     "Soubor {} obsahuje méně zpráv ({}) než vybraných slotů ({}); na sloty {} by žádná nezbyla, a tak se nic "
     "nezapsalo. Vyberte tolik slotů, kolik je v souboru zpráv (--slots).";
+inline constexpr std::string_view kSlotsWithoutMessageToCompare =
+    "Soubor {} obsahuje méně zpráv ({}) než vybraných slotů ({}); sloty {} by neměly s čím se porovnat, a tak se "
+    "nic neporovnávalo. Vyberte tolik slotů, kolik je v souboru zpráv (--slots).";
 
 // The device and MIDI.
 inline constexpr std::string_view kEndUnanswered = "Zařízení neodpovědělo na ukončení spojení (příkaz E).";
@@ -146,6 +160,8 @@ inline constexpr std::string_view kCaptureManyStopped =
 inline constexpr std::string_view kRequestSent = "Žádost {} odeslána na výstup MIDI „{}“.";
 inline constexpr std::string_view kSlotsUntouched = "Sloty {} zůstaly beze změny.";
 inline constexpr std::string_view kSendStopped = "Odesílání skončilo po zprávách: {} z {}.";
+inline constexpr std::string_view kSendReadStopped =
+    "Přerušeno při čtení slotů: přečteno {} z {}; na výstup MIDI se nic neposlalo.";
 inline constexpr std::string_view kCapturedNotWritten =
     "Zachycená zpráva se do slotu {} nezapsala; aby ji nebylo třeba hrát znovu, zde jsou její bajty: {}";
 inline constexpr std::string_view kWritten = "Slot {} zapsán a ověřen.";
@@ -162,7 +178,21 @@ inline constexpr std::string_view kRestoreDoneUnverified =
     "nebylo zkontrolováno.";
 inline constexpr std::string_view kUndoDone = "Vráceno ze souboru {}: {} (zapsáno {}, beze změny {}).";
 inline constexpr std::string_view kNoUndoFile = "Ve složce {} není žádný soubor pro vrácení.";
+inline constexpr std::string_view kNoUndoFileForPort =
+    "Ve složce {} není žádný soubor pro vrácení zápisu přes port {}; souborů jiných portů je tam {}. Některý "
+    "z nich vrátíte, zadáte-li ho jménem (undo SOUBOR).";
+inline constexpr std::string_view kUndoChosenByName =
+    "Soubor pro vrácení {} je ze starší verze, která do něj nezapisovala port a čas zápisu; jako nejnovější pro "
+    "port {} byl vybrán podle jména (podle místního času v něm).";
+inline constexpr std::string_view kUndoOtherDevice =
+    "Soubor pro vrácení {} patří zařízení „{}“, na portu {} teď odpovídá „{}“; nic se nezapsalo. Patří-li přesto "
+    "k tomuto zařízení, zadejte ho jménem: undo {}";
 inline constexpr std::string_view kRestoreProgress = "Dokončeno: {} z {}.";
+// compare: a line for each field that differs, then the count.
+inline constexpr std::string_view kDescriptionDiffers = "Slot {}, popis: v zařízení „{}“, v souboru „{}“";
+inline constexpr std::string_view kMessageDiffers = "Slot {}, zpráva: v zařízení {}, v souboru {}";
+inline constexpr std::string_view kCompareSame = "Zařízení drží, co soubor {}: {} beze rozdílu.";
+inline constexpr std::string_view kCompareDiffers = "Od souboru {} se liší {} z {}.";
 // ports
 inline constexpr std::string_view kCmdPorts =
     "vypíše sériové porty: cestu, adaptér (výrobce, výrobek, sériové číslo), ovladač a stálé jméno";
@@ -218,6 +248,9 @@ inline constexpr std::string_view kNeedCollectionCommand =
     "Zadejte příkaz sbírky: import, find, show, put, add, sets, save-set, apply-set nebo export.";
 inline constexpr std::string_view kBadMessageId = "Číslo zprávy musí být kladné desítkové číslo: {}";
 inline constexpr std::string_view kNoSuchMessage = "Zpráva {} ve sbírce {} není.";
+inline constexpr std::string_view kStoredMessageRefused = "Zpráva {} ve sbírce {} se do slotu {} nezapíše: {}.";
+inline constexpr std::string_view kSetSlotRefused = "Sada „{}“ ve sbírce {}, slot {}: {}.";
+inline constexpr std::string_view kSetNotApplied = "Ze sady „{}“ se nic nezapsalo.";
 inline constexpr std::string_view kNoSuchSet = "Sada „{}“ ve sbírce {} není (seznam vypíše collection sets).";
 inline constexpr std::string_view kNoCollectionPath =
     "Není známa domovská složka, a tedy ani soubor sbírky; zadejte jej volbou --collection.";

@@ -14,9 +14,11 @@
 #include "collection/collection.h"
 #include "collection/import.h"
 #include "midi/sysex_check.h"
+#include "slots/entry_gate.h"
 #include "slots/slot_address.h"
 #include "slots/slot_text_codec.h"
 #include "wording/collection_text.h"
+#include "wording/entry_text.h"
 #include "wording/error_text.h"
 #include "wording/escaped.h"
 #include "wording/format.h"
@@ -75,6 +77,19 @@ std::optional<Message> SysexOf(const Message& slot) {
 std::string Padded(const std::string& name) {
   auto field = DescriptionField(name);
   return field ? *field : std::string(16, ' ');
+}
+
+// A message of the collection as a slot's entry, through the entry gate: its
+// name as the description, its bytes as the message. Each field the device
+// cannot hold is said, naming the message; nothing is written then.
+Result<SlotCells, Exit> CellsOfEntry(const collection::Entry& e, int position, const std::string& path,
+                                      Console& console) {
+  auto description = GateDescriptionCp1250(e.name);
+  auto message = GateMessage(e.bytes);
+  if (description && message) return SlotCells{std::move(*description), std::move(*message)};
+  for (const auto* refusal : {description ? nullptr : &description.error(), message ? nullptr : &message.error()})
+    if (refusal) console.Err(Format(msg::kStoredMessageRefused, e.id, path, position, wording::EntryFaultText(*refusal)));
+  return Fail(Exit::kUsage);
 }
 
 // Shows the files done now and then on a terminal; the last word is the report's.
@@ -275,9 +290,11 @@ Exit Put(Collection& c, const DeviceRun& run) {
   }
   const auto e = EntryOf(c, run.r.collection.id, run.console);
   if (!e) return e.error();
+  auto cells = CellsOfEntry(*e, *position, c.path(), run.console);
+  if (!cells) return cells.error();
   auto plan = run.PlanFor(CommandKind::kWrite);
   if (!plan) return plan.error();
-  plan->writes.push_back({*position, {Padded(e->name), e->bytes}, std::nullopt});
+  plan->writes.push_back({*position, std::move(*cells), std::nullopt});
   const Exit done = run.Go(*plan);
   // Only a note: the slot holds the message whether or not this is kept;
   // a collection that can only be read is used without it.
@@ -346,10 +363,28 @@ Exit SaveSet(Collection& c, const DeviceRun& run) {
 Exit ApplySet(Collection& c, const DeviceRun& run) {
   const auto set = SetOf(c, run.r.collection.name, run.console);
   if (!set) return set.error();
+  // A set holds what the slots held as read, and goes back as a backup
+  // does: each slot through the entry gate in that form, the whole set or
+  // nothing, every refused slot named.
+  std::vector<WriteItem> writes;
+  bool refused = false;
+  for (int p = 0; p < collection::kSetSlots; ++p) {
+    auto cells = GateCells(p, CellsOf(set->images[static_cast<std::size_t>(p)]), EntryForm::kAsHeld);
+    if (!cells) {
+      run.console.Err(Format(msg::kSetSlotRefused, wording::EscapedText(set->name), c.path(), p,
+                             wording::EntryFaultText(cells.error())));
+      refused = true;
+      continue;
+    }
+    writes.push_back({p, std::move(*cells), std::nullopt});
+  }
+  if (refused) {
+    run.console.Err(Format(msg::kSetNotApplied, wording::EscapedText(set->name)));
+    return Exit::kUsage;
+  }
   auto plan = run.PlanFor(CommandKind::kRestore);
   if (!plan) return plan.error();
-  for (int p = 0; p < collection::kSetSlots; ++p)
-    plan->writes.push_back({p, CellsOf(set->images[static_cast<std::size_t>(p)]), std::nullopt});
+  plan->writes = std::move(writes);
   return run.Go(*plan);
 }
 

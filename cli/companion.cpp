@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "backup/backup_file.h"
-#include "backup/undo_file.h"
 #include "cli/cli_messages.h"
 #include "cli/progress.h"
 #include "cli/slot_list.h"
@@ -22,6 +21,7 @@
 #include "wording/midi_text.h"
 #include "wording/plural.h"
 #include "wording/sysex_meaning_text.h"
+#include "wording/undo_hook.h"
 
 namespace pelikor::cli {
 
@@ -124,23 +124,33 @@ class Reporter final : public TransferObserver {
   std::string failed_state_;
 };
 
-Outcome Backup(DeviceLink& link, const Plan& plan, const std::string& greeting, Console& console,
-               std::stop_token stop) {
+// Reads plan.positions in turn, reporting as it goes: every slot read, or
+// the outcome that ends the command: a failed slot (said as it failed), or
+// a stop before the last slot, said with stopped (slots read, slots).
+Result<std::vector<backup::BackupEntry>, Outcome> ReadAll(DeviceLink& link, const Plan& plan, Console& console,
+                                                          std::stop_token stop, std::string_view stopped) {
   const int total = static_cast<int>(plan.positions.size());
   Reporter reporter(console, SlotTask::kRead);
   const TransferSummary summary = ReadSlots(link, plan.positions, reporter, {stop, OnFailure::kEnd});
   reporter.End();
-  if (summary.failed > 0) {
-    console.Err(Format(msg::kBackupNotSaved, plan.file));
-    return Failed();
-  }
+  if (summary.failed > 0) return Fail(Failed());
   // A stop after the last slot was read loses nothing.
-  const std::vector<backup::BackupEntry>& read = reporter.read;
-  if (static_cast<int>(read.size()) < total) {
-    console.Err(Format(msg::kBackupStopped, Count(static_cast<long long>(read.size()), kSlots), total));
-    console.Err(Format(msg::kBackupNotSaved, plan.file));
-    return {Exit::kStopped, {}, {}};
+  if (static_cast<int>(reporter.read.size()) < total) {
+    console.Err(Format(stopped, Count(static_cast<long long>(reporter.read.size()), kSlots), total));
+    return Fail(Outcome{Exit::kStopped, {}, {}});
   }
+  return std::move(reporter.read);
+}
+
+Outcome Backup(DeviceLink& link, const Plan& plan, const std::string& greeting, Console& console,
+               std::stop_token stop) {
+  const int total = static_cast<int>(plan.positions.size());
+  const auto all = ReadAll(link, plan, console, stop, msg::kBackupStopped);
+  if (!all) {
+    console.Err(Format(msg::kBackupNotSaved, plan.file));
+    return all.error();
+  }
+  const std::vector<backup::BackupEntry>& read = *all;
   const auto saved = backup::SaveBackupFile(plan.file, read, greeting);
   if (!saved) {
     const backup::BackupError& e = saved.error();
@@ -165,16 +175,9 @@ Outcome Backup(DeviceLink& link, const Plan& plan, const std::string& greeting, 
 
 // Reads the slots for a collection command, which keeps them.
 Outcome ReadInto(DeviceLink& link, const Plan& plan, const ReadSink& sink, Console& console, std::stop_token stop) {
-  const int total = static_cast<int>(plan.positions.size());
-  Reporter reporter(console, SlotTask::kRead);
-  const TransferSummary summary = ReadSlots(link, plan.positions, reporter, {stop, OnFailure::kEnd});
-  reporter.End();
-  if (summary.failed > 0) return Failed();
-  if (static_cast<int>(reporter.read.size()) < total) {
-    console.Err(Format(msg::kBackupStopped, Count(static_cast<long long>(reporter.read.size()), kSlots), total));
-    return {Exit::kStopped, {}, {}};
-  }
-  auto kept = sink(reporter.read);
+  const auto read = ReadAll(link, plan, console, stop, msg::kBackupStopped);
+  if (!read) return read.error();
+  auto kept = sink(*read);
   if (!kept) return {kept.error(), {}, {}};
   return {Exit::kDone, std::move(*kept), {}};
 }
@@ -205,23 +208,68 @@ Outcome Restore(DeviceLink& link, const Plan& plan, const BeforeSend& before, Co
   return {Exit::kDone, {Format(text, Count(done, kSlots), summary.changed, done - summary.changed)}, so_far()};
 }
 
+// A description as it may stand in a line: all 16 bytes (a difference may
+// be a trailing blank), each control character escaped.
+std::string DescriptionShown(const std::string& field) { return wording::EscapedText(Cp1250ToUtf8ForDisplay(field)); }
+std::string MessageShown(const Message& m) { return FormatMessageHex(m, HexSpacing::kBetweenBytes); }
+
+// Reads the slots the file holds and says, field by field, where the device
+// differs; a field differs where a restore of the file would send a cell.
+Outcome Compare(DeviceLink& link, const Plan& plan, Console& console, std::stop_token stop) {
+  const int total = static_cast<int>(plan.positions.size());
+  const auto read = ReadAll(link, plan, console, stop, msg::kBackupStopped);
+  if (!read) return read.error();
+  Outcome outcome;
+  int differing = 0;
+  for (std::size_t i = 0; i < plan.writes.size(); ++i) {
+    const WriteItem& file = plan.writes[i];
+    const SlotImage& device = (*read)[i].image;
+    const SlotImage wanted = Wanted(file.cells, device);
+    const CellMask cells = DifferingCells(device, wanted);
+    if (cells.none()) continue;
+    ++differing;
+    if (cells.description.any())
+      outcome.results.push_back(Format(msg::kDescriptionDiffers, file.position, DescriptionShown(device.description),
+                                       DescriptionShown(wanted.description)));
+    if (cells.message.any())
+      outcome.results.push_back(
+          Format(msg::kMessageDiffers, file.position, MessageShown(device.message), MessageShown(wanted.message)));
+  }
+  if (differing == 0) {
+    outcome.results.push_back(Format(msg::kCompareSame, plan.file, Count(total, kSlots)));
+    return outcome;
+  }
+  outcome.results.push_back(Format(msg::kCompareDiffers, plan.file, Count(differing, kSlots), total));
+  outcome.exit = Exit::kDiffers;
+  return outcome;
+}
+
+// undo without a file: the file chosen is the port's newest, but another
+// device may answer there now; its slots are not this one's to put back.
+bool OfThisDevice(const Plan& plan, const std::string& greeting, Console& console) {
+  if (!plan.undo_device || plan.undo_device->empty()) return true;
+  const std::string now = Cp1250ToUtf8ForDisplay(greeting);
+  if (*plan.undo_device == now) return true;
+  console.Err(Format(msg::kUndoOtherDevice, plan.file, wording::EscapedText(*plan.undo_device),
+                     wording::EscapedText(plan.port), wording::EscapedText(now), plan.file));
+  return false;
+}
+
 Outcome Send(DeviceLink& link, const Plan& plan, midi::MidiOutput& output, Console& console, std::stop_token stop) {
   // All slots are read and checked before anything goes out, so that a
-  // slot without a whole message sends none.
+  // slot without a whole message sends none; a stop ends the reading after
+  // the slot begun, and then nothing goes out either.
+  const auto read = ReadAll(link, plan, console, stop, msg::kSendReadStopped);
+  if (!read) return read.error();
   std::vector<std::vector<std::uint8_t>> messages;
-  for (const int position : plan.positions) {
-    const auto image = ReadSlotImage(link, AddressOf(position));
-    if (!image) {
-      console.Err(SlotErrorText(image.error(), position, SlotTask::kRead));
-      return Failed();
-    }
+  for (const auto& [position, image] : *read) {
     // Only a whole SysEx goes out: one cut short would leave the receiver
     // inside a SysEx, and blank memory would reach it as status bytes.
-    if (!midi::IsWholeSysex(image->message, kMessageLength)) {
-      console.Err(Format(wording::msg::kMidiNotSysex, position, Hex(image->message)));
+    if (!midi::IsWholeSysex(image.message, kMessageLength)) {
+      console.Err(Format(wording::msg::kMidiNotSysex, position, Hex(image.message)));
       return Failed();
     }
-    messages.push_back(image->message);
+    messages.push_back(image.message);
   }
   Outcome outcome;
   const int total = static_cast<int>(messages.size());
@@ -337,23 +385,19 @@ Result<std::string, Exit> ConnectTo(DeviceLink& link, const std::string& port, C
 Exit Carry(const Plan& plan, DeviceLink& link, const std::string& greeting, Console& console,
            std::stop_token stop, const MidiPorts& midi, const ReadSink& sink) {
   Outcome outcome;
-  BeforeSend before;
-  std::optional<backup::UndoRecorder> undo;
-  if (plan.undo) {
-    undo.emplace(backup::UndoFolder(), plan.port, greeting);
-    before = [&undo](int position, const SlotImage& before) -> std::optional<std::string> {
-      const auto e = undo->Record(position, before);
-      if (!e) return std::nullopt;
-      return Format(wording::msg::kUndoNotSaved, undo->path(), position, BackupErrorText(*e, undo->path()));
-    };
-  }
+  const BeforeSend before = plan.undo ? wording::UndoHook(plan.port, greeting) : BeforeSend{};
+  if (!plan.note.empty()) console.Err(plan.note);
   switch (plan.command) {
     case CommandKind::kProbe: outcome = Probe(greeting); break;
     case CommandKind::kRead: outcome = ReadOne(link, plan.position, console); break;
     case CommandKind::kWrite: outcome = WriteOne(link, plan.writes.front(), plan.options, before, console); break;
     case CommandKind::kBackup: outcome = Backup(link, plan, greeting, console, stop); break;
-    case CommandKind::kRestore:
-    case CommandKind::kUndo: outcome = Restore(link, plan, before, console, stop); break;
+    case CommandKind::kRestore: outcome = Restore(link, plan, before, console, stop); break;
+    case CommandKind::kCompare: outcome = Compare(link, plan, console, stop); break;
+    case CommandKind::kUndo:
+      outcome = OfThisDevice(plan, greeting, console) ? Restore(link, plan, before, console, stop)
+                                                      : Outcome{Exit::kUsage, {}, {}};
+      break;
     case CommandKind::kSend:
       outcome = midi.output ? Send(link, plan, *midi.output, console, stop) : Failed();
       break;
@@ -373,7 +417,8 @@ Exit Carry(const Plan& plan, DeviceLink& link, const std::string& greeting, Cons
   if (!reply || reply->empty()) {
     console.Err(msg::kEndUnanswered);
     if (outcome.exit == Exit::kDone && !outcome.if_unended.empty()) console.Err(outcome.if_unended);
-    return outcome.exit == Exit::kDone ? Exit::kDevice : outcome.exit;
+    // A difference found is no result when the device failed after all.
+    return outcome.exit == Exit::kDone || outcome.exit == Exit::kDiffers ? Exit::kDevice : outcome.exit;
   }
   for (const auto& line : outcome.results) console.Out(line);
   return outcome.exit;

@@ -5,14 +5,17 @@
 #include <cctype>
 
 #include "backup/json_backup.h"
-#include "backup/syx_backup.h"
+#include "backup/slot_file_load.h"
 #include "backup/undo_file.h"
 #include "cli/cli_messages.h"
 #include "cli/slot_list.h"
 #include "midi/sysex_check.h"
+#include "slots/entry_gate.h"
 #include "slots/slot_address.h"
 #include "slots/slot_text_codec.h"
+#include "wording/entry_text.h"
 #include "wording/error_text.h"
+#include "wording/escaped.h"
 #include "wording/format.h"
 #include "wording/messages.h"
 
@@ -40,45 +43,64 @@ std::string ListText(const std::vector<int>& positions) {
   return out;
 }
 
-Result<std::vector<WriteItem>, std::string> JsonWrites(const std::string& file, std::string_view bytes,
-                                                       const std::string& slots) {
-  auto decoded = backup::DecodeJson(bytes);
-  if (!decoded) return Fail(BackupErrorText(decoded.error(), file));
+// What each file kind's refusal of a --slots that does not fit says: nothing was written, or compared.
+struct SlotsRefusals {
+  std::string_view not_in_json;     // file, the slots it lacks
+  std::string_view short_syx;       // file, its messages, the slots, the slots left without one
+};
+constexpr SlotsRefusals kRestoreRefusals{msg::kSelectedNotInFile, msg::kSlotsWithoutMessage};
+constexpr SlotsRefusals kCompareRefusals{msg::kSelectedNotInFileToCompare, msg::kSlotsWithoutMessageToCompare};
+
+// The file through the one loading of slot files, taken whole or not at
+// all: each refused entry is named, and then nothing is written.
+Result<backup::LoadedSlots, std::string> Loaded(const std::string& file, backup::BackupFormat format) {
+  const auto bytes = backup::ReadBackupFile(file);
+  if (!bytes) return Fail(BackupErrorText(bytes.error(), file));
+  auto loaded = backup::LoadSlotBytes(*bytes, format);
+  if (!loaded) return Fail(BackupErrorText(loaded.error(), file));
+  std::string refused;
+  for (const EntryRefusal& r : loaded->refused)
+    refused += (refused.empty() ? "" : "\n") + BackupErrorText(backup::RefusalError(r), file);
+  if (!refused.empty()) return Fail(refused);
+  return std::move(*loaded);
+}
+
+Result<std::vector<WriteItem>, std::string> JsonWrites(const std::string& file, const backup::LoadedSlots& loaded,
+                                                       const std::string& slots,
+                                                       const SlotsRefusals& refusals = kRestoreRefusals) {
   std::vector<int> wanted;
   if (!slots.empty()) wanted = *ParseSlotList(slots);
   std::vector<WriteItem> writes;
   std::vector<bool> in_file(kSlotCount, false);
-  for (auto& e : decoded->entries) {
+  for (const PlacedSlot& e : loaded.entries) {
     in_file[static_cast<std::size_t>(e.position)] = true;
     if (slots.empty() || std::binary_search(wanted.begin(), wanted.end(), e.position))
-      writes.push_back({e.position, CellsOf(e.image), std::nullopt});
+      writes.push_back({e.position, e.cells, std::nullopt});
   }
   if (writes.empty()) return Fail(Format(msg::kNothingSelected, file));
   // Named slots the file lacks would be passed over without a word.
   std::vector<int> missing;
   for (const int p : wanted)
     if (!in_file[static_cast<std::size_t>(p)]) missing.push_back(p);
-  if (!missing.empty()) return Fail(Format(msg::kSelectedNotInFile, file, ListText(missing)));
+  if (!missing.empty()) return Fail(Format(refusals.not_in_json, file, ListText(missing)));
   return writes;
 }
 
-Result<std::vector<WriteItem>, std::string> SyxWrites(const std::string& file, std::string_view bytes,
-                                                      const std::string& slots) {
-  auto messages = backup::DecodeSyx(bytes);
-  if (!messages) return Fail(BackupErrorText(messages.error(), file));
-  if (messages->empty()) return Fail(Format(msg::kNoMessages, file));
+Result<std::vector<WriteItem>, std::string> SyxWrites(const std::string& file, const backup::LoadedSlots& loaded,
+                                                      const std::string& slots, const SlotsRefusals& refusals) {
+  // Loaded from slot 0: message k is entry k, those past slot 63 only counted.
+  const auto count = static_cast<std::size_t>(loaded.extent.messages);
+  if (count == 0) return Fail(Format(msg::kNoMessages, file));
   // In order into the listed slots; without a list, from slot 0 on.
   const std::vector<int> positions = *ParseSlotList(slots);
-  if (messages->size() > positions.size())
-    return Fail(Format(msg::kTooManyMessages, file, messages->size(), positions.size()));
+  if (count > positions.size()) return Fail(Format(msg::kTooManyMessages, file, count, positions.size()));
   // Named slots left without a message would be passed over without a word.
-  if (!slots.empty() && messages->size() < positions.size()) {
-    const std::vector<int> left(positions.begin() + static_cast<std::ptrdiff_t>(messages->size()), positions.end());
-    return Fail(Format(msg::kSlotsWithoutMessage, file, messages->size(), positions.size(), ListText(left)));
+  if (!slots.empty() && count < positions.size()) {
+    const std::vector<int> left(positions.begin() + static_cast<std::ptrdiff_t>(count), positions.end());
+    return Fail(Format(refusals.short_syx, file, count, positions.size(), ListText(left)));
   }
   std::vector<WriteItem> writes;
-  for (std::size_t i = 0; i < messages->size(); ++i)
-    writes.push_back({positions[i], {std::nullopt, std::move((*messages)[i].bytes)}, std::nullopt});
+  for (std::size_t i = 0; i < count; ++i) writes.push_back({positions[i], loaded.entries[i].cells, std::nullopt});
   return writes;
 }
 
@@ -139,13 +161,21 @@ Result<Plan, std::string> MakePlan(const Request& r) {
     if (!plan.timeout) return Fail(Format(msg::kBadTimeout, *r.timeout));
   }
   if (r.command == CommandKind::kWrite) {
-    const auto field = DescriptionFieldFromUtf8(r.description.value_or(""));
-    if (!field) return Fail(Sentence(wording::DescriptionFaultText(field.error().code)));
-    auto message = ParseMessageHex(r.data.value_or(""));
-    if (!message) return Fail(Format(msg::kBadData, r.data.value_or("")));
-    plan.writes.push_back({plan.position, {*field, std::move(*message)}, std::nullopt});
+    // Through the entry gate: what the device cannot hold is refused by
+    // name, never sent in part.
+    auto field = GateDescriptionText(r.description.value_or(""));
+    if (!field) return Fail(wording::EntryRefusalText(Placed(field.error(), plan.position)));
+    // An empty --data is no message: the slot keeps its own.
+    std::optional<Message> message;
+    if (const std::string data = r.data.value_or(""); !data.empty()) {
+      auto gated = GateMessageHex(data);
+      if (!gated)
+        return Fail(wording::EntryRefusalText(Placed(gated.error(), plan.position)) + "\n" + std::string(msg::kBadData));
+      message = std::move(*gated);
+    }
+    plan.writes.push_back({plan.position, {std::move(*field), std::move(message)}, std::nullopt});
   }
-  if (r.command == CommandKind::kBackup || r.command == CommandKind::kRestore) {
+  if (r.command == CommandKind::kBackup || r.command == CommandKind::kRestore || r.command == CommandKind::kCompare) {
     const auto positions = ParseSlotList(r.slots);
     if (!positions) return Fail(Format(msg::kBadSlots, r.slots));
     plan.positions = *positions;
@@ -163,24 +193,38 @@ Result<Plan, std::string> MakePlan(const Request& r) {
     plan.options = {};
     plan.file = r.file;
     if (plan.file.empty()) {
-      const auto newest = backup::NewestUndoFile(backup::UndoFolder());
-      if (!newest) return Fail(Format(msg::kNoUndoFile, backup::UndoFolder()));
-      plan.file = *newest;
+      const std::string folder = backup::UndoFolder();
+      const auto newest = backup::NewestUndoFileFor(folder, r.port);
+      if (!newest) {
+        if (newest.error().other_ports == 0) return Fail(Format(msg::kNoUndoFile, folder));
+        return Fail(Format(msg::kNoUndoFileForPort, folder, wording::EscapedText(r.port),
+                           newest.error().other_ports));
+      }
+      plan.file = newest->path;
+      plan.undo_device = newest->info.device;
+      if (newest->by_name) plan.note = Format(msg::kUndoChosenByName, plan.file, wording::EscapedText(r.port));
     }
     plan.format = backup::BackupFormat::kJson;
-    const auto bytes = backup::ReadBackupFile(plan.file);
-    if (!bytes) return Fail(BackupErrorText(bytes.error(), plan.file));
-    auto undone = JsonWrites(plan.file, *bytes, {});
+    // A named undo file is JSON whatever its name.
+    const auto loaded = Loaded(plan.file, backup::BackupFormat::kJson);
+    if (!loaded) return Fail(loaded.error());
+    auto undone = JsonWrites(plan.file, *loaded, {});
     if (!undone) return Fail(undone.error());
     plan.writes = std::move(*undone);
   }
-  if (r.command == CommandKind::kRestore) {
-    const auto bytes = backup::ReadBackupFile(r.file);
-    if (!bytes) return Fail(BackupErrorText(bytes.error(), r.file));
-    auto writes = plan.format == backup::BackupFormat::kJson ? JsonWrites(r.file, *bytes, r.slots)
-                                                             : SyxWrites(r.file, *bytes, r.slots);
+  if (r.command == CommandKind::kRestore || r.command == CommandKind::kCompare) {
+    // compare: what the file holds, as a restore of it would write it.
+    const auto& refusals = r.command == CommandKind::kCompare ? kCompareRefusals : kRestoreRefusals;
+    const auto loaded = Loaded(r.file, plan.format);
+    if (!loaded) return Fail(loaded.error());
+    auto writes = plan.format == backup::BackupFormat::kJson ? JsonWrites(r.file, *loaded, r.slots, refusals)
+                                                             : SyxWrites(r.file, *loaded, r.slots, refusals);
     if (!writes) return Fail(writes.error());
     plan.writes = std::move(*writes);
+    if (r.command == CommandKind::kCompare) {
+      plan.positions.clear();
+      for (const WriteItem& w : plan.writes) plan.positions.push_back(w.position);
+    }
   }
   return plan;
 }

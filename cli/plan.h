@@ -20,10 +20,14 @@ namespace pelikor::cli {
 struct Plan {
   CommandKind command = CommandKind::kProbe;
   int position = 0;                      // read, send, capture
-  std::vector<int> positions;            // backup; send, capture: the slots in turn (position is the first)
-  std::vector<WriteItem> writes;         // write (one), restore; from a .syx only the message
+  std::vector<int> positions;            // backup, compare; send, capture: the slots in turn (position is the first)
+  std::vector<WriteItem> writes;         // write (one), restore; compare: what the file holds; from a .syx only the message
   WriteOptions options;                  // write, restore
-  std::string file;                      // backup; undo: the undo file put back
+  std::string file;                      // backup, restore, compare; undo: the undo file put back
+  // undo without a file: the greeting (UTF-8) the chosen file recorded, which
+  // the device must give (empty: the file recorded none); nullopt: named.
+  std::optional<std::string> undo_device;
+  std::string note;                      // said before the port is opened (how an undo file was chosen)
   std::string port;                      // names the undo file
   bool undo = false;                     // write, restore, capture, undo: record an undo file
   backup::BackupFormat format = backup::BackupFormat::kUnknown;

@@ -72,4 +72,9 @@ using NameMatch = std::function<bool(std::string_view name)>;
 // removed is left as it is. Nothing else in folder is touched.
 void PruneFiles(const std::string& folder, const NameMatch& match, int keep);
 
+// Removes these files (names, not paths) of folder, a link itself and not
+// what it points to; one that cannot be removed is left as it is. For a
+// caller that orders the files by more than their names.
+void RemoveFiles(const std::string& folder, const std::vector<std::string>& names);
+
 }  // namespace pelikor

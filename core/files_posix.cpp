@@ -300,12 +300,14 @@ std::vector<std::string> ListFiles(const std::string& folder, const NameMatch& m
 }
 
 void PruneFiles(const std::string& folder, const NameMatch& match, int keep) {
-  const auto names = ListFiles(folder, match);
-  const auto excess = static_cast<std::ptrdiff_t>(names.size()) - std::max(keep, 0);
-  for (std::ptrdiff_t i = 0; i < excess; ++i) {
-    const std::string& name = names[static_cast<std::size_t>(i)];
-    (void)::unlink((folder + "/" + name).c_str());
-  }
+  auto names = ListFiles(folder, match);
+  const auto kept = std::min(names.size(), static_cast<std::size_t>(std::max(keep, 0)));
+  names.resize(names.size() - kept);
+  RemoveFiles(folder, names);
+}
+
+void RemoveFiles(const std::string& folder, const std::vector<std::string>& names) {
+  for (const std::string& name : names) (void)::unlink((folder + "/" + name).c_str());
 }
 
 }  // namespace pelikor

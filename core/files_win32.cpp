@@ -284,12 +284,17 @@ std::vector<std::string> ListFiles(const std::string& folder, const NameMatch& m
 }
 
 void PruneFiles(const std::string& folder, const NameMatch& match, int keep) {
+  auto names = ListFiles(folder, match);
+  const auto kept = std::min(names.size(), static_cast<std::size_t>(std::max(keep, 0)));
+  names.resize(names.size() - kept);
+  RemoveFiles(folder, names);
+}
+
+void RemoveFiles(const std::string& folder, const std::vector<std::string>& names) {
   const auto p = PathOf(folder);
   if (!p) return;
-  const auto names = ListFiles(folder, match);
-  const auto excess = static_cast<std::ptrdiff_t>(names.size()) - std::max(keep, 0);
-  for (std::ptrdiff_t i = 0; i < excess; ++i) {
-    const auto name = PathOf(names[static_cast<std::size_t>(i)]);
+  for (const std::string& n : names) {
+    const auto name = PathOf(n);
     if (name) (void)::DeleteFileW((*p / *name).c_str());
   }
 }

@@ -35,11 +35,4 @@ SlotState StateOf(const SlotRow& row) {
   return row.device ? SlotState::kRead : SlotState::kNotRead;
 }
 
-std::optional<Message> ReadBackView(const Message& message) {
-  for (std::size_t j = 1; j < message.size() && j <= kMessageLength - 2; ++j)
-    if (message[j] == 0xF7) return Message(message.begin(), message.begin() + static_cast<std::ptrdiff_t>(j) + 1);
-  if (message.size() >= static_cast<std::size_t>(kMessageLength)) return message;
-  return std::nullopt;
-}
-
 }  // namespace pelikor::knihovna

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "slots/entry_gate.h"
 #include "slots/slot_transfer.h"
 
 namespace pelikor::knihovna {
@@ -15,12 +16,7 @@ namespace pelikor::knihovna {
 // a field that is nullopt was never set and stands for whatever the device
 // holds there.
 
-// A slot's cells and the position they belong at: a file's slots, or those
-// copied.
-struct PlacedSlot {
-  int position = 0;
-  SlotCells cells;
-};
+// PlacedSlot, a slot's cells with their position: slots/entry_gate.h.
 
 // The blank slot of a fresh device: spaces and F0 F7.
 [[nodiscard]] SlotCells BlankCells();
@@ -48,11 +44,5 @@ struct SlotRow {
 
 // In order of precedence: zapisuje se, chyba, změněno, zapsáno, načteno, nenačteno.
 [[nodiscard]] SlotState StateOf(const SlotRow& row);
-
-// What a read of the slot returns once message is written and verified:
-// message up to its first F7 as byte 2-15 (the read stops there), or all
-// 16 bytes. nullopt when a read would go on past message into bytes that
-// were not written.
-[[nodiscard]] std::optional<Message> ReadBackView(const Message& message);
 
 }  // namespace pelikor::knihovna

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "backup/undo_file.h"
+#include "wording/undo_hook.h"
 
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
@@ -113,17 +113,8 @@ void TransferWorker::Read(const std::vector<int>& positions, std::stop_token sto
 
 void TransferWorker::Write(const std::vector<WriteItem>& items, std::stop_token stop) {
   Reporter reporter(*this, true);
-  const std::string folder = backup::UndoFolder();
-  std::optional<backup::UndoRecorder> undo;
-  if (!folder.empty()) undo.emplace(folder, port_, greeting_);
-  const auto record = [&](int position, const SlotImage& before) -> std::optional<std::string> {
-    if (!undo) return std::string(wording::msg::kNoUndoFolder);
-    const auto e = undo->Record(position, before);
-    if (!e) return std::nullopt;
-    return wording::Format(wording::msg::kUndoNotSaved, undo->path(), position,
-                           wording::BackupErrorText(*e, undo->path()));
-  };
-  Finish(WriteSlots(link_, items, WriteOptions{}, reporter, {stop, OnFailure::kGoOn}, record));
+  Finish(WriteSlots(link_, items, WriteOptions{}, reporter, {stop, OnFailure::kGoOn},
+                    wording::UndoHook(port_, greeting_)));
 }
 
 }  // namespace pelikor::knihovna

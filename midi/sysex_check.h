@@ -1,9 +1,7 @@
 #pragma once
-// Whether bytes are one whole SysEx message, as sent and stored whole.
+// The MIDI layer's name for the one SysEx rule (core/sysex_check.h).
 
-#include <cstddef>
-#include <cstdint>
-#include <span>
+#include "core/sysex_check.h"
 
 namespace pelikor::midi {
 
@@ -11,8 +9,6 @@ namespace pelikor::midi {
 // no slots, and some are longer than a slot's 16 bytes (42 is seen).
 inline constexpr std::size_t kLongestRequest = 256;
 
-// F0, data bytes below 80 hex, then F7, and nothing after it; at most
-// max_length bytes in all.
-[[nodiscard]] bool IsWholeSysex(std::span<const std::uint8_t> bytes, std::size_t max_length);
+using pelikor::IsWholeSysex;
 
 }  // namespace pelikor::midi

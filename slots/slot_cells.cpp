@@ -6,13 +6,6 @@ namespace pelikor {
 
 namespace {
 
-constexpr std::int32_t kF7 = 0xF7;
-
-// F7 ends the message only as its 2nd to 15th byte.
-bool EndsMessage(int index, std::int32_t value) {
-  return index >= 1 && index <= kMessageLength - 2 && value == kF7;
-}
-
 SlotError NotConnected() { return MakeSlotError(SlotErrc::kNotConnected); }
 
 // A port that hung up or failed is gone until it is opened again; a timeout
@@ -122,7 +115,7 @@ Result<std::vector<std::int32_t>, SlotError> ReadMessage(DeviceLink& link, const
     auto value = ReadValue(link, address, rules, static_cast<int>(values.size()));
     if (!value) return Fail(value.error());
     values.push_back(*value);
-    if (EndsMessage(j, *value)) break;
+    if (EndsRead(j, *value)) break;
   }
   return values;
 }

@@ -11,6 +11,7 @@
 #include "core/result.h"
 #include "device/device_link.h"
 #include "slots/slot_address.h"
+#include "slots/read_end.h"
 #include "slots/slot_error.h"
 
 namespace pelikor {

@@ -3,6 +3,7 @@
 #include "core/cp1250.h"
 #include "core/hex_text.h"
 #include "slots/slot_address.h"
+#include "wording/entry_text.h"
 #include "wording/errno_text.h"
 #include "wording/escaped.h"
 #include "wording/format.h"
@@ -53,6 +54,10 @@ std::string VerifyDetail(const SlotError& e) {
 
 std::string EntryText(const backup::BackupError& e) {
   using backup::BackupErrc;
+  if (e.code == BackupErrc::kDuplicateKey) return Format(msg::kDuplicateKeyInEntry, EscapedText(e.text));
+  // What the entry gate refused says itself, but where a .syx's fault is
+  // named by its offset in the file, the words speak of that place.
+  if (e.refusal && e.offset < 0) return EntryFaultText(*e.refusal);
   switch (e.code) {
     case BackupErrc::kBadEntry: return std::string(msg::kEntryShape);
     case BackupErrc::kBadDescriptionHex: return std::string(msg::kEntryDescriptionHex);
@@ -125,6 +130,9 @@ std::string BackupErrorText(const backup::BackupError& e, const std::string& fil
     case BackupErrc::kJsonNumberTooLarge: return Format(msg::kJsonNumberTooLarge, path, e.offset, EscapedText(e.text));
     case BackupErrc::kNoSlotList: return Format(msg::kNoSlotList, path);
     case BackupErrc::kSyxNothingToWrite: return Format(msg::kSyxNothingToWrite, path);
+    case BackupErrc::kDuplicateKey:
+      if (e.entry < 0) return Format(msg::kDuplicateKey, path, EscapedText(e.text));
+      break;
     default: break;
   }
   if (e.offset >= 0) return Format(msg::kAtByte, path, e.offset, EntryText(e));

@@ -65,6 +65,16 @@ inline constexpr std::string_view kMessageTooLong = "zpráva má víc než 16 ba
 inline constexpr std::string_view kMessageRunsOn =
     "zpráva {} má méně než 16 bajtů a nekončí bajtem F7; čtení slotu by pokračovalo do bajtů za ní, takže by ji "
     "nikdy nevrátilo, jak je";
+inline constexpr std::string_view kMessageNoStart = "zpráva musí začínat bajtem F0";
+inline constexpr std::string_view kMessageByteAt = "{}. bajt zprávy je {}; mezi F0 a F7 smějí být jen bajty 00 až 7F";
+inline constexpr std::string_view kMessageHighByte = "mezi F0 a F7 smějí být jen bajty 00 až 7F";
+inline constexpr std::string_view kMessageAfterEnd = "za bajtem F7, který zprávu končí, už nic být nesmí";
+inline constexpr std::string_view kMessageNoEnd = "zpráva nekončí bajtem F7";
+inline constexpr std::string_view kMessageOddDigits = "šestnáctkové číslice zprávy musí tvořit celé dvojice";
+inline constexpr std::string_view kDescriptionBytes = "popis v bajtech musí mít přesně 16 bajtů";
+// Where an entry from outside a file was refused: "Slot 5: popis má víc než 16 znaků."
+inline constexpr std::string_view kRefusedAtSlot = "Slot {}: {}.";
+inline constexpr std::string_view kRefusedAtEntry = "{}. položka: {}.";
 
 // Backup files.
 inline constexpr std::string_view kBadFileName = "Soubor zálohy musí končit .json nebo .syx: {}";
@@ -88,6 +98,10 @@ inline constexpr std::string_view kEntryDescriptionHex =
     "\"description_hex\" musí být přesně 16 bajtů popisu šestnáctkově (32 číslic)";
 inline constexpr std::string_view kEntryPosition = "pozice {} není od 0 do 63";
 inline constexpr std::string_view kEntryRepeated = "pozice se opakuje";
+inline constexpr std::string_view kDuplicateKey =
+    "Soubor {}: klíč \"{}\" je v jednom objektu dvakrát; nelze říct, která hodnota platí.";
+inline constexpr std::string_view kDuplicateKeyInEntry =
+    "klíč \"{}\" je v položce dvakrát; nelze říct, která hodnota platí";
 inline constexpr std::string_view kSyxNoStart = "zpráva má začínat bajtem F0, je tam {}";
 inline constexpr std::string_view kSyxUnterminated = "zpráva, která tu začíná, nekončí bajtem F7";
 inline constexpr std::string_view kSyxDataByte = "uvnitř zprávy je bajt {}; datové bajty musí být menší než 80";

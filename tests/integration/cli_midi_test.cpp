@@ -378,6 +378,35 @@ TEST_P(CliMidiInStyle, CaptureWritesTheNextSysexPassingOverOtherTrafficAndKeepsT
   EXPECT_EQ(device->Lines().back(), "E");
 }
 
+// Ctrl+C while send reads its slots: the slot begun is finished, the
+// connection ended, and nothing goes out (it used to read all 64 on and then
+// send the first).
+TEST_P(CliMidiInStyle, AStopWhileSendReadsEndsAfterTheSlotBegunAndSendsNothing) {
+  std::size_t lines_at_stop = 0;
+  std::thread stopper;
+  const std::vector<std::string> args{"--port", device->Path(), "send", "0-63", "--midi", MidiPeer::kReceives};
+  const CliRun r = RunCli(args + kOnJack, [&](pid_t pid) {
+    stopper = std::thread([&, pid] {
+      // The reading has begun once the device has more than the probe.
+      while (device->Lines().size() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      lines_at_stop = device->Lines().size();
+      kill(pid, SIGINT);
+    });
+  });
+  stopper.join();
+  EXPECT_EQ(r.code, 4) << r.err;
+  EXPECT_NE(r.err.find(wording::msg::kStopping), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("pelikor-cli: Přerušeno při čtení slotů: přečteno "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" z 64; na výstup MIDI se nic neposlalo.\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  const auto lines = device->Lines();
+  // At most the rest of one slot's reads (a bank, 16 characters, a byte, 16
+  // message bytes), one command in flight, and the end command.
+  EXPECT_LE(lines.size(), lines_at_stop + 34 + 1 + 1);
+  EXPECT_EQ(lines.back(), "E");
+  EXPECT_FALSE(peer->Receive(std::chrono::milliseconds(300)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Replies, CliMidiInStyle, ::testing::ValuesIn(sim::kReplyStyles), StyleName);
 
 TEST_F(CliMidi, CaptureRefusesTooLongAndBrokenMessagesAndWritesNothing) {

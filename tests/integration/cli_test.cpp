@@ -212,8 +212,9 @@ TEST_F(Cli, DataSpellings) {
   const std::pair<std::string, std::vector<std::string>> ok[] = {
       {"F0F7", {" W16 240", " W17 247"}},
       {"f0 f7", {" W16 240", " W17 247"}},
-      {"  F0 7e   7F ", {" W16 240", " W17 126", " W18 127"}},
-      {"", {}},
+      {"  F0 7e   7F f7 ", {" W16 240", " W17 126", " W18 127", " W19 247"}},
+      // No message: the slot keeps its own (--full sends it again as it is).
+      {"", {" W16 240", " W17 126", " W18 127", " W19 247"}},
   };
   for (const auto& [data, writes] : ok) {
     device->ClearRecord();
@@ -227,7 +228,8 @@ TEST_F(Cli, DataSpellings) {
     EXPECT_EQ(byte_writes, writes) << data;
   }
   device->ClearRecord();
-  for (const std::string& bad : std::vector<std::string>{"F 0F7", "G1", "F0F", "F0-F7", std::string(34, 'F')}) {
+  for (const std::string& bad :
+       std::vector<std::string>{"F 0F7", "G1", "F0F", "F0-F7", std::string(34, 'F'), "F0 41", "  "}) {
     const CliRun r = Cmd({"write", "0", "--description", "x", "--data", bad});
     EXPECT_EQ(r.code, 2) << bad;
     EXPECT_NE(r.err.find("Data musí být"), std::string::npos) << r.err;
@@ -274,6 +276,17 @@ TEST_F(Cli, ExitCodes) {
   EXPECT_EQ(Cmd({"backup", dir / "x.txt"}).code, 2);
   EXPECT_EQ(Cmd({"backup", dir / "x.json", "--slots", "5-2"}).code, 2);
   EXPECT_EQ(RunCli({"--port", dir / "missing", "probe"}).code, 1);
+  // compare: 0 the same, 5 a difference, 1 the device, 2 the file.
+  const auto json = dir / "c.json";
+  ASSERT_EQ(Cmd({"backup", json, "--slots", "2"}).code, 0);
+  EXPECT_EQ(Cmd({"compare", json}).code, 0);
+  ASSERT_EQ(Cmd({"write", "2", "--description", "jiný", "--data", "F0 F7", "--no-undo"}).code, 0);
+  const CliRun differs = Cmd({"compare", json});
+  EXPECT_EQ(differs.code, 5) << differs.err;
+  EXPECT_EQ(differs.out.rfind("Slot 2, popis: v zařízení „jiný            “, v souboru „Žluťoučký kůň   “\n", 0), 0u)
+      << differs.out;
+  EXPECT_EQ(RunCli({"--port", dir / "missing", "compare", json}).code, 1);
+  EXPECT_EQ(Cmd({"compare", dir / "x.txt"}).code, 2);
   sim::Faults f;
   f.silent = true;
   device->SetFaults(f);

@@ -2,6 +2,7 @@
 // each reply style: put, add, save-set and apply-set move what they say, and
 // only what differs; the rest never touch a port.
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -47,7 +48,8 @@ class CollectionCompanion : public ::testing::Test {
   // How many commands the device was sent that write a cell.
   int Writes() const {
     int n = 0;
-    for (const auto& line : device->Lines()) n += !line.empty() && (line[0] == 'W' || line[0] == 'X');
+    // " P": a character write, " W": a byte write.
+    for (const auto& line : device->Lines()) n += line.rfind(" P", 0) == 0 || line.rfind(" W", 0) == 0;
     return n;
   }
 
@@ -81,6 +83,7 @@ TEST_P(CollectionInStyle, PutWritesNameAndMessageOnlyWhereTheyDiffer) {
   EXPECT_FALSE(c.Get(id)->last_used.empty());
   // Again: the slot holds it already, nothing is written.
   const int writes = Writes();
+  ASSERT_GT(writes, 0);
   ASSERT_EQ(Run(CollectionCommand::kPut, [&](cli::Request& r) {
               r.collection.id = std::to_string(id);
               r.position = "9";
@@ -147,6 +150,66 @@ TEST_F(CollectionCompanion, CommandsWithoutTheDeviceNeverTouchThePortAndRefusals
     EXPECT_EQ(console.err, k.said);
   }
   EXPECT_TRUE(device->Lines().empty());
+}
+
+// The case: put and apply-set wrote stored entries the device cannot hold
+// (20 bytes, no F7, a byte above 7F) and made a name over 16 characters
+// blanks, all reported done. Rows such as an older version or another
+// program could have left are now refused by name, and nothing is written.
+TEST_F(CollectionCompanion, PutAndApplySetRefuseStoredEntriesTheDeviceCannotHold) {
+  const auto sql = [&](const std::string& statement) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+  };
+  std::int64_t id = 0;
+  {
+    auto c = Open();
+    collection::NewMessage m;
+    m.bytes = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    m.name = "GM";
+    id = c.Add(m)->id;
+    ASSERT_FALSE(c.SaveSet("Koncert", std::vector<SlotImage>(64, {std::string(16, ' '), {0xF0, 0xF7}})));
+  }
+  const std::string where = "Zpráva " + std::to_string(id) + " ve sbírce " + file + " se do slotu 9 nezapíše: ";
+  const struct {
+    const char* set;  // SQL SET of the message row
+    std::string said;
+  } puts[] = {
+      {"bytes = X'F0010203040506070809101112131415161718F7'",
+       where + "zpráva má víc než 16 bajtů, slot jich pojme nejvýše 16.\n"},
+      {"bytes = X'F00102'",
+       where + "zpráva F0 01 02 má méně než 16 bajtů a nekončí bajtem F7; čtení slotu by pokračovalo do bajtů za ní, "
+               "takže by ji nikdy nevrátilo, jak je.\n"},
+      {"bytes = X'F09001F7'", where + "2. bajt zprávy je 90; mezi F0 a F7 smějí být jen bajty 00 až 7F.\n"},
+      {"bytes = X'F07E7F0901F7', name = X'411B5B324A'", where + "popis nesmí obsahovat řídicí znaky.\n"},
+      {"name = CAST('abcdefghijklmnopq' AS BLOB)", where + "popis má víc než 16 znaků.\n"},
+  };
+  for (const auto& c : puts) {
+    SCOPED_TRACE(c.set);
+    sql(std::string("UPDATE message SET ") + c.set + " WHERE id = " + std::to_string(id));
+    EXPECT_EQ(Run(CollectionCommand::kPut, [&](cli::Request& r) {
+                r.collection.id = std::to_string(id);
+                r.position = "9";
+              }),
+              Exit::kUsage);
+    EXPECT_EQ(console.err, c.said);
+  }
+  sql("UPDATE set_slot SET message = X'F0010203040506070809101112131415161718F7' WHERE position = 5");
+  sql("UPDATE set_slot SET message = X'F001' WHERE position = 6");
+  sql("UPDATE set_slot SET description = X'4142434445464748494A4B4C4D4E4F5051525354' WHERE position = 7");
+  const std::string set = "Sada „Koncert“ ve sbírce " + file + ", slot ";
+  EXPECT_EQ(Run(CollectionCommand::kApplySet, [](cli::Request& r) { r.collection.name = "Koncert"; }), Exit::kUsage);
+  EXPECT_EQ(console.err,
+            set + "5: zpráva má víc než 16 bajtů, slot jich pojme nejvýše 16.\n" + set +
+                "6: zpráva F0 01 má méně než 16 bajtů a nekončí bajtem F7; čtení slotu by pokračovalo do bajtů za ní, "
+                "takže by ji nikdy nevrátilo, jak je.\n" +
+                set + "7: popis v bajtech musí mít přesně 16 bajtů.\nZe sady „Koncert“ se nic nezapsalo.\n");
+  EXPECT_TRUE(device->Lines().empty());
+  EXPECT_EQ(device->MemorySnapshot(), sim::ExampleMemory());
 }
 
 TEST_F(CollectionCompanion, ADamagedCollectionIsNamedAndLeftAsItWas) {

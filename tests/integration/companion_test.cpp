@@ -14,6 +14,7 @@
 #include "backup/undo_file.h"
 #include "cli/companion.h"
 #include "core/cp1250.h"
+#include "sim/device_model.h"
 #include "slots/slot_text_codec.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/lost_device_cases.h"
@@ -39,6 +40,14 @@ std::vector<std::uint8_t> SlotBytes(const sim::Memory& m, int position) {
   const auto& bank = m.at(p / 8);
   const std::size_t base = p % 8 * 32;
   return {bank.begin() + static_cast<std::ptrdiff_t>(base), bank.begin() + static_cast<std::ptrdiff_t>(base + 32)};
+}
+
+// The command lines the device received that write a cell.
+std::vector<std::string> Writes(const std::vector<std::string>& lines) {
+  std::vector<std::string> writes;
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(writes),
+               [](const std::string& l) { return l.rfind(" W", 0) == 0 || l.rfind(" P", 0) == 0; });
+  return writes;
 }
 
 // Does something once this many pacing waits have passed: a signal or a
@@ -237,6 +246,122 @@ TEST_P(CompanionInStyle, ABackupOfOddDescriptionsRestoresByteForByte) {
   const auto lines = device->Lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), " W32 1"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), " W33 7"), lines.end());
+}
+
+// compare: a line for each field that differs, both values, and an exit of
+// its own; the device's failure is 1, a bad file 2.
+TEST_P(CompanionInStyle, CompareSaysWhichFieldsOfWhichSlotsDiffer) {
+  using Entries = std::vector<backup::BackupEntry>;
+  const auto with = [](std::function<void(Entries&)> change) {
+    Entries e = StyledSlots();
+    change(e);
+    return e;
+  };
+  const auto json = (dir / "c.json").string();
+  const auto syx = (dir / "c.syx").string();
+  const struct {
+    const char* what;
+    Entries file;  // into c.json; empty: StyledSyx() with the byte at syx_changed plus one, into c.syx
+    int syx_changed;
+    std::string slots;
+    Exit exit;
+    std::string out;  // {} is the file
+  } cases[] = {
+      {"the same", StyledSlots(), -1, "", Exit::kDone, "Zařízení drží, co soubor {}: 4 sloty beze rozdílu.\n"},
+      {"one character of a description", with([](Entries& e) { e[1].image.description[0] = 'X'; }), -1, "",
+       Exit::kDiffers,
+       "Slot 5, popis: v zařízení „048240 R:  9<48>“, v souboru „X48240 R:  9<48>“\n"
+       "Od souboru {} se liší 1 slot z 4.\n"},
+      {"one byte of a message", with([](Entries& e) { e[0].image.message[3] = 0x43; }), -1, "", Exit::kDiffers,
+       "Slot 2, zpráva: v zařízení F0 41 10 42 12 40 00 7F 00 41 F7, v souboru F0 41 10 43 12 40 00 7F 00 41 F7\n"
+       "Od souboru {} se liší 1 slot z 4.\n"},
+      {"both fields, a control character shown escaped, of the slots listed",
+       with([](Entries& e) { e[3].image = {"\x1B" + std::string(15, ' '), {0xF0, 0x01, 0xF7}}; }), -1, "6,9",
+       Exit::kDiffers,
+       "Slot 9, popis: v zařízení „9               “, v souboru „\\x1B               “\n"
+       "Slot 9, zpráva: v zařízení F0 F7, v souboru F0 01 F7\n"
+       "Od souboru {} se liší 1 slot z 2.\n"},
+      {"a .syx, the messages only", {}, -1, "2,5,9", Exit::kDone,
+       "Zařízení drží, co soubor {}: 3 sloty beze rozdílu.\n"},
+      {"a .syx, one byte", {}, 13, "2,5,9", Exit::kDiffers,
+       "Slot 5, zpráva: v zařízení F0 00 09 0A 63 64 7F F7, v souboru F0 00 0A 0A 63 64 7F F7\n"
+       "Od souboru {} se liší 1 slot z 3.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = json;
+    if (c.file.empty()) {
+      file = syx;
+      std::string bytes = StyledSyx();
+      if (c.syx_changed >= 0) ++bytes[static_cast<std::size_t>(c.syx_changed)];
+      std::ofstream(syx, std::ios::binary) << bytes;
+    } else {
+      std::ofstream(json) << backup::EncodeJson(c.file, "Pelikor").value();
+    }
+    console = {};
+    device->ClearRecord();
+    EXPECT_EQ(Run(Command(CommandKind::kCompare, file, c.slots)), c.exit) << console.err;
+    std::string out = c.out;
+    out.replace(out.find("{}"), 2, file);
+    EXPECT_EQ(console.out, out);
+    EXPECT_EQ(console.err, "");
+    EXPECT_TRUE(Writes(device->Lines()).empty());
+    EXPECT_EQ(device->Lines().back(), "E");
+  }
+  EXPECT_EQ(device->MemorySnapshot(), WithSlots(sim::ExampleMemory(), StyledSlots()));
+
+  // A stop while reading: after the slot begun, and no verdict.
+  std::ofstream(json) << backup::EncodeJson(StyledSlots(), "Pelikor").value();
+  console = {};
+  pacer.waits.clear();
+  pacer.at = 3;  // during the first slot's character reads
+  EXPECT_EQ(Run(Command(CommandKind::kCompare, json, "2,5")), Exit::kStopped);
+  EXPECT_EQ(console.err, "Přerušeno: přečteno 1 slot z 2.\n");
+  EXPECT_EQ(console.out, "");
+  EXPECT_EQ(device->Lines().back(), "E");
+  pacer.at = -1;
+  stop = {};
+
+  // A device that fails on the way, a port that does not open: 1, and no verdict.
+  for (const auto& lost : LostDeviceCases()) {
+    SCOPED_TRACE(lost.why);
+    console = {};
+    InStyle(lost.faults);
+    EXPECT_EQ(Run(Command(CommandKind::kCompare, json, "2,5")), Exit::kDevice);
+    EXPECT_TRUE(Said(lost.why)) << console.err;
+    EXPECT_EQ(console.out, "");
+  }
+  device.reset();
+  console = {};
+  cli::Request dead = Command(CommandKind::kCompare, json);
+  dead.port = (dir / "no-such-port").string();
+  const auto plan = cli::MakePlan(dead);
+  ASSERT_TRUE(plan.ok()) << plan.error();
+  EXPECT_FALSE(cli::ConnectTo(link, dead.port, console).ok());
+  EXPECT_TRUE(Said("Zadán špatný port nebo zařízení není připojeno.")) << console.err;
+}
+
+// What compare refuses before the port is touched (2).
+TEST_F(Companion, CompareRefusesABadFileBeforeTouchingTheDevice) {
+  const auto bad = dir / "bad.json";
+  std::ofstream(bad) << R"({"slots": [{"position": 1, "description": "a", "message": "F0"}]})";
+  const auto good = Json(R"({"position": 1, "description": "a", "message": "F0F7"})");
+  const struct {
+    std::string file, slots, said;
+  } cases[] = {
+      {bad.string(), "", "slot 1: zpráva F0 má méně než 16 bajtů"},
+      {(dir / "none.json").string(), "", "none.json"},
+      {(dir / "c.txt").string(), "", "c.txt"},
+      {good, "1-2", "V souboru " + good + " chybí vybrané sloty: 2; nic se neporovnávalo."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    console = {};
+    device->ClearRecord();
+    EXPECT_EQ(Run(Command(CommandKind::kCompare, c.file, c.slots)), Exit::kUsage);
+    EXPECT_TRUE(Said(c.said)) << console.err;
+    EXPECT_TRUE(device->Lines().empty());
+  }
 }
 
 TEST_F(Companion, ASyxBackupOfSlotsWithNoWholeMessageIsNoBackup) {
@@ -578,6 +703,61 @@ TEST_F(Companion, SyxBackupCountsOnlyTheMessagesItWrote) {
   EXPECT_EQ(Slurp(file).size(), 6u + 11u);
 }
 
+// The case: write 5 --data "F0 41" was taken, mixed with the slot's old bytes
+// and reported written and verified. Every --data and --description now
+// passes the entry gate; what the device cannot hold is refused by name,
+// before the port is touched.
+TEST_F(Companion, WriteTakesOnlyWhatTheDeviceCanHold) {
+  const struct {
+    const char* description;
+    const char* data;
+    std::string said;
+  } cases[] = {
+      {"x", "F0 41",
+       "Slot 5: zpráva F0 41 má méně než 16 bajtů a nekončí bajtem F7; čtení slotu by pokračovalo do bajtů za ní, "
+       "takže by ji nikdy nevrátilo, jak je.\n"},
+      {"x", "41 F7", "Slot 5: zpráva musí začínat bajtem F0.\n"},
+      {"x", "F0 41 80 F7", "Slot 5: 3. bajt zprávy je 80; mezi F0 a F7 smějí být jen bajty 00 až 7F.\n"},
+      {"x", "F0 F7 01", "Slot 5: za bajtem F7, který zprávu končí, už nic být nesmí.\n"},
+      {"x", "F0 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F F7",
+       "Slot 5: zpráva má víc než 16 bajtů, slot jich pojme nejvýše 16.\n"},
+      {"12345678901234567", "F0 F7", "Slot 5: popis má víc než 16 znaků.\n"},
+      {"a\x1B[2Jb", "F0 F7", "Slot 5: popis nesmí obsahovat řídicí znaky.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    console = {};
+    EXPECT_EQ(Run(Write("5", c.description, c.data)), Exit::kUsage);
+    EXPECT_EQ(console.err.substr(0, c.said.size()), c.said);
+    EXPECT_TRUE(console.out.empty());
+  }
+  EXPECT_TRUE(device->Lines().empty());
+  EXPECT_EQ(device->MemorySnapshot(), sim::ExampleMemory());
+}
+
+// restore, compare and undo take their file through the one loading of slot
+// files: every bad entry is named, and a key given twice is no longer
+// resolved by the last one.
+TEST_F(Companion, AFileWithBadEntriesIsRefusedWithEachNamed) {
+  const auto bad = Json(R"({"position": 1, "description": "a", "message": "F0 41"},
+                           {"position": 2, "description": "b", "message": "F0F7"},
+                           {"position": 3, "description": "12345678901234567", "message": "F0F7"})");
+  const auto twice = dir / "twice.json";
+  std::ofstream(twice) << R"({"slots": [{"position": 1, "description": "a", "message": "F0F7", "message": "F001F7"}]})";
+  for (const CommandKind kind : {CommandKind::kRestore, CommandKind::kCompare, CommandKind::kUndo}) {
+    console = {};
+    EXPECT_EQ(Run(Command(kind, bad)), Exit::kUsage);
+    EXPECT_EQ(console.err, "Soubor " + bad + ", slot 1: zpráva F0 41 má méně než 16 bajtů a nekončí bajtem F7; čtení "
+                           "slotu by pokračovalo do bajtů za ní, takže by ji nikdy nevrátilo, jak je\nSoubor " + bad +
+                           ", slot 3: popis má víc než 16 znaků\n");
+    console = {};
+    EXPECT_EQ(Run(Command(kind, twice.string())), Exit::kUsage);
+    EXPECT_TRUE(Said("\"message\"")) << console.err;
+    EXPECT_TRUE(Said("dvakrát")) << console.err;
+  }
+  EXPECT_TRUE(device->Lines().empty());
+}
+
 TEST_F(Companion, BadInputIsRefusedBeforeAnythingIsSent) {
   const auto big = dir / "big.json";
   std::ofstream(big) << "{\"slots\": []}" << std::string(1024 * 1024, ' ');
@@ -596,17 +776,18 @@ TEST_F(Companion, BadInputIsRefusedBeforeAnythingIsSent) {
   const std::pair<cli::Request, std::string> cases[] = {
       {Command(CommandKind::kRestore, json, "0-4"), "V souboru " + json + " není žádný z vybraných slotů."},
       {Command(CommandKind::kRestore, big), "Soubor " + big.string() + " je větší než 1 MiB"},
-      {Command(CommandKind::kRestore, syx), "Soubor " + syx.string() + ", bajt 5: uvnitř zprávy je bajt 90"},
+      {Command(CommandKind::kRestore, syx),
+       "Soubor " + syx.string() + ", slot 1: 3. bajt zprávy je 90; mezi F0 a F7 smějí být jen bajty 00 až 7F"},
       {Command(CommandKind::kRestore, many, "4-5"), "obsahuje více zpráv (3) než vybraných slotů (2)."},
       {Command(CommandKind::kRestore, empty), "neobsahuje žádnou zprávu."},
       {Command(CommandKind::kRestore, (dir / "none.json").string()), "nelze přečíst: soubor nebo složka neexistuje."},
       {Command(CommandKind::kRestore, (dir / "folder.json").string()), "folder.json je složka, ne soubor."},
       {Command(CommandKind::kBackup, (dir / "b.txt").string()), "musí končit .json nebo .syx"},
       {Command(CommandKind::kBackup, (dir / "b.json").string(), "5-2"), "Neplatný seznam slotů: 5-2"},
-      {long_description, "Popis má víc než 16 znaků."},
-      {bad_description, "Popis nesmí obsahovat řídicí znaky."},
-      {not_cp1250, "Popis obsahuje znak, který sada Windows-1250 nemá."},
-      {bad_data, "Data musí být šestnáctkové bajty"},
+      {long_description, "Slot 1: popis má víc než 16 znaků."},
+      {bad_description, "Slot 1: popis nesmí obsahovat řídicí znaky."},
+      {not_cp1250, "Slot 1: popis obsahuje znak, který sada Windows-1250 nemá."},
+      {bad_data, "Slot 1: šestnáctkové číslice zprávy musí tvořit celé dvojice.\nData musí být jedna celá zpráva SysEx"},
   };
   for (const auto& [request, said] : cases) {
     console = {};
@@ -704,7 +885,68 @@ TEST_P(UndoInStyle, ARestoreRecordsTheChangedSlotsAndUndoPutsThemBackByteForByte
   EXPECT_EQ(Entries(now[1]), (std::vector<backup::BackupEntry>{file[1], file[2]}));
 }
 
+// The case: a newer undo file of another port was put back on this one. Now
+// undo takes this port's newest, and one that another device left there
+// only when named.
+TEST_P(UndoInStyle, UndoTakesItsPortsNewestAndAnotherDevicesOnlyWhenNamed) {
+  device->SetMemory(sim::ExampleMemory());
+  ASSERT_EQ(Run(Write("9", "nový", "F0 01 F7")), Exit::kDone) << console.err;
+  const auto later = std::chrono::system_clock::now() + std::chrono::hours(1);
+  const auto plant = [&](const std::string& port, const std::string& greeting, const char* description) {
+    const backup::WriteStamp stamp{port, backup::FormatUtc(later)};
+    const std::vector<backup::BackupEntry> slot{{9, {Cp(description), {0xF0, 0x09, 0xF7}}}};
+    const auto name = Folder() / backup::UndoFileName(later, port);
+    std::ofstream(name) << backup::EncodeJson(slot, greeting, &stamp).value();
+    return name.string();
+  };
+  plant("/dev/ttyUSB7", sim::DeviceModel::Greeting(), "jiný port       ");
+  console = {};
+  ASSERT_EQ(Run(Command(CommandKind::kUndo)), Exit::kDone) << console.err;
+  EXPECT_EQ(SlotBytes(device->MemorySnapshot(), 9), SlotBytes(sim::ExampleMemory(), 9));
+
+  // Newest of this port, left by another device: refused, nothing sent.
+  device->SetMemory(sim::ExampleMemory());
+  const std::string other = plant(device->Path(), Cp("Jiný přístroj"), "jiné zařízení   ");
+  console = {};
+  device->ClearRecord();
+  EXPECT_EQ(Run(Command(CommandKind::kUndo)), Exit::kUsage);
+  EXPECT_EQ(console.err, "Soubor pro vrácení " + other +
+                             " patří zařízení „Jiný přístroj“, na portu " + device->Path() +
+                             " teď odpovídá „Pelikor SysEx paměť 64×32 B, verze 1.0“; nic se nezapsalo. Patří-li "
+                             "přesto k tomuto zařízení, zadejte ho jménem: undo " + other + "\n");
+  EXPECT_EQ(device->Lines(), (std::vector<std::string>{"", "E"}));
+  EXPECT_EQ(device->MemorySnapshot(), sim::ExampleMemory());
+  console = {};
+  ASSERT_EQ(Run(Command(CommandKind::kUndo, other)), Exit::kDone) << console.err;
+  EXPECT_EQ(SlotBytes(device->MemorySnapshot(), 9)[0], 'j');
+}
+
 INSTANTIATE_TEST_SUITE_P(Replies, UndoInStyle, ::testing::ValuesIn(sim::kReplyStyles), StyleName);
+
+TEST_F(CompanionUndo, AnUndoFileOfAnEarlierVersionIsChosenByItsNameAndThatIsSaid) {
+  device->SetMemory(sim::ExampleMemory());
+  fs::create_directories(Folder());
+  const auto old = Folder() / backup::UndoFileName(std::chrono::system_clock::now(), device->Path());
+  const std::vector<backup::BackupEntry> slot{{9, {Cp("starý           "), {0xF0, 0x09, 0xF7}}}};
+  std::ofstream(old) << backup::EncodeJson(slot, sim::DeviceModel::Greeting()).value();
+  std::ofstream(Folder() / backup::UndoFileName(std::chrono::system_clock::now(), "/dev/ttyUSB7"))
+      << backup::EncodeJson(slot, sim::DeviceModel::Greeting()).value();
+  ASSERT_EQ(Run(Command(CommandKind::kUndo)), Exit::kDone) << console.err;
+  EXPECT_EQ(console.err, "Soubor pro vrácení " + old.string() +
+                             " je ze starší verze, která do něj nezapisovala port a čas zápisu; jako nejnovější pro "
+                             "port " + device->Path() + " byl vybrán podle jména (podle místního času v něm).\n");
+  EXPECT_EQ(SlotBytes(device->MemorySnapshot(), 9)[0], 's');
+  // Only other ports' files: said, with how to name one.
+  fs::remove_all(Folder());
+  fs::create_directories(Folder());
+  std::ofstream(Folder() / backup::UndoFileName(std::chrono::system_clock::now(), "/dev/ttyUSB7"))
+      << backup::EncodeJson(slot, sim::DeviceModel::Greeting()).value();
+  console = {};
+  EXPECT_EQ(Run(Command(CommandKind::kUndo)), Exit::kUsage);
+  EXPECT_EQ(console.err, "Ve složce " + Folder().string() + " není žádný soubor pro vrácení zápisu přes port " +
+                             device->Path() + "; souborů jiných portů je tam 1. Některý z nich vrátíte, zadáte-li ho "
+                             "jménem (undo SOUBOR).\n");
+}
 
 TEST_F(CompanionUndo, WritesRecordOnlyWhatTheyChangeAFullOneToo) {
   device->SetMemory(sim::ExampleMemory());

@@ -41,7 +41,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/pelikor-completion.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 
 # Subcommands and options, each where it belongs.
-expect "pelikor-cli " "backup capture collection midi-ports ports probe read restore send write"
+expect "pelikor-cli " "backup capture collection compare midi-ports ports probe read restore send undo write"
 expect "pelikor-cli --" "--help --port --trace --version"
 expect "pelikor-cli --port COM1 re" "read restore"
 expect "pelikor-cli --trace --port=COM1 wr" "write"
@@ -49,6 +49,9 @@ expect "pelikor-cli --port COM1 write 5 --" "--data --description --full --help 
 expect "pelikor-cli --port COM1 write 5 --description Hall --d" "--data --description"
 expect "pelikor-cli --port COM1 backup --" "--help --slots"
 expect "pelikor-cli --port COM1 restore a.json --" "--full --help --no-verify --slots"
+expect "pelikor-cli --port COM1 compare a.json --" "--help --slots"
+expect "pelikor-cli --port COM1 co" "collection compare"
+expect "pelikor-cli --port COM1 undo --" "--help --no-undo"
 expect "pelikor-cli --port COM1 send 5 --" "--help --midi --midi-system"
 expect "pelikor-cli --port COM1 capture 5 --" "--help --midi --midi-system --timeout"
 expect "pelikor-cli midi-ports --" "--help --midi-system"
@@ -79,6 +82,8 @@ touch "$work/files/a.json" "$work/files/b.syx" "$work/files/c.txt"
   cd "$work/files" || exit 1
   expect "pelikor-cli --port COM1 backup " "a.json b.syx sub"
   expect "pelikor-cli --port COM1 restore " "a.json b.syx sub"
+  expect "pelikor-cli --port COM1 compare " "a.json b.syx sub"
+  expect "pelikor-cli --port COM1 undo " "a.json sub"
   expect "pelikor-cli --port=COM1 restore --slots 0-7 a" "a.json"
   touch d.mid e.midi
   expect "pelikor-cli collection import " "a.json b.syx d.mid e.midi sub"

@@ -35,7 +35,8 @@ TEST(Positions, PlainDecimalOnly) {
 TEST(Arguments, UsageErrorsInCzech) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"probe"}, "Chybí volba --port: sériový port zařízení (např. COM1 nebo /dev/ttyUSB0).\n"},
-      {{"--port", "p"}, "Zadejte jeden příkaz: ports, probe, read, write, backup, restore, undo, midi-ports, send, capture nebo collection.\n"},
+      {{"--port", "p"}, "Zadejte jeden příkaz: ports, probe, read, write, backup, restore, compare, undo, midi-ports, send, capture "
+                           "nebo collection.\n"},
       {{"collection"}, "Zadejte příkaz sbírky: import, find, show, put, add, sets, save-set, apply-set nebo export.\n"},
       {{"collection", "put", "3", "5"}, "Chybí volba --port: sériový port zařízení (např. COM1 nebo /dev/ttyUSB0).\n"},
       {{"collection", "import"}, "Chybí CESTA.\n"},
@@ -122,7 +123,7 @@ TEST(Arguments, HelpVersionAndTheFlags) {
   EXPECT_EQ(h.error(), Exit::kDone);
   for (const char* part : {"Použití: pelikor-cli [VOLBY] PŘÍKAZ", "Příkazy:", "Volby:", "Návratové kódy:",
                            "  2  chybné zadání", "  3  soubor zálohy nelze zapsat", "  4  práce byla přerušena",
-                           "restore"})
+                           "  5  compare: sloty v zařízení se od souboru liší", "restore", "compare"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   EXPECT_EQ(help.out.find("OPTIONS"), std::string::npos);
   EXPECT_EQ(help.out.find("SUBCOMMAND"), std::string::npos);
