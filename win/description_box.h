@@ -3,13 +3,7 @@
 // Windows-1250, no control characters. A key or a paste with anything else
 // is refused whole, with the system's beep.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "win/windows_api.h"
 
 #include <string_view>
 

@@ -1,12 +1,7 @@
 // pelikor.exe: the one-slot window on Windows.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "win/windows_api.h"
+
 #include <commctrl.h>
 
 #include "win/tform1.h"

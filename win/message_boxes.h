@@ -2,13 +2,7 @@
 // The two modal boxes through which the window speaks to the user, on the
 // system's own message box.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "win/windows_api.h"
 
 #include <string>
 #include <string_view>

@@ -3,13 +3,7 @@
 // controls, and four thin click handlers over the same device and slot flows
 // as the Qt window's.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "win/windows_api.h"
 
 #include <functional>
 #include <memory>
