@@ -11,7 +11,7 @@
 #include "knihovna/collection_undo.h"
 #include "knihovna/display_text.h"
 #include "knihovna/mark_colours.h"
-#include "knihovna/slot_row.h"
+#include "document/slot_row.h"
 #include "midi/sysex_check.h"
 #include "slots/slot_address.h"
 #include "ui_collection_panel.h"

@@ -41,7 +41,7 @@ void LibraryWindow::PasteSlots() {
   const std::vector<int> selected = ui_->table->SelectedRows();
   const int first = selected.empty() ? std::max(ui_->table->CurrentPosition(), 0) : selected.front();
   const int fits = std::min(static_cast<int>(entries.size()), kSlotCount - first);
-  model_.Push(UiText(text::kPaste), knihovna::PasteSlots(model_.rows(), first, entries));
+  model_.Push(UiText(text::kPaste), pelikor::PasteSlots(model_.rows(), first, entries));
   ui_->table->SelectRowRange(first, fits);
   if (fits < static_cast<int>(entries.size()))
     ShowError(UiText(text::kPasteCut, fits));
@@ -62,7 +62,7 @@ void LibraryWindow::ClearSelectedSlots() {
 
 void LibraryWindow::MoveSlots(const std::vector<int>& sources, int target) {
   if (transferring()) return;
-  auto changes = knihovna::MoveSlots(model_.rows(), sources, target);
+  auto changes = pelikor::MoveSlots(model_.rows(), sources, target);
   if (!changes) {
     ShowError(UiText(text::kUnknownSlots));
     return;

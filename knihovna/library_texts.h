@@ -84,7 +84,7 @@ inline constexpr std::string_view kNoUndoFile = "Ve složce {} není žádný so
 inline constexpr std::string_view kOpened = "Otevřeno ze souboru {}: slotů {}, změněných {}.";
 inline constexpr std::string_view kSyxOverflow = "Zpráv je v souboru {}; do tabulky se vešlo prvních 64.";
 inline constexpr std::string_view kSaved = "Uloženo do souboru {}: slotů {}.";
-inline constexpr std::string_view kSavedWithoutUnknown = "Nenačtené sloty ({}) v souboru nejsou.";
+inline constexpr std::string_view kSavedWithoutUnknown = "Sloty, jejichž obsah tabulka nezná, v souboru nejsou: {}.";
 inline constexpr std::string_view kSavedWithoutIncomplete = "Bez úplné zprávy F0 … F7, a proto ne v .syx: sloty {}.";
 inline constexpr std::string_view kNothingToSave =
     "Tabulka nezná obsah žádného slotu; nejdříve sloty načtěte (F5) nebo otevřete soubor.";
@@ -199,5 +199,10 @@ inline constexpr std::string_view kNotSaveTarget =
     "Tabulka nedrží celý soubor {}, Uložit ho proto nepřepíše; zvolte jméno souboru.";
 inline constexpr std::string_view kFileValue = "V souboru: {}";
 inline constexpr std::string_view kNotSaved = "Neuloženo.";
+inline constexpr std::string_view kFileEntriesRefused = "Ze souboru {} nešlo vzít položek: {}.";
+inline constexpr std::string_view kSyxDropsDescriptions =
+    "Soubor {} je .syx a popisy nepojme: popisy slotů {} v něm nebudou. Uložit raději jako .json?";
+inline constexpr std::string_view kSaveAsJsonInstead = "Uložit jako .&json…";
+inline constexpr std::string_view kSaveWithoutDescriptions = "Uložit &bez popisů";
 
 }  // namespace pelikor::knihovna::text

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "device/port_list.h"
+#include "document/file_document.h"
 #include "knihovna/collection_api.h"
 #include "knihovna/collection_mime.h"
 #include "knihovna/midi_sender.h"
@@ -195,7 +196,9 @@ class LibraryWindow : public QMainWindow {
   void ShowAbout();
   // True when the window may close now; false to stay (Zrušit, or a save or
   // write that must finish or failed).
-  bool AskBeforeClose();
+  // The close question (Uložit / Zapsat do zařízení / Zahodit / Zrušit);
+  // also before a file opens over unsaved edits, there without the write.
+  bool AskBeforeClose(bool offer_write = true);
   // The filter box and send on select (library_browse.cpp).
   void SetUpBrowsing();
   void SendOnSelect();
@@ -247,6 +250,10 @@ class LibraryWindow : public QMainWindow {
   [[nodiscard]] bool HasUnwrittenChanges() const;
   // Writes the recovery file; false (and said on standard error) when it could not be.
   bool SaveRecovery();
+  // Writes plan to path (own_file: back to the document's own file) and
+  // makes path the document's file; asks first where slots of its own file
+  // would be left out, or a .syx would drop descriptions.
+  bool WriteSlotFile(const QString& path, const SavePlan& plan, bool own_file);
 
   void SetUpCollection();
   void ChooseCollectionFile();
@@ -285,6 +292,7 @@ class LibraryWindow : public QMainWindow {
   QByteArray greeting_;
   QString file_;           // the file last opened or saved, for the dialogs' folder
   QString save_target_;    // what Save writes to without asking; empty when the table does not hold file_ whole
+  backup::FileExtent file_extent_;  // what save_target_ holds: Save writes exactly that
   bool close_after_write_ = false;       // the close question's Zapsat do zařízení
   bool focus_table_on_connect_ = false;  // the port box had the focus when Connect began
   int send_on_select_slot_ = -1;   // the slot last sent by send on select

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "knihovna/slot_row.h"
+#include "document/slot_row.h"
 
 namespace pelikor::knihovna {
 

@@ -28,7 +28,7 @@
 #include "knihovna/display_text.h"
 #include "knihovna/library_arguments.h"
 #include "knihovna/library_texts.h"
-#include "knihovna/slot_edits.h"
+#include "document/slot_edits.h"
 #include "knihovna/slot_table_view.h"
 #include "knihovna/slot_text.h"
 #include "knihovna_fixture.h"
@@ -375,11 +375,12 @@ void LibraryUxTest::ctrlSNeverCutsAFileShort() {
   QCOMPARE(boxes.seen[0].text, Tr(text::kSaveLeavesOut, "mala.syx", "1"));
   QCOMPARE(*backup::ReadBackupFile(small.toStdString()), Syx(3));
   QCOMPARE(s.window->statusMessage(), Tr(text::kNotSaved));
-  // Ano saves the others, and the file, no longer the table, is Ctrl+S's no more.
+  // Ano saves the file's other two, nothing of the 61 slots it never held,
+  // and the file, no longer the table's run of slots, is Ctrl+S's no more.
   boxes.Expect([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }, Qt::Key_Shift);
   s.Key(Qt::Key_S, Qt::ControlModifier);
   QTRY_COMPARE(boxes.seen.size(), std::size_t{2});
-  QCOMPARE(backup::DecodeSyx(*backup::ReadBackupFile(small.toStdString()))->size(), std::size_t{kSlotCount - 1});
+  QCOMPARE(backup::DecodeSyx(*backup::ReadBackupFile(small.toStdString()))->size(), std::size_t{2});
   QVERIFY(s.window->saveTarget().isEmpty());
 }
 
@@ -393,8 +394,8 @@ void LibraryUxTest::syxOpensFromTheSelectedSlot() {
     QCOMPARE(Data(*s.window, p), in ? QString("F0 43 %1 F7").arg(p - 10, 2, 10, QChar('0')) : QString());
   }
   QCOMPARE(s.window->statusMessage(), Tr(text::kOpenedAt, "tri.syx", 10, 12, 3));
-  // Not the file as it is: Ctrl+S does not go there.
-  QVERIFY(s.window->saveTarget().isEmpty());
+  // The file's three messages are the table's slots 10-12: Ctrl+S writes them back there.
+  QCOMPARE(s.window->saveTarget(), file);
   // Near the end, what does not fit is said.
   QVERIFY(s.window->OpenFileAt(file, 62));
   QCOMPARE(Data(*s.window, 63), QString("F0 43 01 F7"));
@@ -564,7 +565,14 @@ void LibraryUxTest::titleNamesTheFileAndMarksChanges() {
   QVERIFY(w.isWindowModified());
   const QString file = s.folder.filePath("banka.syx");
   QVERIFY(!backup::WriteBackupFile(file.toStdString(), Syx(2)));
-  QVERIFY(w.OpenFile(file));
+  // Opening over the edit asks as closing does; Zahodit opens.
+  {
+    BoxAnswerer boxes;
+    boxes.Expect(Click(text::kCloseDiscard), Qt::Key_Shift);
+    QVERIFY(w.OpenFile(file));
+    QCOMPARE(boxes.seen.size(), std::size_t{1});
+    QCOMPARE(boxes.seen[0].text, Tr(text::kCloseUnwritten));
+  }
   QCOMPARE(w.windowTitle(), Tr(text::kTitleWithFile, "banka.syx"));
   QVERIFY(!w.isWindowModified());
   QVERIFY(w.model().setData(w.model().index(1, SlotTableModel::kData), "F0 F7", Qt::EditRole));
@@ -619,7 +627,11 @@ void LibraryUxTest::closeOffersSaveWriteDiscardCancel() {
                                         Qt::EditRole));
   const QString file = other.folder.filePath("b.syx");
   QVERIFY(!backup::WriteBackupFile(file.toStdString(), Syx(1)));
+  // Opening over the edit asks first, with no write offered there either.
+  boxes.Expect(look_then(text::kCloseDiscard), Qt::Key_Shift);
   QVERIFY(other.window->OpenFile(file));
+  QVERIFY(!shown.contains(Tr(text::kCloseWrite)));
+  QCOMPARE(boxes.seen.back().text, Tr(text::kCloseUnwritten));
   boxes.Expect(look_then(text::kCloseDiscard), Qt::Key_Shift);
   QVERIFY(other.window->close());
   QVERIFY(!shown.contains(Tr(text::kCloseWrite)));

@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "knihovna/slot_clipboard.h"
-#include "knihovna/slot_edits.h"
+#include "document/slot_edits.h"
 #include "knihovna/slot_text.h"
 
 using namespace pelikor;
