@@ -115,6 +115,10 @@ class LibraryWindow : public QMainWindow {
   // after its slot. The window's end then waits for the worker, which ends
   // the session and releases the port, as after a close.
   void QuitBySignal();
+  // Every unsaved edit, half-known slots too, into the recovery file (for a
+  // signal, a logout, a quit that asked nothing); false, and said on
+  // standard error, when it could not be written.
+  bool SaveRecovery();
   // At start: when a recovery file is there, asks whether to take it back;
   // Ano puts its slots into the table as edits (undoable), Ne drops it. The
   // file is removed once answered, unless it could not be read.
@@ -248,8 +252,6 @@ class LibraryWindow : public QMainWindow {
   [[nodiscard]] bool MidiPortChosen(const std::string& port, std::string_view not_chosen);
 
   [[nodiscard]] bool HasUnwrittenChanges() const;
-  // Writes the recovery file; false (and said on standard error) when it could not be.
-  bool SaveRecovery();
   // Writes plan to path (own_file: back to the document's own file) and
   // makes path the document's file; asks first where slots of its own file
   // would be left out, or a .syx would drop descriptions.
