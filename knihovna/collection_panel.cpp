@@ -109,6 +109,9 @@ CollectionPanel::CollectionPanel(QUndoStack* undo, QWidget* parent)
       emit PutRequested(messages);
   });
   connect(ui_->list, &CollectionView::SlotsDropped, this, &CollectionPanel::AddSlots);
+  connect(ui_->list, &CollectionView::FilesDropped, this, [this](const QStringList& files) {
+    emit Said(UiText(text::kDropFilesImport, static_cast<int>(files.size())), true);
+  });
   connect(ui_->list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &CollectionPanel::SelectionChanged);
   connect(&model_, &CollectionModel::RenameRequested, this, &CollectionPanel::Rename);
