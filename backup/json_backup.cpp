@@ -148,9 +148,10 @@ std::optional<BackupError> DuplicateKey(std::string_view text) {
   return finder.error;
 }
 
-// One entry of "slots" through the entry gate.
-Result<BackupEntry, EntryRefusal> ReadEntry(const Json& v, int index, std::vector<int>& positions,
-                                            std::set<int>& seen) {
+// One entry of "slots" through the entry gate. A field given as null is not
+// part of the entry (a recovery file's half-known slot).
+Result<PlacedSlot, EntryRefusal> ReadEntry(const Json& v, int index, std::vector<int>& positions,
+                                           std::set<int>& seen) {
   const auto refused = [&](EntryField field, EntryFault fault, int position, std::string given) {
     EntryRefusal r;
     r.field = field;
@@ -163,8 +164,11 @@ Result<BackupEntry, EntryRefusal> ReadEntry(const Json& v, int index, std::vecto
   const Json* description = field("description");
   const Json* description_hex = field("description_hex");
   const Json* message = field("message");
+  const bool no_description = description && description->is_null() && !description_hex;
+  const bool no_message = message && message->is_null();
   if (!position || !position->is_number_integer() || (!description && !description_hex) ||
-      (description && !description->is_string()) || !message || !message->is_string())
+      (description && !description->is_string() && !no_description) || !message ||
+      (!message->is_string() && !no_message) || (no_description && no_message))
     return refused(EntryField::kEntry, EntryFault::kNotAnEntry, -1, {});
   const auto at = PositionOf(*position);
   if (!at) return refused(EntryField::kPosition, EntryFault::kPositionOutOfRange, -1, position->dump());
@@ -172,19 +176,26 @@ Result<BackupEntry, EntryRefusal> ReadEntry(const Json& v, int index, std::vecto
     return refused(EntryField::kPosition, EntryFault::kPositionRepeated, *at, {});
   positions.push_back(*at);
 
-  if (description_hex && !description_hex->is_string())
-    return refused(EntryField::kDescription, EntryFault::kDescriptionBytes, *at, description_hex->dump());
-  auto padded = description_hex ? GateDescriptionHex(description_hex->get_ref<const std::string&>())
-                                : GateDescriptionText(description->get_ref<const std::string&>());
-  if (!padded) {
-    EntryRefusal r = padded.error();
-    // As the file spells it, quotes and all.
-    if (description_hex) r.given = description_hex->dump();
-    return Fail(Placed(std::move(r), *at, index));
+  PlacedSlot entry{*at, {}};
+  if (!no_description) {
+    if (description_hex && !description_hex->is_string())
+      return refused(EntryField::kDescription, EntryFault::kDescriptionBytes, *at, description_hex->dump());
+    auto padded = description_hex ? GateDescriptionHex(description_hex->get_ref<const std::string&>())
+                                  : GateDescriptionText(description->get_ref<const std::string&>());
+    if (!padded) {
+      EntryRefusal r = padded.error();
+      // As the file spells it, quotes and all.
+      if (description_hex) r.given = description_hex->dump();
+      return Fail(Placed(std::move(r), *at, index));
+    }
+    entry.cells.description = std::move(*padded);
   }
-  auto bytes = GateMessageHex(message->get_ref<const std::string&>(), EntryForm::kAsHeld);
-  if (!bytes) return Fail(Placed(bytes.error(), *at, index));
-  return BackupEntry{*at, {std::move(*padded), std::move(*bytes)}};
+  if (!no_message) {
+    auto bytes = GateMessageHex(message->get_ref<const std::string&>(), EntryForm::kAsHeld);
+    if (!bytes) return Fail(Placed(bytes.error(), *at, index));
+    entry.cells.message = std::move(*bytes);
+  }
+  return entry;
 }
 
 Result<JsonSlots, BackupError> Read(std::string_view text) {
@@ -237,8 +248,8 @@ BackupErrc CodeOf(EntryFault fault) {
 
 }  // namespace
 
-Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entries, std::string_view greeting,
-                                            const WriteStamp* stamp) {
+Result<std::string, BackupError> EncodeJsonCells(const std::vector<PlacedSlot>& entries, std::string_view greeting,
+                                                 const WriteStamp* stamp) {
   Json doc;
   doc["device"] = Cp1250ToUtf8ForDisplay(greeting);
   if (stamp) {
@@ -248,31 +259,48 @@ Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entr
   doc["slots"] = Json::array();
   std::set<int> seen;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const BackupEntry& e = entries[i];
+    const PlacedSlot& e = entries[i];
     const int index = static_cast<int>(i);
     if (e.position < 0 || e.position >= kSlotCount)
       return Fail(EntryError(BackupErrc::kBadPosition, index, -1, std::to_string(e.position)));
     if (!seen.insert(e.position).second) return Fail(EntryError(BackupErrc::kRepeatedPosition, index, e.position));
-    const std::string& description = e.image.description;
-    if (description.size() > static_cast<std::size_t>(kDescriptionLength))
-      return Fail(EntryError(BackupErrc::kDescriptionTooLong, index, e.position, Shown(description)));
-    if (auto held = GateMessage(e.image.message, EntryForm::kAsHeld); !held)
-      return Fail(RefusalError(Placed(held.error(), e.position, index)));
-    const auto utf8 = Cp1250ToUtf8(description);
+    if (!e.cells.description && !e.cells.message) return Fail(EntryError(BackupErrc::kBadEntry, index, e.position));
     Json entry{{"position", e.position}};
-    if (utf8 && DescriptionField(description)) {
-      entry["description"] = *utf8;
+    if (!e.cells.description) {
+      entry["description"] = nullptr;
     } else {
-      std::string field = description;
-      field.resize(kDescriptionLength, ' ');
-      entry["description"] = Shown(field);
-      entry["description_hex"] =
-          FormatMessageHex(std::vector<std::uint8_t>(field.begin(), field.end()), HexSpacing::kCompact);
+      const std::string& description = *e.cells.description;
+      if (description.size() > static_cast<std::size_t>(kDescriptionLength))
+        return Fail(EntryError(BackupErrc::kDescriptionTooLong, index, e.position, Shown(description)));
+      const auto utf8 = Cp1250ToUtf8(description);
+      if (utf8 && DescriptionField(description)) {
+        entry["description"] = *utf8;
+      } else {
+        std::string field = description;
+        field.resize(kDescriptionLength, ' ');
+        entry["description"] = Shown(field);
+        entry["description_hex"] =
+            FormatMessageHex(std::vector<std::uint8_t>(field.begin(), field.end()), HexSpacing::kCompact);
+      }
     }
-    entry["message"] = MessageHex(e.image.message);
+    if (!e.cells.message) {
+      entry["message"] = nullptr;
+    } else {
+      if (auto held = GateMessage(*e.cells.message, EntryForm::kAsHeld); !held)
+        return Fail(RefusalError(Placed(held.error(), e.position, index)));
+      entry["message"] = MessageHex(*e.cells.message);
+    }
     doc["slots"].push_back(std::move(entry));
   }
   return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entries, std::string_view greeting,
+                                            const WriteStamp* stamp) {
+  std::vector<PlacedSlot> cells;
+  cells.reserve(entries.size());
+  for (const BackupEntry& e : entries) cells.push_back({e.position, {e.image.description, e.image.message}});
+  return EncodeJsonCells(cells, greeting, stamp);
 }
 
 BackupError RefusalError(const EntryRefusal& r) {
@@ -302,7 +330,14 @@ Result<JsonBackup, BackupError> DecodeJson(std::string_view text) {
   auto read = ReadJsonSlots(text);
   if (!read) return Fail(read.error());
   if (!read->refused.empty()) return Fail(RefusalError(read->refused.front()));
-  return JsonBackup{std::move(read->device), std::move(read->stamp), std::move(read->entries)};
+  JsonBackup backup{std::move(read->device), std::move(read->stamp), {}};
+  for (std::size_t i = 0; i < read->entries.size(); ++i) {
+    PlacedSlot& e = read->entries[i];
+    // A backup holds whole slots; only a recovery file leaves a field out.
+    if (!e.cells.description || !e.cells.message) return Fail(EntryError(BackupErrc::kBadEntry, static_cast<int>(i), -1));
+    backup.entries.push_back({e.position, {std::move(*e.cells.description), std::move(*e.cells.message)}});
+  }
+  return backup;
 }
 
 }  // namespace pelikor::backup

@@ -50,6 +50,11 @@ struct JsonBackup {
 [[nodiscard]] Result<std::string, BackupError> EncodeJson(const std::vector<BackupEntry>& entries,
                                                           std::string_view greeting,
                                                           const WriteStamp* stamp = nullptr);
+// The same for cells of which a field may be left out (nullopt): it goes in
+// as null ("description": null, "message": null), one field at least.
+[[nodiscard]] Result<std::string, BackupError> EncodeJsonCells(const std::vector<PlacedSlot>& entries,
+                                                               std::string_view greeting,
+                                                               const WriteStamp* stamp = nullptr);
 
 // Parses the whole text and takes each entry of "slots" through the entry
 // gate (slots/entry_gate.h): positions 0-63 and unique, "description" as
@@ -65,7 +70,9 @@ struct JsonBackup {
 struct JsonSlots {
   std::string device;                 // as JsonBackup's
   WriteStamp stamp;                   // as JsonBackup's
-  std::vector<BackupEntry> entries;   // the good ones, in file order
+  // The good ones, in file order. A field the file gives as null is not part
+  // of its entry (nullopt): a recovery file's slot of which one field is known.
+  std::vector<PlacedSlot> entries;
   std::vector<EntryRefusal> refused;  // the others, in file order
   // Every entry's position that is one (0-63, not repeated), refused or not,
   // in file order: what the file holds.
@@ -74,7 +81,8 @@ struct JsonSlots {
 [[nodiscard]] Result<JsonSlots, BackupError> ReadJsonSlots(std::string_view text);
 
 // All or nothing: ReadJsonSlots, with the first refused entry as the error
-// (RefusalError); no entries are returned then.
+// (RefusalError), and an entry with a null field kBadEntry; no entries are
+// returned then.
 [[nodiscard]] Result<JsonBackup, BackupError> DecodeJson(std::string_view text);
 
 // A refused entry as a file's error: refusal set, code the nearest

@@ -21,7 +21,7 @@ LoadedSlots FromJson(JsonSlots&& json) {
   out.extent.format = BackupFormat::kJson;
   out.extent.positions = std::move(json.positions);
   out.device = std::move(json.device);
-  for (BackupEntry& e : json.entries) out.entries.push_back({e.position, CellsOf(e.image)});
+  out.entries = std::move(json.entries);
   out.refused = std::move(json.refused);
   return out;
 }

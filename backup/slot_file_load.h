@@ -34,8 +34,9 @@ struct FileExtent {
 struct LoadedSlots {
   FileExtent extent;
   std::string device;                 // .json: the greeting ("device"), UTF-8; else empty
-  // The good entries in file order. .json: both fields; .syx: the message
-  // alone (description nullopt), message k at slot first + k.
+  // The good entries in file order. .json: both fields, but for a field the
+  // file gives as null; .syx: the message alone (description nullopt),
+  // message k at slot first + k.
   std::vector<PlacedSlot> entries;
   // The bad ones, each by name: entry is its index in "slots" or its number
   // among the messages (from 0), position its slot where known.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "collection/collection.h"
-#include "knihovna/slot_row.h"
+#include "document/slot_row.h"
 
 namespace pelikor::knihovna {
 

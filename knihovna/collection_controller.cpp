@@ -126,7 +126,7 @@ void CollectionController::DropMessages(int target, const std::vector<DraggedMes
     auto description = DescriptionField(m.name);
     entries.push_back({description ? *description : *BlankCells().description, m.bytes});
   }
-  auto changes = knihovna::PasteSlots(model_.rows(), target, entries);
+  auto changes = pelikor::PasteSlots(model_.rows(), target, entries);
   const int placed = std::min(static_cast<int>(messages.size()), kSlotCount - target);
   std::vector<Message> used;
   for (int i = 0; i < placed; ++i) used.push_back(messages[static_cast<std::size_t>(i)].bytes);

@@ -11,7 +11,7 @@
 #include "knihovna/collection_undo.h"
 #include "knihovna/display_text.h"
 #include "knihovna/mark_colours.h"
-#include "knihovna/slot_row.h"
+#include "document/slot_row.h"
 #include "midi/sysex_check.h"
 #include "slots/slot_address.h"
 #include "ui_collection_panel.h"
@@ -109,6 +109,9 @@ CollectionPanel::CollectionPanel(QUndoStack* undo, QWidget* parent)
       emit PutRequested(messages);
   });
   connect(ui_->list, &CollectionView::SlotsDropped, this, &CollectionPanel::AddSlots);
+  connect(ui_->list, &CollectionView::FilesDropped, this, [this](const QStringList& files) {
+    emit Said(UiText(text::kDropFilesImport, static_cast<int>(files.size())), true);
+  });
   connect(ui_->list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &CollectionPanel::SelectionChanged);
   connect(&model_, &CollectionModel::RenameRequested, this, &CollectionPanel::Rename);

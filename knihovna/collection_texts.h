@@ -67,6 +67,8 @@ inline constexpr std::string_view kCollSetSaved = "Tabulka uložena do sbírky j
 inline constexpr std::string_view kCollSetEdit = "otevření sady {}";
 inline constexpr std::string_view kCollSetOpened =
     "Otevřena sada „{}“: změněno slotů {}; zapíšete je Zapsat změny (Ctrl+Return).";
+inline constexpr std::string_view kDropFilesImport =
+    "Soubory (vhozeno: {}) do tabulky nejdou; do sbírky je zatím importuje příkaz pelikor-cli collection import.";
 inline constexpr std::string_view kCollSetSame = "Tabulka se shoduje se sadou „{}“.";
 inline constexpr std::string_view kCollSetDiffers = "Od sady „{}“ se liší polí: {} ve slotech: {}.";
 

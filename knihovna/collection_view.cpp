@@ -1,6 +1,8 @@
 #include "knihovna/collection_view.h"
 
 #include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -32,10 +34,48 @@ std::vector<int> CollectionView::SelectedRows() const {
   return rows;
 }
 
+namespace {
+
+// The local files a drag from outside carries; empty when it carries anything else.
+QStringList LocalFiles(const QDropEvent* event) {
+  QStringList files;
+  const QMimeData* data = event->mimeData();
+  if (!data || !data->hasUrls() || event->source()) return {};
+  for (const QUrl& url : data->urls()) {
+    if (!url.isLocalFile()) return {};
+    files << url.toLocalFile();
+  }
+  return files;
+}
+
+}  // namespace
+
+void CollectionView::dragEnterEvent(QDragEnterEvent* event) {
+  if (!LocalFiles(event).isEmpty()) {
+    event->acceptProposedAction();
+    return;
+  }
+  QTableView::dragEnterEvent(event);
+}
+
+void CollectionView::dragMoveEvent(QDragMoveEvent* event) {
+  if (!LocalFiles(event).isEmpty()) {
+    event->acceptProposedAction();
+    return;
+  }
+  QTableView::dragMoveEvent(event);
+}
+
 void CollectionView::dropEvent(QDropEvent* event) {
   stopAutoScroll();
   setState(NoState);
   viewport()->update();
+  // Files are the collection's: taken here, so the window behind does not open them into the table.
+  if (const QStringList files = LocalFiles(event); !files.isEmpty()) {
+    event->acceptProposedAction();
+    emit FilesDropped(files);
+    return;
+  }
   const std::vector<DraggedSlot> dragged = event->mimeData() ? TableSlotsFrom(*event->mimeData()) : std::vector<DraggedSlot>{};
   if (dragged.empty() || !model() || !model()->canDropMimeData(event->mimeData(), Qt::CopyAction, -1, -1, {})) {
     event->ignore();

@@ -2,6 +2,7 @@
 // The collection panel's list: whole rows are selected and dragged out as
 // collection messages; slot rows dropped on it are asked to be added.
 
+#include <QStringList>
 #include <QTableView>
 
 #include <vector>
@@ -21,6 +22,8 @@ class CollectionView : public QTableView {
 
  signals:
   void SlotsDropped(const std::vector<DraggedSlot>& dragged);
+  // Local files dropped on the list: the collection's to take, never the table's.
+  void FilesDropped(const QStringList& files);
   // Delete pressed in the list (taken before the window's own Delete, which
   // clears slots of the table).
   void DeleteRequested();
@@ -28,6 +31,8 @@ class CollectionView : public QTableView {
   void PutRequested();
 
  protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

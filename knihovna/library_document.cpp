@@ -115,7 +115,7 @@ void LibraryWindow::ShowAbout() {
                      UiText(text::kAbout, std::string(kVersion), std::string(QT_VERSION_STR), std::string(qVersion())));
 }
 
-bool LibraryWindow::AskBeforeClose() {
+bool LibraryWindow::AskBeforeClose(bool offer_write) {
   const bool unwritten = HasUnwrittenChanges();
   const bool unsaved = !file_.isEmpty() && !undo_.isClean();
   if (!unwritten && !unsaved) return true;
@@ -125,7 +125,7 @@ bool LibraryWindow::AskBeforeClose() {
   QMessageBox box(QMessageBox::Warning, windowTitle(), question, QMessageBox::NoButton, this);
   QPushButton* save = box.addButton(UiText(text::kCloseSave), QMessageBox::AcceptRole);
   QPushButton* write = nullptr;
-  if (unwritten && connected_ && !busy() && !capturing())
+  if (offer_write && unwritten && connected_ && !busy() && !capturing())
     write = box.addButton(UiText(text::kCloseWrite), QMessageBox::AcceptRole);
   QPushButton* discard = box.addButton(UiText(text::kCloseDiscard), QMessageBox::DestructiveRole);
   QPushButton* cancel = box.addButton(UiText(text::kCloseCancel), QMessageBox::RejectRole);

@@ -3,12 +3,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QStringList>
 
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/library_window.h"
 #include "knihovna/slot_clipboard.h"
 #include "ui_library_window.h"
+#include "wording/entry_text.h"
 
 namespace pelikor::knihovna {
 
@@ -33,18 +35,27 @@ void LibraryWindow::CopySlots() {
 void LibraryWindow::PasteSlots() {
   if (transferring()) return;
   const QMimeData* data = QApplication::clipboard()->mimeData();
-  const std::vector<SlotCells> entries = data ? SlotsFromMime(*data) : std::vector<SlotCells>{};
+  const PastedSlots pasted = data ? SlotsFromMime(*data) : PastedSlots{};
+  const std::vector<SlotCells>& entries = pasted.entries;
+  QStringList refused;
+  for (const EntryRefusal& r : pasted.refused)
+    refused << (r.fault == EntryFault::kNotAnEntry ? UiText(text::kPasteLineShape, r.entry + 1)
+                                                   : QString::fromStdString(wording::EntryRefusalText(r)));
   if (entries.empty()) {
-    ShowError(UiText(text::kPasteEmpty));
+    ShowError(refused.isEmpty() ? UiText(text::kPasteEmpty)
+                                : UiText(text::kPasteRefused, static_cast<int>(refused.size())) + ' ' + refused.join(' '));
     return;
   }
   const std::vector<int> selected = ui_->table->SelectedRows();
   const int first = selected.empty() ? std::max(ui_->table->CurrentPosition(), 0) : selected.front();
   const int fits = std::min(static_cast<int>(entries.size()), kSlotCount - first);
-  model_.Push(UiText(text::kPaste), knihovna::PasteSlots(model_.rows(), first, entries));
+  model_.Push(UiText(text::kPaste), pelikor::PasteSlots(model_.rows(), first, entries));
   ui_->table->SelectRowRange(first, fits);
   if (fits < static_cast<int>(entries.size()))
     ShowError(UiText(text::kPasteCut, fits));
+  else if (!refused.isEmpty())
+    ShowError(UiText(text::kPasted, fits) + ' ' + UiText(text::kPasteRefused, static_cast<int>(refused.size())) + ' ' +
+              refused.join(' '));
   else
     ShowInfo(UiText(text::kPasted, fits));
 }
@@ -62,7 +73,7 @@ void LibraryWindow::ClearSelectedSlots() {
 
 void LibraryWindow::MoveSlots(const std::vector<int>& sources, int target) {
   if (transferring()) return;
-  auto changes = knihovna::MoveSlots(model_.rows(), sources, target);
+  auto changes = pelikor::MoveSlots(model_.rows(), sources, target);
   if (!changes) {
     ShowError(UiText(text::kUnknownSlots));
     return;

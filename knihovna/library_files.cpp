@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 
 #include <algorithm>
@@ -14,11 +15,14 @@
 #include "backup/backup_file.h"
 #include "backup/json_backup.h"
 #include "backup/syx_backup.h"
+#include "backup/slot_file_load.h"
 #include "backup/undo_file.h"
+#include "document/file_document.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/library_window.h"
 #include "ui_library_window.h"
+#include "wording/entry_text.h"
 #include "wording/error_text.h"
 #include "wording/messages.h"
 
@@ -28,40 +32,36 @@ namespace {
 
 QString FileName(const QString& path) { return QFileInfo(path).fileName(); }
 
-struct LoadedFile {
-  std::vector<PlacedSlot> entries;
-  int messages = 0;  // .syx: how many the file holds
-  bool syx = false;
-  // The table holds the file as it is: saving it back gives the same file.
-  [[nodiscard]] bool whole(int first) const {
-    return !syx || (first == 0 && messages <= kSlotCount);
-  }
-};
-
-// The file's slots, or the Czech reason it cannot be had; a .syx file's
-// messages go into the slots from first on.
-Result<LoadedFile, QString> LoadFile(const QString& path, int first = 0) {
+// The file's slots through the one loader (backup/slot_file_load.h), or the
+// Czech reason it cannot be had; a .syx file's messages go into the slots
+// from first on. Refused entries come back with the good ones.
+Result<backup::LoadedSlots, QString> LoadFile(const QString& path, int first = 0) {
   const std::string name = path.toStdString();
-  const auto reason = [&](const backup::BackupError& e) { return QString::fromStdString(wording::BackupErrorText(e, name)); };
-  const auto format = backup::FormatOf(name);
-  if (format == backup::BackupFormat::kUnknown)
-    return Fail(UiText(wording::msg::kBadFileName, name));
-  auto bytes = backup::ReadBackupFile(name);
-  if (!bytes) return Fail(reason(bytes.error()));
-  LoadedFile loaded;
-  if (format == backup::BackupFormat::kJson) {
-    auto doc = backup::DecodeJson(*bytes);
-    if (!doc) return Fail(reason(doc.error()));
-    for (const auto& e : doc->entries) loaded.entries.push_back({e.position, CellsOf(e.image)});
-    return loaded;
+  if (backup::FormatOf(name) == backup::BackupFormat::kUnknown) return Fail(UiText(wording::msg::kBadFileName, name));
+  auto loaded = backup::LoadSlotFile(name, first);
+  if (!loaded) return Fail(QString::fromStdString(wording::BackupErrorText(loaded.error(), name)));
+  return std::move(*loaded);
+}
+
+// The refused entries of a file, each by name, for the status line.
+QString RefusedText(const QString& path, const backup::LoadedSlots& loaded) {
+  QStringList said;
+  for (const EntryRefusal& r : loaded.refused) said << QString::fromStdString(wording::EntryRefusalText(r));
+  return UiText(text::kFileEntriesRefused, FileName(path), static_cast<int>(loaded.refused.size())) + ' ' +
+         said.join(' ');
+}
+
+// Runs as ranges: a table never read leaves out 60-odd slots.
+QString PositionsText(std::vector<int> positions) {
+  std::sort(positions.begin(), positions.end());
+  QStringList out;
+  for (std::size_t i = 0; i < positions.size();) {
+    std::size_t j = i;
+    while (j + 1 < positions.size() && positions[j + 1] == positions[j] + 1) ++j;
+    out << (j == i ? QString::number(positions[i]) : QStringLiteral("%1–%2").arg(positions[i]).arg(positions[j]));
+    i = j + 1;
   }
-  auto messages = backup::DecodeSyx(*bytes);
-  if (!messages) return Fail(reason(messages.error()));
-  loaded.messages = static_cast<int>(messages->size());
-  loaded.syx = true;
-  for (int i = 0; first + i < kSlotCount && i < loaded.messages; ++i)
-    loaded.entries.push_back({first + i, {std::nullopt, (*messages)[static_cast<std::size_t>(i)].bytes}});
-  return loaded;
+  return out.join(QStringLiteral(", "));
 }
 
 // A file dialog of Qt's own, the same in every desktop.
@@ -93,20 +93,20 @@ QString DefaultRecoveryFile() {
 }
 
 bool LibraryWindow::SaveRecovery() {
-  std::vector<backup::BackupEntry> entries;
-  for (int p = 0; p < kSlotCount; ++p) {
-    const SlotRow& r = model_.row(p);
-    // A JSON entry holds both fields: a change to a slot never read that left the other field unknown cannot go there.
-    if (const SlotCells shown = Shown(r); Changed(r) && Known(shown))
-      entries.push_back({p, {*shown.description, *shown.message}});
-  }
-  if (entries.empty()) return true;
+  // Every unsaved edit, a slot whose other field is unknown too.
+  const std::vector<PlacedSlot> edits = UnsavedEdits(model_.rows());
+  if (edits.empty()) return true;
   const std::string name = recovery_file_.toStdString();
   (void)QDir().mkpath(QFileInfo(recovery_file_).absolutePath());
-  const auto saved = backup::SaveBackupFile(name, entries, greeting_.toStdString());
-  if (!saved) {
+  auto text = backup::EncodeJsonCells(edits, greeting_.toStdString());
+  std::optional<backup::BackupError> failed;
+  if (!text)
+    failed = text.error();
+  else
+    failed = backup::WriteBackupFile(name, *text);
+  if (failed) {
     // The window is going away: standard error is the one place left to say it.
-    std::fprintf(stderr, "pelikor-knihovna: %s\n", wording::BackupErrorText(saved.error(), name).c_str());
+    std::fprintf(stderr, "pelikor-knihovna: %s\n", wording::BackupErrorText(*failed, name).c_str());
     return false;
   }
   return true;
@@ -144,22 +144,37 @@ bool LibraryWindow::OpenFileAt(const QString& path, int first) {
     ShowError(loaded.error());
     return false;
   }
+  if (loaded->entries.empty() && !loaded->refused.empty()) {
+    ShowError(RefusedText(path, *loaded));
+    return false;
+  }
+  // As closing does: what is not saved is not dropped without a word.
+  if (modified() && !AskBeforeClose(false)) return false;
   auto changes = LoadSlots(model_.rows(), loaded->entries);
   const int changed = static_cast<int>(changes.size());
-  const QString step = loaded->syx && first > 0 ? UiText(text::kSyxIntoSelected, FileName(path), first)
-                                                : UiText(text::kOpenFile, FileName(path));
+  const bool syx = loaded->extent.format == backup::BackupFormat::kSyx;
+  const QString step = syx && first > 0 ? UiText(text::kSyxIntoSelected, FileName(path), first)
+                                        : UiText(text::kOpenFile, FileName(path));
   model_.Push(step, std::move(changes));
+  const FileDocument opened = OpenedFile(path.toStdString(), *loaded);
   file_ = path;
-  save_target_ = loaded->whole(first) ? path : QString();
+  file_extent_ = opened.extent;
+  // A file the table does not hold whole is not saved back over.
+  save_target_ = opened.partial ? QString() : path;
   undo_.setClean();
   RememberFile(path);
   const int count = static_cast<int>(loaded->entries.size());
-  QString said = loaded->syx && first > 0 ? UiText(text::kOpenedAt, FileName(path), first, first + count - 1, changed)
-                                          : UiText(text::kOpened, FileName(path), count, changed);
-  if (loaded->syx && loaded->messages > count)
-    said += ' ' + (first == 0 ? UiText(text::kSyxOverflow, loaded->messages)
-                              : UiText(text::kSyxOverflowAt, loaded->messages, first, count));
-  ShowInfo(said);
+  QString said = syx && first > 0 ? UiText(text::kOpenedAt, FileName(path), first, first + count - 1, changed)
+                                  : UiText(text::kOpened, FileName(path), count, changed);
+  if (loaded->past_end > 0)
+    said += ' ' + (first == 0 ? UiText(text::kSyxOverflow, loaded->extent.messages)
+                              : UiText(text::kSyxOverflowAt, loaded->extent.messages, first,
+                                       loaded->extent.messages - loaded->past_end));
+  if (!loaded->refused.empty()) {
+    ShowError(said + ' ' + RefusedText(path, *loaded));
+  } else {
+    ShowInfo(said);
+  }
   ShowTitle();
   return true;
 }
@@ -185,45 +200,36 @@ bool LibraryWindow::LoadLastUndo() {
 }
 
 bool LibraryWindow::SaveFile(const QString& path) {
-  const std::string name = path.toStdString();
-  const auto format = backup::FormatOf(name);
+  const auto format = backup::FormatOf(path.toStdString());
   if (format == backup::BackupFormat::kUnknown) {
-    ShowError(UiText(wording::msg::kBadFileName, name));
+    ShowError(UiText(wording::msg::kBadFileName, path.toStdString()));
     return false;
   }
-  std::vector<backup::BackupEntry> entries;
-  std::vector<int> left_out;
-  int unknown = 0;
-  for (int p = 0; p < kSlotCount; ++p) {
-    const SlotCells shown = Shown(model_.row(p));
-    if (Known(shown)) {
-      entries.push_back({p, {*shown.description, *shown.message}});
-    } else {
-      ++unknown;
-      left_out.push_back(p);
-    }
+  // What the user chose: the selected slots, or (one row or none selected) every slot as far as known.
+  std::vector<int> positions = ui_->table->SelectedRows();
+  if (positions.size() < 2) {
+    positions.clear();
+    for (int p = 0; p < kSlotCount; ++p) positions.push_back(p);
   }
-  if (entries.empty()) {
+  std::sort(positions.begin(), positions.end());
+  return WriteSlotFile(path, PlanSaveAs(model_.rows(), positions, format), false);
+}
+
+bool LibraryWindow::WriteSlotFile(const QString& path, const SavePlan& plan, bool own_file) {
+  const std::string name = path.toStdString();
+  if (plan.entries.empty()) {
     ShowError(UiText(text::kNothingToSave));
     return false;
   }
-  if (format == backup::BackupFormat::kSyx)
-    for (const int p : backup::EncodeSyx(entries).skipped) left_out.push_back(p);
-  // Leaving slots out of a .syx shifts every message behind them: the
-  // user says whether that is what the file should be.
-  if (!left_out.empty()) {
-    std::sort(left_out.begin(), left_out.end());
-    // Runs as ranges: a table never read leaves out 60-odd slots.
-    QStringList positions;
-    for (std::size_t i = 0; i < left_out.size();) {
-      std::size_t j = i;
-      while (j + 1 < left_out.size() && left_out[j + 1] == left_out[j] + 1) ++j;
-      positions << (j == i ? QString::number(left_out[i])
-                           : QStringLiteral("%1–%2").arg(left_out[i]).arg(left_out[j]));
-      i = j + 1;
-    }
+  // The file's own slots must all go back: leaving one out would lose it.
+  // In a .syx, one left out between others shifts every message behind it.
+  std::vector<int> asked;
+  const bool syx = plan.format == backup::BackupFormat::kSyx;
+  for (const int p : plan.left_out)
+    if (own_file || (syx && p > plan.entries.front().position && p < plan.entries.back().position)) asked.push_back(p);
+  if (!asked.empty()) {
     QMessageBox box(QMessageBox::Question, windowTitle(),
-                    UiText(text::kSaveLeavesOut, FileName(path), positions.join(QStringLiteral(", "))),
+                    UiText(text::kSaveLeavesOut, FileName(path), PositionsText(asked)),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setInformativeText(UiText(text::kSaveLeavesOutWhy));
     box.setDefaultButton(QMessageBox::No);
@@ -232,24 +238,52 @@ bool LibraryWindow::SaveFile(const QString& path) {
       return false;
     }
   }
+  if (!plan.descriptions_lost.empty()) {
+    QMessageBox box(QMessageBox::Warning, windowTitle(),
+                    UiText(text::kSyxDropsDescriptions, FileName(path), PositionsText(plan.descriptions_lost)),
+                    QMessageBox::NoButton, this);
+    QPushButton* json = box.addButton(UiText(text::kSaveAsJsonInstead), QMessageBox::AcceptRole);
+    QPushButton* anyway = box.addButton(UiText(text::kSaveWithoutDescriptions), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(UiText(text::kCloseCancel), QMessageBox::RejectRole);
+    box.setDefaultButton(json);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == json) {
+      const QFileInfo info(path);
+      const QString suggested = info.dir().filePath(info.completeBaseName() + QStringLiteral(".json"));
+      const QString chosen = AskForFile(this, text::kSaveTitle, QFileDialog::AcceptSave, suggested);
+      if (chosen.isEmpty()) {
+        ShowInfo(UiText(text::kNotSaved));
+        return false;
+      }
+      return SaveFile(chosen);
+    }
+    if (box.clickedButton() != anyway) {
+      ShowInfo(UiText(text::kNotSaved));
+      return false;
+    }
+  }
+  std::vector<backup::BackupEntry> entries;
+  for (const PlacedSlot& s : plan.entries)
+    entries.push_back({s.position, {s.cells.description.value_or(std::string(kDescriptionLength, ' ')), *s.cells.message}});
   const auto saved = backup::SaveBackupFile(name, entries, greeting_.toStdString());
   if (!saved) {
     ShowError(QString::fromStdString(wording::BackupErrorText(saved.error(), name)));
     return false;
   }
+  const auto extent = ExtentAfter(plan);
   file_ = path;
-  // A file written without some slots is not the table: Ctrl+S asks again.
-  save_target_ = left_out.empty() ? path : QString();
+  file_extent_ = extent.value_or(backup::FileExtent{});
+  // A file that is not the table's run of slots (a .syx of scattered ones) is not saved back over unasked.
+  save_target_ = extent ? path : QString();
   undo_.setClean();
   RememberFile(path);
   ShowTitle();
   QString said = UiText(text::kSaved, FileName(path), static_cast<int>(saved->written.size()));
-  if (unknown > 0) said += ' ' + UiText(text::kSavedWithoutUnknown, unknown);
-  if (!saved->skipped.empty()) {
-    QStringList positions;
-    for (const int p : saved->skipped) positions << QString::number(p);
-    said += ' ' + UiText(text::kSavedWithoutIncomplete, positions.join(QStringLiteral(", ")));
-  }
+  std::vector<int> unknown, incomplete;
+  for (const int p : plan.left_out) (Shown(model_.row(p)).message ? incomplete : unknown).push_back(p);
+  if (!unknown.empty()) said += ' ' + UiText(text::kSavedWithoutUnknown, PositionsText(unknown));
+  if (!incomplete.empty()) said += ' ' + UiText(text::kSavedWithoutIncomplete, PositionsText(incomplete));
   ShowInfo(said);
   return true;
 }
@@ -287,7 +321,7 @@ void LibraryWindow::Save() {
     if (!file_.isEmpty()) ShowInfo(UiText(text::kNotSaveTarget, FileName(file_)));
     SaveWithDialog();
   } else {
-    SaveFile(save_target_);
+    (void)WriteSlotFile(save_target_, PlanSaveToFile(model_.rows(), file_extent_), true);
   }
 }
 

@@ -66,6 +66,8 @@ inline constexpr std::string_view kOpenFile = "otevření souboru {}";
 inline constexpr std::string_view kUnknownSlots = "Nenačtené sloty nelze kopírovat ani přesouvat; nejdříve je načtěte (F5).";
 inline constexpr std::string_view kCopied = "Zkopírováno slotů: {}.";
 inline constexpr std::string_view kPasteEmpty = "Ve schránce nejsou žádné sloty.";
+inline constexpr std::string_view kPasteRefused = "Nevložené řádky ({}):";
+inline constexpr std::string_view kPasteLineShape = "{}. řádek není slot (pozice, popis a data oddělené tabulátorem).";
 inline constexpr std::string_view kPasteCut = "Vloženo slotů: {}; zbylé by přesáhly pozici 63.";
 inline constexpr std::string_view kPasted = "Vloženo slotů: {}.";
 inline constexpr std::string_view kCleared = "Vymazáno slotů: {} (prázdný popis, zpráva F0 F7).";
@@ -84,7 +86,7 @@ inline constexpr std::string_view kNoUndoFile = "Ve složce {} není žádný so
 inline constexpr std::string_view kOpened = "Otevřeno ze souboru {}: slotů {}, změněných {}.";
 inline constexpr std::string_view kSyxOverflow = "Zpráv je v souboru {}; do tabulky se vešlo prvních 64.";
 inline constexpr std::string_view kSaved = "Uloženo do souboru {}: slotů {}.";
-inline constexpr std::string_view kSavedWithoutUnknown = "Nenačtené sloty ({}) v souboru nejsou.";
+inline constexpr std::string_view kSavedWithoutUnknown = "Sloty, jejichž obsah tabulka nezná, v souboru nejsou: {}.";
 inline constexpr std::string_view kSavedWithoutIncomplete = "Bez úplné zprávy F0 … F7, a proto ne v .syx: sloty {}.";
 inline constexpr std::string_view kNothingToSave =
     "Tabulka nezná obsah žádného slotu; nejdříve sloty načtěte (F5) nebo otevřete soubor.";
@@ -201,5 +203,10 @@ inline constexpr std::string_view kNotSaveTarget =
     "Tabulka nedrží celý soubor {}, Uložit ho proto nepřepíše; zvolte jméno souboru.";
 inline constexpr std::string_view kFileValue = "V souboru: {}";
 inline constexpr std::string_view kNotSaved = "Neuloženo.";
+inline constexpr std::string_view kFileEntriesRefused = "Ze souboru {} nešlo vzít položek: {}.";
+inline constexpr std::string_view kSyxDropsDescriptions =
+    "Soubor {} je .syx a popisy nepojme: popisy slotů {} v něm nebudou. Uložit raději jako .json?";
+inline constexpr std::string_view kSaveAsJsonInstead = "Uložit jako .&json…";
+inline constexpr std::string_view kSaveWithoutDescriptions = "Uložit &bez popisů";
 
 }  // namespace pelikor::knihovna::text

@@ -14,6 +14,7 @@
 #include <stop_token>
 #include <string_view>
 
+#include "document/file_document.h"
 #include "knihovna/collection_controller.h"
 #include "knihovna/midi_controller.h"
 #include "knihovna/port_controller.h"
@@ -105,6 +106,10 @@ class LibraryWindow : public QMainWindow {
   // after its slot. The window's end then waits for the worker, which ends
   // the session and releases the port, as after a close.
   void QuitBySignal();
+  // Every unsaved edit, half-known slots too, into the recovery file (for a
+  // signal, a logout, a quit that asked nothing); false, and said on
+  // standard error, when it could not be written.
+  bool SaveRecovery();
   // At start: when a recovery file is there, asks whether to take it back;
   // Ano puts its slots into the table as edits (undoable), Ne drops it. The
   // file is removed once answered, unless it could not be read.
@@ -153,15 +158,19 @@ class LibraryWindow : public QMainWindow {
   void RememberFile(const QString& path);
   void FillRecentMenu();
   void ShowAbout();
-  // True when the window may close now; false to stay (Zrušit, or a save or
-  // write that must finish or failed).
-  bool AskBeforeClose();
+  // The close question (Uložit / Zapsat do zařízení / Zahodit / Zrušit);
+  // also before a file opens over unsaved edits, there without the write.
+  // True when the window may go on (close, or open the file); false to stay
+  // (Zrušit, or a save or write that must finish or failed).
+  bool AskBeforeClose(bool offer_write = true);
   // The filter box, and send on select wired to MIDI (library_browse.cpp).
   void SetUpBrowsing();
 
   [[nodiscard]] bool HasUnwrittenChanges() const;
-  // Writes the recovery file; false (and said on standard error) when it could not be.
-  bool SaveRecovery();
+  // Writes plan to path (own_file: back to the document's own file) and
+  // makes path the document's file; asks first where slots of its own file
+  // would be left out, or a .syx would drop descriptions.
+  bool WriteSlotFile(const QString& path, const SavePlan& plan, bool own_file);
 
   // Remembered across runs (library_settings.cpp): window size and
   // position, column widths, the last port, each file dialog's folder.
@@ -194,6 +203,7 @@ class LibraryWindow : public QMainWindow {
   bool close_agreed_ = false; // the questions were answered
   QString file_;           // the file last opened or saved, for the dialogs' folder
   QString save_target_;    // what Save writes to without asking; empty when the table does not hold file_ whole
+  backup::FileExtent file_extent_;  // what save_target_ holds: Save writes exactly that
   bool close_after_write_ = false;       // the close question's Zapsat do zařízení
   QString recovery_file_;
 };

@@ -1,6 +1,7 @@
 // pelikor-knihovna: all 64 slots of the device in one window.
 
 #include <QApplication>
+#include <QSessionManager>
 #include <QTimer>
 
 #include <cstdio>
@@ -38,6 +39,13 @@ int main(int argc, char** argv) {
     QApplication::exit(0);
   });
   window->show();
+  // A logout, or a quit that did not come through the window's close
+  // question, asks nothing: the unsaved edits are kept to be offered again.
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, window.get(),
+                   [&window](QSessionManager&) { (void)window->SaveRecovery(); });
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, window.get(), [&window] {
+    if (window->isVisible()) (void)window->SaveRecovery();
+  });
   // Asked once the window is there to stand behind the box; the file named
   // on the command line opens after the recovered edits, over them.
   QTimer::singleShot(0, window.get(), [&window, file = args.file] {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "knihovna/slot_row.h"
+#include "document/slot_row.h"
 #include "midi/midi_system.h"
 
 namespace pelikor::knihovna {

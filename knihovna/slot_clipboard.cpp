@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "knihovna/slot_text.h"
+#include "slots/entry_gate.h"
 #include "slots/slot_address.h"
 #include "slots/slot_text_codec.h"
 
@@ -32,27 +33,47 @@ std::unique_ptr<QMimeData> SlotsToMime(const std::vector<PlacedSlot>& entries) {
 namespace {
 
 // The text form SlotsToMime writes: position, description, data, a tab
-// between them, a slot a line. Typed or edited by anyone, so each field is
-// held to the entry rules.
-std::vector<SlotCells> SlotsFromText(const QString& text) {
-  std::vector<SlotCells> entries;
+// between them, a slot a line. Typed or edited by anyone, so each line goes
+// through the entry gate: the good ones are taken, each bad one named by its
+// line (entry) and, where it gives one, its position.
+PastedSlots SlotsFromText(const QString& text) {
+  PastedSlots pasted;
+  int index = 0;
   for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
+    const int entry = index++;
     const QStringList parts = QString(line).remove('\r').split('\t');
     bool number = false;
-    if (parts.size() != 3 || (parts[0].toInt(&number), !number)) return {};
-    auto description = DescriptionFromText(parts[1].toStdString());
-    auto message = MessageFromText(parts[2].toStdString());
-    if (!description || !message) return {};
-    entries.push_back({*description, *message});
+    const int position = parts.size() == 3 ? parts[0].toInt(&number) : -1;
+    if (!number) {
+      EntryRefusal r;
+      r.field = EntryField::kEntry;
+      r.fault = EntryFault::kNotAnEntry;
+      pasted.refused.push_back(Placed(r, -1, entry));
+      continue;
+    }
+    const int named = position >= 0 && position < kSlotCount ? position : -1;
+    auto description = GateDescriptionText(parts[1].toStdString());
+    if (!description) {
+      pasted.refused.push_back(Placed(description.error(), named, entry));
+      continue;
+    }
+    // An empty data cell is the blank message, as typed into the table.
+    auto message = parts[2].trimmed().isEmpty() ? Result<Message, EntryRefusal>(Message{0xF0, 0xF7})
+                                                : GateMessageHex(parts[2].toStdString());
+    if (!message) {
+      pasted.refused.push_back(Placed(message.error(), named, entry));
+      continue;
+    }
+    pasted.entries.push_back({*description, *message});
   }
-  return entries;
+  return pasted;
 }
 
 }  // namespace
 
-std::vector<SlotCells> SlotsFromMime(const QMimeData& data) {
-  std::vector<SlotCells> entries;
-  if (!data.hasFormat(kSlotsMimeType)) return data.hasText() ? SlotsFromText(data.text()) : entries;
+PastedSlots SlotsFromMime(const QMimeData& data) {
+  if (!data.hasFormat(kSlotsMimeType)) return data.hasText() ? SlotsFromText(data.text()) : PastedSlots{};
+  PastedSlots pasted;
   for (const QByteArray& line : data.data(kSlotsMimeType).split('\n')) {
     const QList<QByteArray> parts = line.split(' ');
     if (parts.size() != 2) return {};
@@ -63,9 +84,9 @@ std::vector<SlotCells> SlotsFromMime(const QMimeData& data) {
     if (parts[0].size() != 2 * kDescriptionLength || description.size() != kDescriptionLength ||
         !DescriptionField(description) || !message)
       return {};
-    entries.push_back({description, *message});
+    pasted.entries.push_back({description, *message});
   }
-  return entries;
+  return pasted;
 }
 
 }  // namespace pelikor::knihovna

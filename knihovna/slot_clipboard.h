@@ -7,7 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "knihovna/slot_row.h"
+#include "document/slot_row.h"
+#include "slots/entry_gate.h"
 
 namespace pelikor::knihovna {
 
@@ -16,9 +17,14 @@ inline constexpr char kSlotsMimeType[] = "application/x-pelikor-slots";
 // entries: each Known.
 [[nodiscard]] std::unique_ptr<QMimeData> SlotsToMime(const std::vector<PlacedSlot>& entries);
 
-// The slots of our own format, or else of the text form (whose fields are
-// held to the entry rules, its positions ignored); empty when the data has
-// none, or any of them breaks a rule.
-[[nodiscard]] std::vector<SlotCells> SlotsFromMime(const QMimeData& data);
+struct PastedSlots {
+  std::vector<SlotCells> entries;
+  std::vector<EntryRefusal> refused;  // text form: each bad line (entry: its index among the lines)
+};
+
+// The slots of our own format (all of them, or none when any is malformed),
+// or else of the text form, each line through the entry gate (its position
+// ignored): the good lines, and each bad one named.
+[[nodiscard]] PastedSlots SlotsFromMime(const QMimeData& data);
 
 }  // namespace pelikor::knihovna

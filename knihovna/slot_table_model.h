@@ -10,7 +10,7 @@
 #include <array>
 #include <vector>
 
-#include "knihovna/slot_edits.h"
+#include "document/slot_edits.h"
 
 class QUndoStack;
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/result.h"
-#include "knihovna/slot_row.h"
+#include "document/slot_row.h"
 
 namespace pelikor::knihovna {
 

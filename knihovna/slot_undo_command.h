@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "knihovna/slot_edits.h"
+#include "document/slot_edits.h"
 
 namespace pelikor::knihovna {
 

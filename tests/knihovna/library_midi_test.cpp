@@ -28,7 +28,7 @@
 #include "knihovna/library_texts.h"
 #include "knihovna/midi_monitor.h"
 #include "knihovna/slot_table_view.h"
-#include "knihovna/slot_edits.h"
+#include "document/slot_edits.h"
 #include "knihovna/slot_text.h"
 #include "slots/slot_text_codec.h"
 #include "knihovna_fixture.h"

@@ -22,13 +22,15 @@
 #include <cmath>
 
 #include "backup/backup_file.h"
+#include "backup/json_backup.h"
+#include "backup/slot_file_load.h"
 #include "backup/syx_backup.h"
 #include "box_answerer.h"
 #include "core/version.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_arguments.h"
 #include "knihovna/library_texts.h"
-#include "knihovna/slot_edits.h"
+#include "document/slot_edits.h"
 #include "knihovna/slot_table_view.h"
 #include "knihovna/slot_text.h"
 #include "knihovna_fixture.h"
@@ -175,6 +177,9 @@ class LibraryUxTest : public QObject {
   void anUnfinishedEntryKeepsItsEditor();
   void ctrlSNeverCutsAFileShort();
   void syxOpensFromTheSelectedSlot();
+  void aFileKeepsWhatItHolds_data();
+  void aFileKeepsWhatItHolds();
+  void recoveryKeepsAHalfKnownEdit();
   void statusAndBarCarryNoStaleText();
   void aFailedVerifyTipIsTwoSentences();
   void comparisonFollowsTheEdits();
@@ -375,12 +380,101 @@ void LibraryUxTest::ctrlSNeverCutsAFileShort() {
   QCOMPARE(boxes.seen[0].text, Tr(text::kSaveLeavesOut, "mala.syx", "1"));
   QCOMPARE(*backup::ReadBackupFile(small.toStdString()), Syx(3));
   QCOMPARE(s.window->statusMessage(), Tr(text::kNotSaved));
-  // Ano saves the others, and the file, no longer the table, is Ctrl+S's no more.
+  // Ano saves the file's other two, nothing of the 61 slots it never held,
+  // and the file, no longer the table's run of slots, is Ctrl+S's no more.
   boxes.Expect([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }, Qt::Key_Shift);
   s.Key(Qt::Key_S, Qt::ControlModifier);
   QTRY_COMPARE(boxes.seen.size(), std::size_t{2});
-  QCOMPARE(backup::DecodeSyx(*backup::ReadBackupFile(small.toStdString()))->size(), std::size_t{kSlotCount - 1});
+  QCOMPARE(backup::DecodeSyx(*backup::ReadBackupFile(small.toStdString()))->size(), std::size_t{2});
   QVERIFY(s.window->saveTarget().isEmpty());
+}
+
+void LibraryUxTest::aFileKeepsWhatItHolds_data() {
+  QTest::addColumn<bool>("syx");
+  QTest::addColumn<bool>("online");
+  QTest::newRow(".json offline") << false << false;
+  QTest::newRow(".json after F5") << false << true;
+  QTest::newRow(".syx offline") << true << false;
+  QTest::newRow(".syx after F5") << true << true;
+}
+
+// Opened, edited, Ctrl+S: the file holds what it held, with the edit, and
+// nothing is asked; Save As writes every slot the table knows.
+void LibraryUxTest::aFileKeepsWhatItHolds() {
+  QFETCH(bool, syx);
+  QFETCH(bool, online);
+  WindowOnSim s;
+  if (online) {
+    QVERIFY(s.ConnectByKey());
+    s.Key(Qt::Key_F5);
+    QVERIFY(s.AwaitIdle());
+  }
+  const QString file = s.folder.filePath(syx ? "tri.syx" : "dva.json");
+  std::vector<backup::BackupEntry> two(2);
+  two[0].position = 5;
+  two[0].image = {std::string("pet             "), {0xF0, 0x05, 0xF7}};
+  two[1].position = 9;
+  two[1].image = {std::string("devet           "), {0xF0, 0x09, 0xF7}};
+  const std::string bytes = syx ? Syx(3) : backup::EncodeJson(two, "").value();
+  QVERIFY(!backup::WriteBackupFile(file.toStdString(), bytes));
+  QVERIFY(s.window->OpenFile(file));
+  QCOMPARE(s.window->saveTarget(), file);
+  const int edited = syx ? 1 : 9;
+  auto& model = s.window->model();
+  QVERIFY(model.setData(model.index(edited, SlotTableModel::kData), "F0 11 F7", Qt::EditRole));
+
+  BoxAnswerer boxes;
+  s.Key(Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(boxes.seen.size(), std::size_t{0});
+  QVERIFY(!s.window->isWindowModified());
+  const auto loaded = backup::LoadSlotFile(file.toStdString());
+  QVERIFY(loaded.ok());
+  QVERIFY(loaded->refused.empty());
+  QCOMPARE(loaded->entries.size(), std::size_t{syx ? 3u : 2u});
+  for (const PlacedSlot& e : loaded->entries) {
+    const Message want = e.position == edited ? Message{0xF0, 0x11, 0xF7}
+                         : syx                ? Message{0xF0, 0x43, static_cast<std::uint8_t>(e.position), 0xF7}
+                                              : Message{0xF0, static_cast<std::uint8_t>(e.position), 0xF7};
+    QCOMPARE(*e.cells.message, want);
+  }
+
+  // Save As: every slot the table knows (all 64 once read).
+  const QString other = s.folder.filePath(syx ? "vse.syx" : "vse.json");
+  QVERIFY(s.window->SaveFile(other));
+  QCOMPARE(boxes.seen.size(), std::size_t{0});
+  const auto all = backup::LoadSlotFile(other.toStdString());
+  QVERIFY(all.ok());
+  QCOMPARE(static_cast<int>(all->entries.size()), online ? kSlotCount : (syx ? 3 : 2));
+}
+
+// Offline, a .syx's message edited: SIGTERM keeps it, though the slot's
+// description is not known, and the next start offers it.
+void LibraryUxTest::recoveryKeepsAHalfKnownEdit() {
+  WindowOnSim s;
+  const QString recovery = s.folder.filePath("state/obnova.json");
+  s.window->SetRecoveryFile(recovery);
+  const QString file = s.folder.filePath("tri.syx");
+  QVERIFY(!backup::WriteBackupFile(file.toStdString(), Syx(3)));
+  QVERIFY(s.window->OpenFile(file));
+  auto& model = s.window->model();
+  QVERIFY(model.setData(model.index(2, SlotTableModel::kData), "F0 22 F7", Qt::EditRole));
+  s.window->QuitBySignal();
+  const auto kept = backup::LoadSlotFile(recovery.toStdString());
+  QVERIFY(kept.ok());
+  QCOMPARE(kept->entries.size(), std::size_t{3});  // the file's three messages are all unsaved in the device's eyes
+  const auto two = std::find_if(kept->entries.begin(), kept->entries.end(), [](const PlacedSlot& e) { return e.position == 2; });
+  QVERIFY(two != kept->entries.end());
+  QCOMPARE(two->cells.message, std::optional<Message>(Message{0xF0, 0x22, 0xF7}));
+  QVERIFY(!two->cells.description);
+
+  WindowOnSim next;
+  next.window->SetRecoveryFile(recovery);
+  BoxAnswerer boxes;
+  boxes.Expect({}, Qt::Key_Return);
+  next.window->OfferRecovery();
+  QCOMPARE(boxes.seen.size(), std::size_t{1});
+  QCOMPARE(Data(*next.window, 2), QString("F0 22 F7"));
+  QVERIFY(!QFileInfo::exists(recovery));
 }
 
 void LibraryUxTest::syxOpensFromTheSelectedSlot() {
@@ -393,8 +487,8 @@ void LibraryUxTest::syxOpensFromTheSelectedSlot() {
     QCOMPARE(Data(*s.window, p), in ? QString("F0 43 %1 F7").arg(p - 10, 2, 10, QChar('0')) : QString());
   }
   QCOMPARE(s.window->statusMessage(), Tr(text::kOpenedAt, "tri.syx", 10, 12, 3));
-  // Not the file as it is: Ctrl+S does not go there.
-  QVERIFY(s.window->saveTarget().isEmpty());
+  // The file's three messages are the table's slots 10-12: Ctrl+S writes them back there.
+  QCOMPARE(s.window->saveTarget(), file);
   // Near the end, what does not fit is said.
   QVERIFY(s.window->OpenFileAt(file, 62));
   QCOMPARE(Data(*s.window, 63), QString("F0 43 01 F7"));
@@ -548,10 +642,18 @@ void LibraryUxTest::plainTextFromCopyPastesBack() {
   QCOMPARE(Cell(*s.window, 9, SlotTableModel::kDescription), QString("Basa"));
   QCOMPARE(Data(*s.window, 9), QString("F0 43 F7"));
   QCOMPARE(s.window->statusMessage(), Tr(text::kPasted, 1));
-  // Text that is not that form is no slot.
+  // Text that is not that form is no slot, and is named so.
   QApplication::clipboard()->setText("F0 43 F7");
   s.Key(Qt::Key_V, Qt::ControlModifier);
-  QCOMPARE(s.window->statusMessage(), Tr(text::kPasteEmpty));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kPasteRefused, 1) + ' ' + Tr(text::kPasteLineShape, 1));
+  // One bad line among good ones: the good are taken, the bad one named.
+  QApplication::clipboard()->setText("1\ta\tF0 01 F7\n2\tb\tF0 02\n3\tc\tF0 03 F7\n");
+  s.window->controls().table->SelectRowRange(20, 1);
+  s.Key(Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(Data(*s.window, 20), QString("F0 01 F7"));
+  QCOMPARE(Data(*s.window, 21), QString("F0 03 F7"));
+  QVERIFY2(s.window->statusMessage().startsWith(Tr(text::kPasted, 2) + ' ' + Tr(text::kPasteRefused, 1) + " Slot 2:"),
+           qPrintable(s.window->statusMessage()));
 }
 
 void LibraryUxTest::titleNamesTheFileAndMarksChanges() {
@@ -564,7 +666,14 @@ void LibraryUxTest::titleNamesTheFileAndMarksChanges() {
   QVERIFY(w.isWindowModified());
   const QString file = s.folder.filePath("banka.syx");
   QVERIFY(!backup::WriteBackupFile(file.toStdString(), Syx(2)));
-  QVERIFY(w.OpenFile(file));
+  // Opening over the edit asks as closing does; Zahodit opens.
+  {
+    BoxAnswerer boxes;
+    boxes.Expect(Click(text::kCloseDiscard), Qt::Key_Shift);
+    QVERIFY(w.OpenFile(file));
+    QCOMPARE(boxes.seen.size(), std::size_t{1});
+    QCOMPARE(boxes.seen[0].text, Tr(text::kCloseUnwritten));
+  }
   QCOMPARE(w.windowTitle(), Tr(text::kTitleWithFile, "banka.syx"));
   QVERIFY(!w.isWindowModified());
   QVERIFY(w.model().setData(w.model().index(1, SlotTableModel::kData), "F0 F7", Qt::EditRole));
@@ -619,7 +728,11 @@ void LibraryUxTest::closeOffersSaveWriteDiscardCancel() {
                                         Qt::EditRole));
   const QString file = other.folder.filePath("b.syx");
   QVERIFY(!backup::WriteBackupFile(file.toStdString(), Syx(1)));
+  // Opening over the edit asks first, with no write offered there either.
+  boxes.Expect(look_then(text::kCloseDiscard), Qt::Key_Shift);
   QVERIFY(other.window->OpenFile(file));
+  QVERIFY(!shown.contains(Tr(text::kCloseWrite)));
+  QCOMPARE(boxes.seen.back().text, Tr(text::kCloseUnwritten));
   boxes.Expect(look_then(text::kCloseDiscard), Qt::Key_Shift);
   QVERIFY(other.window->close());
   QVERIFY(!shown.contains(Tr(text::kCloseWrite)));

@@ -24,7 +24,7 @@
 #include "device/tblock_serial.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
-#include "knihovna/slot_edits.h"
+#include "document/slot_edits.h"
 #include "knihovna/slot_table_view.h"
 #include "knihovna/slot_text.h"
 #include "knihovna_fixture.h"
@@ -827,7 +827,18 @@ void LibraryWindowTest::jsonSaveOpenCompare() {
   // Opened into a table read from the device, it is one edit: slot 4.
   s.Key(Qt::Key_Z, Qt::ControlModifier);
   const int steps = s.window->undoStack().count();
-  QVERIFY(s.window->OpenFile(file));
+  {
+    // Undone since the save, the table is no longer the file: opening asks first.
+    BoxAnswerer boxes;
+    boxes.Expect(
+        [](QMessageBox* box) {
+          for (QAbstractButton* b : box->buttons())
+            if (b->text() == Tr(text::kCloseDiscard)) b->click();
+        },
+        Qt::Key_Shift);
+    QVERIFY(s.window->OpenFile(file));
+    QCOMPARE(boxes.seen.size(), std::size_t{1});
+  }
   QCOMPARE(s.window->undoStack().count(), steps);  // undone step replaced by the file's
   QCOMPARE(s.window->statusMessage(), Tr(text::kOpened, "banka.json", 64, 1));
   for (int p = 0; p < kSlotCount; ++p) QCOMPARE(Changed(s.window->model().row(p)), p == 4);

@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "knihovna/slot_clipboard.h"
-#include "knihovna/slot_edits.h"
+#include "document/slot_edits.h"
 #include "knihovna/slot_text.h"
 
 using namespace pelikor;
@@ -135,24 +135,40 @@ void SlotEditsTest::clipboardRoundTripAndRefusals() {
   const SlotCells a = CellsOf(SlotImage{Field("Žluťoučký kůň"), {0xF0, 0x41, 0xF7}});
   const SlotCells b = CellsOf(SlotImage{Field(""), {}});
   const auto data = SlotsToMime({{2, a}, {3, b}});
-  QCOMPARE(SlotsFromMime(*data), (std::vector<SlotCells>{a, b}));
+  QCOMPARE(SlotsFromMime(*data).entries, (std::vector<SlotCells>{a, b}));
   QVERIFY(data->text().startsWith("2\t"));
 
   for (const QByteArray& bad : {QByteArray("20202020 F0F7"), QByteArray("0720202020202020202020202020202020 F0F7"),
                                QByteArray(32, '2') + " F0F7F0F7F0F7F0F7F0F7F0F7F0F7F0F7F0", QByteArray("junk")}) {
     QMimeData m;
     m.setData(kSlotsMimeType, bad);
-    QVERIFY2(SlotsFromMime(m).empty(), bad.constData());
+    QVERIFY2(SlotsFromMime(m).entries.empty(), bad.constData());
   }
   // The text form alone is taken back, its fields held to the entry rules.
   QMimeData text_only;
   text_only.setText(data->text());
-  QCOMPARE(SlotsFromMime(text_only), (std::vector<SlotCells>{a, CellsOf(SlotImage{Field(""), {0xF0, 0xF7}})}));
-  for (const QString& bad : {QString("2\tx\tF0 01"), QString("x\tx\tF0 F7"), QString("2\tx"), QString("F0 F7"),
-                             QString("2\t") + QString(17, 'x') + "\tF0 F7"}) {
+  QCOMPARE(SlotsFromMime(text_only).entries, (std::vector<SlotCells>{a, CellsOf(SlotImage{Field(""), {0xF0, 0xF7}})}));
+  // Each bad line is named, and the good ones between them are taken.
+  const struct {
+    QString line;
+    int position;
+    EntryFault fault;
+  } bad_lines[] = {
+      {"2\tx\tF0 01", 2, EntryFault::kMessageNoEnd},
+      {"x\tx\tF0 F7", -1, EntryFault::kNotAnEntry},
+      {"2\tx", -1, EntryFault::kNotAnEntry},
+      {"F0 F7", -1, EntryFault::kNotAnEntry},
+      {"2\t" + QString(17, 'x') + "\tF0 F7", 2, EntryFault::kDescriptionTooLong},
+  };
+  for (const auto& bad : bad_lines) {
     QMimeData m;
-    m.setText(bad);
-    QVERIFY2(SlotsFromMime(m).empty(), qPrintable(bad));
+    m.setText("1\tdobrý\tF0 01 F7\n" + bad.line + "\n3\tdalší\tF0 03 F7\n");
+    const PastedSlots pasted = SlotsFromMime(m);
+    QCOMPARE(pasted.entries.size(), std::size_t{2});
+    QCOMPARE(pasted.refused.size(), std::size_t{1});
+    QCOMPARE(pasted.refused[0].entry, 1);
+    QCOMPARE(pasted.refused[0].position, bad.position);
+    QCOMPARE(static_cast<int>(pasted.refused[0].fault), static_cast<int>(bad.fault));
   }
 }
 

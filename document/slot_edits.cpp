@@ -1,8 +1,8 @@
-#include "knihovna/slot_edits.h"
+#include "document/slot_edits.h"
 
 #include <algorithm>
 
-namespace pelikor::knihovna {
+namespace pelikor {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::array<FieldDifference, kSlotCount> CompareWith(const Rows& rows, const std:
   return d;
 }
 
-}  // namespace pelikor::knihovna
+}  // namespace pelikor

@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
-#include "knihovna/slot_row.h"
+#include "document/slot_row.h"
 #include "slots/slot_address.h"
 
-namespace pelikor::knihovna {
+namespace pelikor {
 
 using Rows = std::array<SlotRow, kSlotCount>;
 
@@ -49,4 +49,4 @@ struct FieldDifference {
 [[nodiscard]] std::array<FieldDifference, kSlotCount> CompareWith(const Rows& rows,
                                                                   const std::vector<PlacedSlot>& entries);
 
-}  // namespace pelikor::knihovna
+}  // namespace pelikor

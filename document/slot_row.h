@@ -10,7 +10,7 @@
 #include "slots/entry_gate.h"
 #include "slots/slot_transfer.h"
 
-namespace pelikor::knihovna {
+namespace pelikor {
 
 // What the table holds for a slot is a SlotCells (slots/slot_transfer.h):
 // a field that is nullopt was never set and stands for whatever the device
@@ -45,4 +45,4 @@ struct SlotRow {
 // In order of precedence: zapisuje se, chyba, změněno, zapsáno, načteno, nenačteno.
 [[nodiscard]] SlotState StateOf(const SlotRow& row);
 
-}  // namespace pelikor::knihovna
+}  // namespace pelikor

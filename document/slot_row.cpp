@@ -1,8 +1,8 @@
-#include "knihovna/slot_row.h"
+#include "document/slot_row.h"
 
 #include "slots/slot_address.h"
 
-namespace pelikor::knihovna {
+namespace pelikor {
 
 SlotCells BlankCells() { return {std::string(kDescriptionLength, ' '), Message{0xF0, 0xF7}}; }
 
@@ -35,4 +35,4 @@ SlotState StateOf(const SlotRow& row) {
   return row.device ? SlotState::kRead : SlotState::kNotRead;
 }
 
-}  // namespace pelikor::knihovna
+}  // namespace pelikor
