@@ -24,7 +24,7 @@
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/midi_controller.h"
-#include "knihovna/slot_edits.h"
+#include "document/slot_edits.h"
 #include "knihovna/slot_table_model.h"
 #include "knihovna/status_line.h"
 #include "knihovna/transfer_controller.h"
