@@ -2,7 +2,7 @@
 
 #include "core/cp1250.h"
 #include "knihovna/library_texts.h"
-#include "midi/sysex_check.h"
+#include "slots/entry_gate.h"
 #include "slots/slot_address.h"
 #include "slots/slot_text_codec.h"
 #include "wording/error_text.h"
@@ -111,9 +111,17 @@ Result<Message, EntryProblem> MessageFromText(std::string_view text) {
   auto bytes = ParseMessageHex(text);
   if (!bytes) return Fail(ProblemOf(bytes.error().code));
   if (bytes->empty()) return Message{kSysexStart, kSysexEnd};
-  if (!midi::IsWholeSysex(*bytes, kMessageLength))
-    return Fail(ShapeProblem(*bytes, std::nullopt, true).value_or(EntryProblem::kDataNoF7));
-  return std::move(*bytes);
+  // The one gate of the device's rules; its reason in the window's words.
+  auto gated = GateMessage(*bytes);
+  if (!gated) {
+    switch (gated.error().fault) {
+      case EntryFault::kMessageNoStart: return Fail(EntryProblem::kDataNoF0);
+      case EntryFault::kMessageDataByte: return Fail(EntryProblem::kDataHighByte);
+      case EntryFault::kMessageAfterEnd: return Fail(EntryProblem::kDataAfterF7);
+      default: return Fail(EntryProblem::kDataNoF7);
+    }
+  }
+  return std::move(*gated);
 }
 
 std::string DescriptionText(const std::string& field) {

@@ -237,6 +237,7 @@ class CollectionWindowTest : public QObject {
   void searchAnswersWithoutHoldingUpTheWindow();
   void aMessageDraggedOntoARowIsAnUndoableEditWrittenByCtrlReturn();
   void slotsDraggedOntoThePanelAreAdded();
+  void aFileDroppedOnThePanelNeverGoesIntoTheTable();
   void renameTagAndDeleteInPlaceWithUndo();
   void openSetEditsOnlyWhatDiffers_data() { AddStyleRows(); }
   void openSetEditsOnlyWhatDiffers();
@@ -405,6 +406,27 @@ void CollectionWindowTest::aMessageDraggedOntoARowIsAnUndoableEditWrittenByCtrlR
   QCOMPARE(DragOnto(win.controls().table, RowPoint(win.controls().table, 10), text, Qt::CopyAction),
            Qt::IgnoreAction);
   QCOMPARE(Cell(win, 10, SlotTableModel::kData), QString("F0 F7"));
+}
+
+// A .syx dropped on the Sbírka panel is the collection's: the window behind
+// does not open it over the table's slots.
+void CollectionWindowTest::aFileDroppedOnThePanelNeverGoesIntoTheTable() {
+  QTemporaryDir dir;
+  WindowWithCollection w(dir.filePath("sbirka.sqlite"));
+  QVERIFY(w.AwaitList(0));
+  const QString syx = dir.filePath("banka.syx");
+  {
+    QFile f(syx);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("\xF0\x43\x01\xF7");
+  }
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(syx)});
+  QCOMPARE(DragOnto(w.list(), w.list()->viewport()->rect().center(), data, Qt::CopyAction), Qt::CopyAction);
+  LibraryWindow& win = *w.s->window;
+  QCOMPARE(win.model().data(win.model().index(0, SlotTableModel::kData), Qt::DisplayRole).toString(), QString());
+  QVERIFY(win.undoStack().count() == 0);
+  QVERIFY2(win.statusMessage().contains("pelikor-cli collection import"), qPrintable(win.statusMessage()));
 }
 
 void CollectionWindowTest::slotsDraggedOntoThePanelAreAdded() {
