@@ -85,10 +85,4 @@ void LibraryWindow::MoveSlots(const std::vector<int>& sources, int target) {
   ShowInfo(UiText(text::kMoved, count, first));
 }
 
-bool LibraryWindow::HasUnwrittenChanges() const {
-  for (const SlotRow& r : model_.rows())
-    if (Changed(r)) return true;
-  return false;
-}
-
 }  // namespace pelikor::knihovna

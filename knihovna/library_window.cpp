@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/version.h"
 #include "knihovna/display_text.h"
 #include "knihovna/field_editing.h"
 #include "knihovna/library_texts.h"
@@ -22,11 +23,7 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
       ports_(std::make_unique<PortController>(*ui_, status_, *transfers_)),
       midi_(std::make_unique<MidiController>(*ui_, model_, status_, this, *transfers_)),
       collection_(std::make_unique<CollectionController>(*ui_, model_, undo_, status_, this, *transfers_, *midi_)),
-      connected_(transfers_->connected_),
-      activity_(transfers_->activity_),
-      greeting_(transfers_->greeting_),
-      stop_(transfers_->stop_),
-      recovery_file_(DefaultRecoveryFile()) {
+      document_(std::make_unique<DocumentController>(*ui_, model_, undo_, status_, this, *transfers_)) {
   ui_->setupUi(this);
   status_.SetLabel(ui_->messageLabel);
 
@@ -65,6 +62,7 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   connect(transfers_.get(), &TransferController::StateChanged, this, &LibraryWindow::UpdateActions);
   connect(midi_.get(), &MidiController::StateChanged, this, &LibraryWindow::UpdateActions);
   connect(collection_.get(), &CollectionController::StateChanged, this, &LibraryWindow::UpdateActions);
+  connect(document_.get(), &DocumentController::StateChanged, this, &LibraryWindow::UpdateActions);
   connect(transfers_.get(), &TransferController::Idle, this, &LibraryWindow::Idle);
   connect(transfers_.get(), &TransferController::CloseNow, this, [this] {
     close_agreed_ = true;
@@ -80,12 +78,15 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
     return true;
   });
   connect(collection_.get(), &CollectionController::SetApplied, this, &LibraryWindow::SetApplied);
+  document_->SetCapturing([this] { return midi_->capturing(); });
+  document_->SetDialogFolders([this](std::string_view dialog) { return DialogFolder(dialog); },
+                              [this](std::string_view dialog, const QString& file) { RememberDialogFolder(dialog, file); });
 
   SetUpActions();
   transfers_->SetUp();
   midi_->SetUp();
   collection_->SetUp();
-  SetUpDocument();
+  document_->SetUp();
   SetUpBrowsing();
   RestoreSettings();
   ports_->SetUp(!port.isEmpty());
@@ -94,7 +95,8 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
 }
 
 LibraryWindow::~LibraryWindow() {
-  stop_.request_stop();
+  transfers_->RequestStop();
+  document_.reset();
   collection_.reset();
   midi_.reset();  // stops a capture's wait and a batch, and lets their threads end
   ports_.reset();
@@ -120,12 +122,8 @@ void LibraryWindow::SetUpActions() {
   // The keypad's Enter writes as well as the main one.
   ui_->actionWrite->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
 
-  connect(ui_->actionUndoLastWrite, &QAction::triggered, this, &LibraryWindow::LoadLastUndo);
   connect(ui_->actionStop, &QAction::triggered, this, &LibraryWindow::StopRunning);
-  connect(ui_->actionOpen, &QAction::triggered, this, &LibraryWindow::OpenWithDialog);
-  connect(ui_->actionSave, &QAction::triggered, this, &LibraryWindow::Save);
-  connect(ui_->actionSaveAs, &QAction::triggered, this, &LibraryWindow::SaveWithDialog);
-  connect(ui_->actionCompare, &QAction::triggered, this, &LibraryWindow::CompareWithDialog);
+  connect(ui_->actionAbout, &QAction::triggered, this, &LibraryWindow::ShowAbout);
   connect(ui_->actionClearComparison, &QAction::triggered, this, [this] {
     model_.ClearComparison();
     UpdateActions();
@@ -228,12 +226,17 @@ void LibraryWindow::StopRunning() {
 
 bool LibraryWindow::ClosesAfterTransfer(bool was_writing, bool whole) {
   if (closing_) return true;
-  // The close question's Zapsat do zařízení: closed only once all is on the device.
-  if (std::exchange(close_after_write_, false) && was_writing) {
-    if (whole && !HasUnwrittenChanges()) return true;
-    ShowError(statusMessage() + ' ' + UiText(text::kCloseWriteFailed));
-  }
-  return false;
+  return document_->ClosesAfterWrite(was_writing, whole);
+}
+
+void LibraryWindow::QuitBySignal() {
+  if (!document_->recoveryFile().isEmpty()) (void)document_->SaveRecovery();
+  transfers_->RequestStop();
+}
+
+void LibraryWindow::ShowAbout() {
+  QMessageBox::about(this, UiText(text::kAboutTitle),
+                     UiText(text::kAbout, std::string(kVersion), std::string(QT_VERSION_STR), std::string(qVersion())));
 }
 
 void LibraryWindow::closeEvent(QCloseEvent* event) {
@@ -246,7 +249,7 @@ void LibraryWindow::closeEvent(QCloseEvent* event) {
       return QMessageBox::question(this, windowTitle(), UiText(question), QMessageBox::Yes | QMessageBox::No,
                                    QMessageBox::No) == QMessageBox::Yes;
     };
-    if (!AskBeforeClose()) {
+    if (!document_->AskBeforeClose()) {
       event->ignore();
       return;
     }

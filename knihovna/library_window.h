@@ -1,21 +1,19 @@
 #pragma once
-// The slot library's window: the 64 slots in a table, edits with undo, and
-// the file actions over it. The rest is done by its controllers, which the
-// window makes and wires together: transfers with the device
-// (transfer_controller.h), the port box (port_controller.h), MIDI
-// (midi_controller.h) and the collection's Sbírka panel
-// (collection_controller.h). The window keeps the status line they all say
+// The slot library's window: the 64 slots in a table and edits with undo.
+// The rest is done by its controllers, which the window makes and wires
+// together: transfers with the device (transfer_controller.h), the port box
+// (port_controller.h), MIDI (midi_controller.h), the collection's Sbírka
+// panel (collection_controller.h) and the files (document_controller.h). The window keeps the status line they all say
 // things in, which actions are enabled, and the layout (library_window.ui).
 
 #include <QMainWindow>
 #include <QUndoStack>
 
 #include <memory>
-#include <stop_token>
 #include <string_view>
 
-#include "document/file_document.h"
 #include "knihovna/collection_controller.h"
+#include "knihovna/document_controller.h"
 #include "knihovna/midi_controller.h"
 #include "knihovna/port_controller.h"
 #include "knihovna/slot_table_model.h"
@@ -30,10 +28,6 @@ class LibraryWindow;
 namespace pelikor::knihovna {
 
 class CollectionPanel;
-
-// The recovery file's place: $XDG_STATE_HOME/pelikor/obnova.json, or
-// ~/.local/state/pelikor/obnova.json without it (or with a relative one).
-[[nodiscard]] QString DefaultRecoveryFile();
 
 class LibraryWindow : public QMainWindow {
   Q_OBJECT
@@ -54,6 +48,7 @@ class LibraryWindow : public QMainWindow {
   [[nodiscard]] PortController& ports() { return *ports_; }
   [[nodiscard]] MidiController& midi() { return *midi_; }
   [[nodiscard]] CollectionController& collection() { return *collection_; }
+  [[nodiscard]] DocumentController& document() { return *document_; }
 
   // What the tests and benchmarks ask of the controllers, asked here.
   [[nodiscard]] bool connected() const { return transfers_->connected(); }
@@ -69,51 +64,26 @@ class LibraryWindow : public QMainWindow {
   void OpenSet(const QString& name) { collection_->OpenSet(name); }
   void CompareWithSet(const QString& name) { collection_->CompareWithSet(name); }
 
-  // The file actions without their dialogs; each says how it went in the
-  // status line, and false means nothing changed.
-  bool OpenFile(const QString& path);
-  // A .syx file's messages into the slots from first on; a .json file goes
-  // where its positions say, whatever first is.
-  bool OpenFileAt(const QString& path, int first);
-  // Zařízení → Vrátit poslední zápis: the newest undo file's slots
-  // (backup/undo_file.h) become edits of the table, to be written as any.
-  bool LoadLastUndo();
-  // Asks first (Ano/Ne) when slots would be left out of the file: those not
-  // known, and in a .syx those without a whole message.
-  bool SaveFile(const QString& path);
-  // Ctrl+S: the file last opened or saved, unless the table does not hold
-  // it whole (a .syx with more than fits, one opened from another slot than
-  // 0, or one saved without some slots); then, as without one, the name is
-  // asked for.
-  void Save();
-  // The file Ctrl+S saves to without asking; empty for none.
-  [[nodiscard]] const QString& saveTarget() const { return save_target_; }
-  // The title's *: with a file open, edits since it was opened or saved;
-  // without one, edits not written to the device. Closing asks about either.
-  [[nodiscard]] bool modified() const;
-  // Soubor → Nedávné soubory, newest first (QSettings files/recent).
-  [[nodiscard]] QStringList RecentFiles() const;
-  // Marks the cells that differ from the file (SlotTableModel::SetComparison).
-  bool CompareWithFile(const QString& path);
+  // The file actions (DocumentController), asked here.
+  bool OpenFile(const QString& path) { return document_->OpenFile(path); }
+  bool OpenFileAt(const QString& path, int first) { return document_->OpenFileAt(path, first); }
+  bool LoadLastUndo() { return document_->LoadLastUndo(); }
+  bool SaveFile(const QString& path) { return document_->SaveFile(path); }
+  void Save() { document_->Save(); }
+  [[nodiscard]] const QString& saveTarget() const { return document_->saveTarget(); }
+  [[nodiscard]] bool modified() const { return document_->modified(); }
+  [[nodiscard]] QStringList RecentFiles() const { return document_->RecentFiles(); }
+  bool CompareWithFile(const QString& path) { return document_->CompareWithFile(path); }
+  void SetRecoveryFile(const QString& path) { document_->SetRecoveryFile(path); }
+  [[nodiscard]] const QString& recoveryFile() const { return document_->recoveryFile(); }
+  bool SaveRecovery() { return document_->SaveRecovery(); }
+  void OfferRecovery() { document_->OfferRecovery(); }
 
-  // Where unwritten edits are kept when the program is ended by a signal:
-  // DefaultRecoveryFile() unless set.
-  void SetRecoveryFile(const QString& path) { recovery_file_ = path; }
-  [[nodiscard]] const QString& recoveryFile() const { return recovery_file_; }
   // SIGTERM or SIGHUP, before the program leaves its event loop, asking
-  // nothing: the changed slots whose contents are known go to the recovery
-  // file (a JSON backup, replaced whole), and a transfer is asked to stop
-  // after its slot. The window's end then waits for the worker, which ends
-  // the session and releases the port, as after a close.
+  // nothing: the unsaved edits go to the recovery file, and a transfer is
+  // asked to stop after its slot. The window's end then waits for the
+  // worker, which ends the session and releases the port, as after a close.
   void QuitBySignal();
-  // Every unsaved edit, half-known slots too, into the recovery file (for a
-  // signal, a logout, a quit that asked nothing); false, and said on
-  // standard error, when it could not be written.
-  bool SaveRecovery();
-  // At start: when a recovery file is there, asks whether to take it back;
-  // Ano puts its slots into the table as edits (undoable), Ne drops it. The
-  // file is removed once answered, unless it could not be read.
-  void OfferRecovery();
 
  signals:
   // The collection's set is in the table, or compared with it.
@@ -125,10 +95,6 @@ class LibraryWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   // A new palette (a dark one, say) recolours an error shown.
   void changeEvent(QEvent* event) override;
-  // A .json or .syx file dropped onto the window opens as Ctrl+O would.
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void SetUpActions();
@@ -139,38 +105,16 @@ class LibraryWindow : public QMainWindow {
   void StopRunning();
   // As a transfer ends: true when the window closes now, as it waited for
   // that end (a close during a transfer, or the close question's Zapsat do
-  // zařízení once all is on the device).
+  // zařízení once all is on the device, DocumentController).
   bool ClosesAfterTransfer(bool was_writing, bool whole);
 
   void CopySlots();
   void PasteSlots();
   void ClearSelectedSlots();
   void MoveSlots(const std::vector<int>& sources, int target);
-  void OpenWithDialog();
-  void SaveWithDialog();
-  void CompareWithDialog();
-  void OpenSyxAtWithDialog();
-
-  // The document (library_document.cpp): title, recent files, dropped
-  // files, the close question, the about box.
-  void SetUpDocument();
-  void ShowTitle();
-  void RememberFile(const QString& path);
-  void FillRecentMenu();
   void ShowAbout();
-  // The close question (Uložit / Zapsat do zařízení / Zahodit / Zrušit);
-  // also before a file opens over unsaved edits, there without the write.
-  // True when the window may go on (close, or open the file); false to stay
-  // (Zrušit, or a save or write that must finish or failed).
-  bool AskBeforeClose(bool offer_write = true);
   // The filter box, and send on select wired to MIDI (library_browse.cpp).
   void SetUpBrowsing();
-
-  [[nodiscard]] bool HasUnwrittenChanges() const;
-  // Writes plan to path (own_file: back to the document's own file) and
-  // makes path the document's file; asks first where slots of its own file
-  // would be left out, or a .syx would drop descriptions.
-  bool WriteSlotFile(const QString& path, const SavePlan& plan, bool own_file);
 
   // Remembered across runs (library_settings.cpp): window size and
   // position, column widths, the last port, each file dialog's folder.
@@ -188,24 +132,10 @@ class LibraryWindow : public QMainWindow {
   std::unique_ptr<PortController> ports_;
   std::unique_ptr<MidiController> midi_;
   std::unique_ptr<CollectionController> collection_;
-
-  // The document's parts (library_files.cpp, library_document.cpp) read the
-  // session's state under the names it had here; to go once they ask
-  // transfers() instead.
-  using Activity = TransferController::Activity;
-  const bool& connected_;
-  const Activity& activity_;
-  const QByteArray& greeting_;
-  std::stop_source& stop_;
-  void WriteChanges() { transfers_->WriteChanges(); }
+  std::unique_ptr<DocumentController> document_;
 
   bool closing_ = false;      // stop, then close
   bool close_agreed_ = false; // the questions were answered
-  QString file_;           // the file last opened or saved, for the dialogs' folder
-  QString save_target_;    // what Save writes to without asking; empty when the table does not hold file_ whole
-  backup::FileExtent file_extent_;  // what save_target_ holds: Save writes exactly that
-  bool close_after_write_ = false;       // the close question's Zapsat do zařízení
-  QString recovery_file_;
 };
 
 }  // namespace pelikor::knihovna

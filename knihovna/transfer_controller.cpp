@@ -93,6 +93,7 @@ void TransferController::ShowState() {
 void TransferController::ConnectDevice() {
   if (busy() || connected_) return;
   const QString port = ui_->portEdit->text().trimmed();
+  port_ = port;
   // The port box is about to be disabled, which moves the focus on (to the filter box).
   focus_table_on_connect_ = ui_->portEdit->hasFocus() || ui_->connectButton->hasFocus() || !window_->focusWidget();
   ResetProgress();
@@ -268,6 +269,7 @@ void TransferController::OnFinished(TransferWorker::End end, int done, int total
     ShowInfo(status_.text() + ' ' + UiText(text::kReconnecting));
     SetActivity(Activity::kConnecting);
     const QString port = ui_->portEdit->text().trimmed();
+    port_ = port;
     link_->Post([port](TransferWorker& w) { w.Connect(port); });
     return;
   }

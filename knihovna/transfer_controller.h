@@ -55,6 +55,9 @@ class TransferController : public WindowController {
   [[nodiscard]] Activity activity() const { return activity_; }
   // As the device sent it (Windows-1250); empty when not connected yet.
   [[nodiscard]] const QByteArray& greeting() const { return greeting_; }
+  // The port of the session, as the port box had it when the connection
+  // was begun (the last one after a disconnect; empty before the first).
+  [[nodiscard]] const QString& port() const { return port_; }
 
   void ConnectDevice();
   void DisconnectDevice();
@@ -81,9 +84,6 @@ class TransferController : public WindowController {
   void CloseNow();
 
  private:
-  // The window's document parts read these by name (library_window.h).
-  friend class LibraryWindow;
-
   void ConnectWorker();
   void SetActivity(Activity a);
   void ShowState();
@@ -111,6 +111,7 @@ class TransferController : public WindowController {
   bool stopping_ = false;
   std::stop_source stop_;
   QByteArray greeting_;
+  QString port_;
   bool focus_table_on_connect_ = false;  // the port box had the focus when Connect began
   QString after_connect_;  // said once the connection is back after a stop
 

@@ -1,5 +1,6 @@
-// The window's file actions over the backup files the companion writes and
-// reads: open into the table as edits, save the table, compare with a file.
+// The document controller's file actions over the backup files the
+// companion writes and reads: open into the table as edits, save the table,
+// compare with a file, the recovery file, the last write's undo.
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,9 @@
 #include "document/file_document.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
-#include "knihovna/library_window.h"
+#include "knihovna/document_controller.h"
+#include "knihovna/slot_table_model.h"
+#include "knihovna/transfer_controller.h"
 #include "ui_library_window.h"
 #include "wording/entry_text.h"
 #include "wording/error_text.h"
@@ -85,6 +88,15 @@ QString AskForFile(QWidget* owner, std::string_view title, QFileDialog::AcceptMo
 
 }  // namespace
 
+DocumentController::DocumentController(Ui::LibraryWindow& ui, SlotTableModel& model, QUndoStack& undo,
+                                       StatusLine& status, QMainWindow* window, TransferController& transfers)
+    : WindowController(ui, status),
+      model_(model),
+      undo_(undo),
+      window_(window),
+      transfers_(transfers),
+      recovery_file_(DefaultRecoveryFile()) {}
+
 QString DefaultRecoveryFile() {
   QString state = qEnvironmentVariable("XDG_STATE_HOME");
   // As XDG asks: a relative value is ignored.
@@ -92,13 +104,13 @@ QString DefaultRecoveryFile() {
   return state + QStringLiteral("/pelikor/obnova.json");
 }
 
-bool LibraryWindow::SaveRecovery() {
+bool DocumentController::SaveRecovery() {
   // Every unsaved edit, a slot whose other field is unknown too.
   const std::vector<PlacedSlot> edits = UnsavedEdits(model_.rows());
   if (edits.empty()) return true;
   const std::string name = recovery_file_.toStdString();
   (void)QDir().mkpath(QFileInfo(recovery_file_).absolutePath());
-  auto text = backup::EncodeJsonCells(edits, greeting_.toStdString());
+  auto text = backup::EncodeJsonCells(edits, transfers_.greeting().toStdString());
   std::optional<backup::BackupError> failed;
   if (!text)
     failed = text.error();
@@ -112,14 +124,9 @@ bool LibraryWindow::SaveRecovery() {
   return true;
 }
 
-void LibraryWindow::QuitBySignal() {
-  if (!recovery_file_.isEmpty()) (void)SaveRecovery();
-  stop_.request_stop();
-}
-
-void LibraryWindow::OfferRecovery() {
+void DocumentController::OfferRecovery() {
   if (recovery_file_.isEmpty() || !QFileInfo::exists(recovery_file_)) return;
-  const bool take = QMessageBox::question(this, windowTitle(), UiText(text::kRecoveryQuestion),
+  const bool take = QMessageBox::question(window_, window_->windowTitle(), UiText(text::kRecoveryQuestion),
                                           QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
   if (take) {
     auto loaded = LoadFile(recovery_file_);
@@ -134,10 +141,8 @@ void LibraryWindow::OfferRecovery() {
   (void)QFile::remove(recovery_file_);
 }
 
-bool LibraryWindow::OpenFile(const QString& path) { return OpenFileAt(path, 0); }
-
-bool LibraryWindow::OpenFileAt(const QString& path, int first) {
-  if (transferring()) return false;
+bool DocumentController::OpenFileAt(const QString& path, int first) {
+  if (transfers_.transferring()) return false;
   first = std::clamp(first, 0, kSlotCount - 1);
   auto loaded = LoadFile(path, first);
   if (!loaded) {
@@ -179,8 +184,8 @@ bool LibraryWindow::OpenFileAt(const QString& path, int first) {
   return true;
 }
 
-bool LibraryWindow::LoadLastUndo() {
-  if (transferring()) return false;
+bool DocumentController::LoadLastUndo() {
+  if (transfers_.transferring()) return false;
   const std::string folder = backup::UndoFolder();
   const auto newest = backup::NewestUndoFile(folder);
   if (!newest) {
@@ -199,7 +204,7 @@ bool LibraryWindow::LoadLastUndo() {
   return true;
 }
 
-bool LibraryWindow::SaveFile(const QString& path) {
+bool DocumentController::SaveFile(const QString& path) {
   const auto format = backup::FormatOf(path.toStdString());
   if (format == backup::BackupFormat::kUnknown) {
     ShowError(UiText(wording::msg::kBadFileName, path.toStdString()));
@@ -215,7 +220,7 @@ bool LibraryWindow::SaveFile(const QString& path) {
   return WriteSlotFile(path, PlanSaveAs(model_.rows(), positions, format), false);
 }
 
-bool LibraryWindow::WriteSlotFile(const QString& path, const SavePlan& plan, bool own_file) {
+bool DocumentController::WriteSlotFile(const QString& path, const SavePlan& plan, bool own_file) {
   const std::string name = path.toStdString();
   if (plan.entries.empty()) {
     ShowError(UiText(text::kNothingToSave));
@@ -228,9 +233,9 @@ bool LibraryWindow::WriteSlotFile(const QString& path, const SavePlan& plan, boo
   for (const int p : plan.left_out)
     if (own_file || (syx && p > plan.entries.front().position && p < plan.entries.back().position)) asked.push_back(p);
   if (!asked.empty()) {
-    QMessageBox box(QMessageBox::Question, windowTitle(),
+    QMessageBox box(QMessageBox::Question, window_->windowTitle(),
                     UiText(text::kSaveLeavesOut, FileName(path), PositionsText(asked)),
-                    QMessageBox::Yes | QMessageBox::No, this);
+                    QMessageBox::Yes | QMessageBox::No, window_);
     box.setInformativeText(UiText(text::kSaveLeavesOutWhy));
     box.setDefaultButton(QMessageBox::No);
     if (box.exec() != QMessageBox::Yes) {
@@ -239,9 +244,9 @@ bool LibraryWindow::WriteSlotFile(const QString& path, const SavePlan& plan, boo
     }
   }
   if (!plan.descriptions_lost.empty()) {
-    QMessageBox box(QMessageBox::Warning, windowTitle(),
+    QMessageBox box(QMessageBox::Warning, window_->windowTitle(),
                     UiText(text::kSyxDropsDescriptions, FileName(path), PositionsText(plan.descriptions_lost)),
-                    QMessageBox::NoButton, this);
+                    QMessageBox::NoButton, window_);
     QPushButton* json = box.addButton(UiText(text::kSaveAsJsonInstead), QMessageBox::AcceptRole);
     QPushButton* anyway = box.addButton(UiText(text::kSaveWithoutDescriptions), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(UiText(text::kCloseCancel), QMessageBox::RejectRole);
@@ -251,7 +256,7 @@ bool LibraryWindow::WriteSlotFile(const QString& path, const SavePlan& plan, boo
     if (box.clickedButton() == json) {
       const QFileInfo info(path);
       const QString suggested = info.dir().filePath(info.completeBaseName() + QStringLiteral(".json"));
-      const QString chosen = AskForFile(this, text::kSaveTitle, QFileDialog::AcceptSave, suggested);
+      const QString chosen = AskForFile(window_, text::kSaveTitle, QFileDialog::AcceptSave, suggested);
       if (chosen.isEmpty()) {
         ShowInfo(UiText(text::kNotSaved));
         return false;
@@ -266,7 +271,7 @@ bool LibraryWindow::WriteSlotFile(const QString& path, const SavePlan& plan, boo
   std::vector<backup::BackupEntry> entries;
   for (const PlacedSlot& s : plan.entries)
     entries.push_back({s.position, {s.cells.description.value_or(std::string(kDescriptionLength, ' ')), *s.cells.message}});
-  const auto saved = backup::SaveBackupFile(name, entries, greeting_.toStdString());
+  const auto saved = backup::SaveBackupFile(name, entries, transfers_.greeting().toStdString());
   if (!saved) {
     ShowError(QString::fromStdString(wording::BackupErrorText(saved.error(), name)));
     return false;
@@ -288,7 +293,7 @@ bool LibraryWindow::WriteSlotFile(const QString& path, const SavePlan& plan, boo
   return true;
 }
 
-bool LibraryWindow::CompareWithFile(const QString& path) {
+bool DocumentController::CompareWithFile(const QString& path) {
   auto loaded = LoadFile(path);
   if (!loaded) {
     ShowError(loaded.error());
@@ -309,14 +314,14 @@ bool LibraryWindow::CompareWithFile(const QString& path) {
   return true;
 }
 
-void LibraryWindow::OpenWithDialog() {
+void DocumentController::OpenWithDialog() {
   const QString folder = DialogFolder("open");
-  const QString path = AskForFile(this, text::kOpenTitle, QFileDialog::AcceptOpen, folder.isEmpty() ? file_ : folder);
+  const QString path = AskForFile(window_, text::kOpenTitle, QFileDialog::AcceptOpen, folder.isEmpty() ? file_ : folder);
   RememberDialogFolder("open", path);
   if (!path.isEmpty()) OpenFile(path);
 }
 
-void LibraryWindow::Save() {
+void DocumentController::Save() {
   if (save_target_.isEmpty()) {
     if (!file_.isEmpty()) ShowInfo(UiText(text::kNotSaveTarget, FileName(file_)));
     SaveWithDialog();
@@ -325,15 +330,15 @@ void LibraryWindow::Save() {
   }
 }
 
-void LibraryWindow::SaveWithDialog() {
+void DocumentController::SaveWithDialog() {
   const QString folder = DialogFolder("save");
-  const QString path = AskForFile(this, text::kSaveTitle, QFileDialog::AcceptSave, folder.isEmpty() ? file_ : folder);
+  const QString path = AskForFile(window_, text::kSaveTitle, QFileDialog::AcceptSave, folder.isEmpty() ? file_ : folder);
   RememberDialogFolder("save", path);
   if (!path.isEmpty()) SaveFile(path);
 }
 
-void LibraryWindow::OpenSyxAtWithDialog() {
-  QFileDialog dialog(this, UiText(text::kOpenTitle), file_);
+void DocumentController::OpenSyxAtWithDialog() {
+  QFileDialog dialog(window_, UiText(text::kOpenTitle), file_);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters({UiText(text::kFilterSyx)});
@@ -343,9 +348,9 @@ void LibraryWindow::OpenSyxAtWithDialog() {
   OpenFileAt(dialog.selectedFiles().front(), selected.empty() ? std::max(current, 0) : selected.front());
 }
 
-void LibraryWindow::CompareWithDialog() {
+void DocumentController::CompareWithDialog() {
   const QString folder = DialogFolder("compare");
-  const QString path = AskForFile(this, text::kCompareTitle, QFileDialog::AcceptOpen, folder.isEmpty() ? file_ : folder);
+  const QString path = AskForFile(window_, text::kCompareTitle, QFileDialog::AcceptOpen, folder.isEmpty() ? file_ : folder);
   RememberDialogFolder("compare", path);
   if (!path.isEmpty()) CompareWithFile(path);
 }

@@ -1,6 +1,6 @@
-// The window as a document: its title names the file and marks changes,
-// closing with changes asks what to do with them, recent files are kept,
-// files dropped onto it open, and Nápověda → O programu says what it is.
+// The window as the document controller's document: its title names the
+// file and marks changes, closing with changes asks what to do with them,
+// recent files are kept, and files dropped onto it open.
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -12,11 +12,14 @@
 #include <QSettings>
 #include <QUrl>
 
+#include <utility>
+
 #include "backup/backup_file.h"
-#include "core/version.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
-#include "knihovna/library_window.h"
+#include "knihovna/document_controller.h"
+#include "knihovna/slot_table_model.h"
+#include "knihovna/transfer_controller.h"
 #include "ui_library_window.h"
 
 namespace pelikor::knihovna {
@@ -43,37 +46,42 @@ QStringList DroppedFiles(const QMimeData* data) {
 
 }  // namespace
 
-void LibraryWindow::SetUpDocument() {
-  setAcceptDrops(true);
+void DocumentController::SetUp() {
+  window_->setAcceptDrops(true);
+  window_->installEventFilter(this);
   // The table takes drops of its own rows; files dropped on it are the window's.
   ui_->table->viewport()->installEventFilter(this);
-  connect(ui_->menuRecent, &QMenu::aboutToShow, this, &LibraryWindow::FillRecentMenu);
-  connect(ui_->actionOpenSyxAt, &QAction::triggered, this, &LibraryWindow::OpenSyxAtWithDialog);
-  connect(ui_->actionAbout, &QAction::triggered, this, &LibraryWindow::ShowAbout);
-  connect(&undo_, &QUndoStack::indexChanged, this, &LibraryWindow::ShowTitle);
+  connect(ui_->actionUndoLastWrite, &QAction::triggered, this, &DocumentController::LoadLastUndo);
+  connect(ui_->actionOpen, &QAction::triggered, this, &DocumentController::OpenWithDialog);
+  connect(ui_->actionSave, &QAction::triggered, this, &DocumentController::Save);
+  connect(ui_->actionSaveAs, &QAction::triggered, this, &DocumentController::SaveWithDialog);
+  connect(ui_->actionCompare, &QAction::triggered, this, &DocumentController::CompareWithDialog);
+  connect(ui_->menuRecent, &QMenu::aboutToShow, this, &DocumentController::FillRecentMenu);
+  connect(ui_->actionOpenSyxAt, &QAction::triggered, this, &DocumentController::OpenSyxAtWithDialog);
+  connect(&undo_, &QUndoStack::indexChanged, this, &DocumentController::ShowTitle);
   // A write changes what is unwritten without a step on the stack.
-  connect(&model_, &QAbstractItemModel::dataChanged, this, &LibraryWindow::ShowTitle);
+  connect(&model_, &QAbstractItemModel::dataChanged, this, &DocumentController::ShowTitle);
   FillRecentMenu();
   ShowTitle();
 }
 
-bool LibraryWindow::modified() const {
+bool DocumentController::modified() const {
   // With a file open the window is its document; without one, the device's.
   return file_.isEmpty() ? HasUnwrittenChanges() : !undo_.isClean();
 }
 
-void LibraryWindow::ShowTitle() {
+void DocumentController::ShowTitle() {
   const QString title = file_.isEmpty() ? UiText(text::kTitle) + QStringLiteral("[*]")
                                         : UiText(text::kTitleWithFile, QFileInfo(file_).fileName());
-  if (windowTitle() != title) setWindowTitle(title);
-  setWindowModified(modified());
+  if (window_->windowTitle() != title) window_->setWindowTitle(title);
+  window_->setWindowModified(modified());
 }
 
-QStringList LibraryWindow::RecentFiles() const {
+QStringList DocumentController::RecentFiles() const {
   return QSettings().value(kRecentKey).toStringList();
 }
 
-void LibraryWindow::RememberFile(const QString& path) {
+void DocumentController::RememberFile(const QString& path) {
   const QString full = QFileInfo(path).absoluteFilePath();
   QStringList files = RecentFiles();
   files.removeAll(full);
@@ -82,7 +90,7 @@ void LibraryWindow::RememberFile(const QString& path) {
   QSettings().setValue(kRecentKey, files);
 }
 
-void LibraryWindow::FillRecentMenu() {
+void DocumentController::FillRecentMenu() {
   QMenu* menu = ui_->menuRecent;
   menu->clear();
   const QStringList files = RecentFiles();
@@ -110,22 +118,23 @@ void LibraryWindow::FillRecentMenu() {
   menu->setToolTipsVisible(true);
 }
 
-void LibraryWindow::ShowAbout() {
-  QMessageBox::about(this, UiText(text::kAboutTitle),
-                     UiText(text::kAbout, std::string(kVersion), std::string(QT_VERSION_STR), std::string(qVersion())));
+bool DocumentController::HasUnwrittenChanges() const {
+  for (const SlotRow& r : model_.rows())
+    if (Changed(r)) return true;
+  return false;
 }
 
-bool LibraryWindow::AskBeforeClose(bool offer_write) {
+bool DocumentController::AskBeforeClose(bool offer_write) {
   const bool unwritten = HasUnwrittenChanges();
   const bool unsaved = !file_.isEmpty() && !undo_.isClean();
   if (!unwritten && !unsaved) return true;
   const QString question = unwritten && unsaved ? UiText(text::kCloseQuestion)
                            : unsaved            ? UiText(text::kCloseUnsaved, QFileInfo(file_).fileName())
                                                 : UiText(text::kCloseUnwritten);
-  QMessageBox box(QMessageBox::Warning, windowTitle(), question, QMessageBox::NoButton, this);
+  QMessageBox box(QMessageBox::Warning, window_->windowTitle(), question, QMessageBox::NoButton, window_);
   QPushButton* save = box.addButton(UiText(text::kCloseSave), QMessageBox::AcceptRole);
   QPushButton* write = nullptr;
-  if (offer_write && unwritten && connected_ && !busy() && !capturing())
+  if (offer_write && unwritten && transfers_.connected() && !transfers_.busy() && !capturing())
     write = box.addButton(UiText(text::kCloseWrite), QMessageBox::AcceptRole);
   QPushButton* discard = box.addButton(UiText(text::kCloseDiscard), QMessageBox::DestructiveRole);
   QPushButton* cancel = box.addButton(UiText(text::kCloseCancel), QMessageBox::RejectRole);
@@ -143,48 +152,49 @@ bool LibraryWindow::AskBeforeClose(bool offer_write) {
   if (write && chosen == write) {
     // Closed once the write has ended without errors (OnFinished).
     close_after_write_ = true;
-    WriteChanges();
-    if (activity_ != Activity::kWriting) close_after_write_ = false;
+    transfers_.WriteChanges();
+    if (transfers_.activity() != TransferController::Activity::kWriting) close_after_write_ = false;
     return false;
   }
   return false;
 }
 
-void LibraryWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DroppedFiles(event->mimeData()).isEmpty() && !transferring())
-    event->acceptProposedAction();
-  else
-    QMainWindow::dragEnterEvent(event);
+bool DocumentController::ClosesAfterWrite(bool was_writing, bool whole) {
+  if (!std::exchange(close_after_write_, false) || !was_writing) return false;
+  if (whole && !HasUnwrittenChanges()) return true;
+  ShowError(status_.text() + ' ' + UiText(text::kCloseWriteFailed));
+  return false;
 }
 
-void LibraryWindow::dropEvent(QDropEvent* event) {
-  const QStringList files = DroppedFiles(event->mimeData());
-  if (files.isEmpty()) {
-    ShowError(UiText(text::kDropOnlyBackups));
-    return;
-  }
-  event->acceptProposedAction();
-  // One file is the table's content: the first one dropped.
-  OpenFile(files.front());
-}
-
-bool LibraryWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui_->table->viewport()) {
-    const auto type = event->type();
-    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
-      auto* drop = static_cast<QDropEvent*>(event);
-      if (drop->mimeData()->hasUrls() && drop->source() == nullptr) {
-        if (type == QEvent::Drop)
-          dropEvent(drop);
-        else if (!DroppedFiles(drop->mimeData()).isEmpty() && !transferring())
-          drop->acceptProposedAction();
-        else
-          drop->ignore();
-        return true;
-      }
+bool DocumentController::eventFilter(QObject* watched, QEvent* event) {
+  const bool on_table = watched == ui_->table->viewport();
+  if (watched != window_ && !on_table) return WindowController::eventFilter(watched, event);
+  const auto type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::Drop && !(on_table && type == QEvent::DragMove))
+    return WindowController::eventFilter(watched, event);
+  auto* drop = static_cast<QDropEvent*>(event);
+  // The table's own rows moved by a drag are the table's.
+  if (on_table && (!drop->mimeData()->hasUrls() || drop->source() != nullptr)) return false;
+  if (type == QEvent::Drop) {
+    const QStringList files = DroppedFiles(drop->mimeData());
+    if (files.isEmpty()) {
+      ShowError(UiText(text::kDropOnlyBackups));
+      return true;
     }
+    drop->acceptProposedAction();
+    // One file is the table's content: the first one dropped.
+    OpenFile(files.front());
+    return true;
   }
-  return QMainWindow::eventFilter(watched, event);
+  if (!DroppedFiles(drop->mimeData()).isEmpty() && !transfers_.transferring()) {
+    drop->acceptProposedAction();
+    return true;
+  }
+  if (on_table) {
+    drop->ignore();
+    return true;
+  }
+  return false;  // the window's own handling: ignored
 }
 
 }  // namespace pelikor::knihovna
