@@ -18,6 +18,7 @@
 #include "backup/syx_backup.h"
 #include "backup/slot_file_load.h"
 #include "backup/undo_file.h"
+#include "core/cp1250.h"
 #include "document/file_document.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
@@ -27,6 +28,7 @@
 #include "ui_library_window.h"
 #include "wording/entry_text.h"
 #include "wording/error_text.h"
+#include "wording/escaped.h"
 #include "wording/messages.h"
 
 namespace pelikor::knihovna {
@@ -187,12 +189,24 @@ bool DocumentController::OpenFileAt(const QString& path, int first) {
 bool DocumentController::LoadLastUndo() {
   if (transfers_.transferring()) return false;
   const std::string folder = backup::UndoFolder();
-  const auto newest = backup::NewestUndoFile(folder);
+  const std::string port = transfers_.port().toStdString();
+  // The companion's undo chooses the same way: that port's newest, by the time inside.
+  const auto newest = backup::NewestUndoFileFor(folder, port);
   if (!newest) {
-    ShowError(UiText(text::kNoUndoFile, folder));
+    if (newest.error().other_ports == 0)
+      ShowError(UiText(text::kNoUndoFile, folder));
+    else
+      ShowError(UiText(text::kNoUndoFileForPort, folder, wording::EscapedText(port), newest.error().other_ports));
     return false;
   }
-  const QString path = QString::fromStdString(*newest);
+  const QString path = QString::fromStdString(newest->path);
+  // Another device may answer on the port now; its slots are not this one's to put back.
+  const std::string now = Cp1250ToUtf8ForDisplay(transfers_.greeting().toStdString());
+  if (!newest->info.device.empty() && newest->info.device != now) {
+    ShowError(UiText(text::kUndoOtherDevice, FileName(path), wording::EscapedText(newest->info.device),
+                     wording::EscapedText(port), wording::EscapedText(now)));
+    return false;
+  }
   auto loaded = LoadFile(path);
   if (!loaded) {
     ShowError(loaded.error());
@@ -200,7 +214,9 @@ bool DocumentController::LoadLastUndo() {
   }
   // The file stays what it is: Save does not go there.
   model_.Push(UiText(text::kUndoLastWrite), LoadSlots(model_.rows(), loaded->entries));
-  ShowInfo(UiText(text::kUndoLoaded, FileName(path)));
+  QString said = UiText(text::kUndoLoaded, FileName(path));
+  if (newest->by_name) said += ' ' + UiText(text::kUndoChosenByName);
+  ShowInfo(said);
   return true;
 }
 

@@ -59,7 +59,8 @@ class DocumentController : public WindowController {
   // the port in use (backup/undo_file.h, as the companion's undo chooses)
   // become edits of the table, to be written as any. Refused, with the
   // reason, when that port has none, or when its newest was written to
-  // another device than the one connected.
+  // another device than the one connected (a file without a recorded
+  // greeting is taken).
   bool LoadLastUndo();
   // Save As without its dialog: the selection, or every known slot.
   bool SaveFile(const QString& path);

@@ -83,6 +83,14 @@ inline constexpr std::string_view kUndoLastWrite = "vrácení posledního zápis
 inline constexpr std::string_view kUndoLoaded =
     "Načteny sloty z posledního zápisu ({}); zapíšete je Zapsat změny (Ctrl+Return).";
 inline constexpr std::string_view kNoUndoFile = "Ve složce {} není žádný soubor pro vrácení.";
+inline constexpr std::string_view kNoUndoFileForPort =
+    "Ve složce {} není žádný soubor pro vrácení zápisu přes port {}; souborů jiných portů je tam {}. Některý "
+    "z nich načtete jen sami, jménem: Soubor → Otevřít.";
+inline constexpr std::string_view kUndoOtherDevice =
+    "Soubor pro vrácení {} patří zařízení „{}“, na portu {} teď odpovídá „{}“; nic se nenačetlo. Patří-li přesto "
+    "k tomuto zařízení, otevřete ho jménem: Soubor → Otevřít.";
+inline constexpr std::string_view kUndoChosenByName =
+    "Soubor je ze starší verze, která do něj nezapisovala port a čas zápisu; vybrán byl podle jména.";
 inline constexpr std::string_view kOpened = "Otevřeno ze souboru {}: slotů {}, změněných {}.";
 inline constexpr std::string_view kSyxOverflow = "Zpráv je v souboru {}; do tabulky se vešlo prvních 64.";
 inline constexpr std::string_view kSaved = "Uloženo do souboru {}: slotů {}.";

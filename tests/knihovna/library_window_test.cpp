@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "backup/backup_file.h"
@@ -170,6 +171,8 @@ class LibraryWindowTest : public QObject {
   void aDeviceGoneMidWriteLeavesTheSlotUnknown();
   void closingAsksAndStopsFirst();
   void aWriteKeepsAnUndoThatTheMenuLoadsBack();
+  void undoLastWriteTakesThePortsOwnFile_data();
+  void undoLastWriteTakesThePortsOwnFile();
   void noWriteWithoutItsUndoFile();
   void jsonSaveOpenCompare();
   void oddDescriptionsSaveOpenAndWriteByteForByte();
@@ -696,6 +699,80 @@ void LibraryWindowTest::aWriteKeepsAnUndoThatTheMenuLoadsBack() {
   QVERIFY(s.AwaitIdle());
   QCOMPARE(DescriptionOnDevice(*s.device, 5), five.description);
   QCOMPARE(MessageOnDevice(*s.device, 9), nine.message);
+}
+
+// An undo file made as a write would make it, with the slot 5 it would put back.
+struct UndoMade {
+  bool this_port;
+  bool this_device;
+  int minute;  // of the recorded UTC time; the name's local time is the same
+  std::string description;
+};
+
+struct UndoCase {
+  const char* name;
+  std::vector<UndoMade> files;
+  int taken;  // the file loaded; -1: none, the table unchanged
+};
+const std::vector<UndoCase>& UndoCases() {
+  static const std::vector<UndoCase> cases{
+      {"another port's newer file", {{true, true, 1, "Vlastni"}, {false, true, 2, "Cizi port"}}, 0},
+      {"only another port's file", {{false, true, 2, "Cizi port"}}, -1},
+      {"another device's file", {{true, true, 1, "Vlastni"}, {true, false, 2, "Cizi pristroj"}}, -1},
+      {"the port's own file", {{true, true, 1, "Starsi"}, {true, true, 2, "Vlastni"}}, 1},
+  };
+  return cases;
+}
+
+void LibraryWindowTest::undoLastWriteTakesThePortsOwnFile_data() {
+  QTest::addColumn<int>("index");
+  for (std::size_t i = 0; i < UndoCases().size(); ++i) QTest::newRow(UndoCases()[i].name) << static_cast<int>(i);
+}
+
+void LibraryWindowTest::undoLastWriteTakesThePortsOwnFile() {
+  QFETCH(int, index);
+  const std::vector<UndoMade>& files = UndoCases()[static_cast<std::size_t>(index)].files;
+  const int taken = UndoCases()[static_cast<std::size_t>(index)].taken;
+  QTemporaryDir state;
+  const StateFolder folder(state.path());
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  const std::string port = s.device->Path(), other_port = "/dev/ttyUSB7";
+  const std::string greeting = s.window->transfers().greeting().toStdString(), other_device = "Jiny pristroj 2";
+  const std::string undo_folder = backup::UndoFolder();
+  QVERIFY(QDir().mkpath(QString::fromStdString(undo_folder)));
+  std::vector<QString> names;
+  for (const UndoMade& f : files) {
+    const auto when = std::chrono::sys_days{std::chrono::year{2026} / 12 / 29} + std::chrono::hours{20} +
+                      std::chrono::minutes{f.minute};
+    const std::string through = f.this_port ? port : other_port;
+    const backup::WriteStamp stamp{through, backup::FormatUtc(when)};
+    const auto text = backup::EncodeJson({{5, {Field(f.description), {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}}}},
+                                         f.this_device ? greeting : other_device, &stamp);
+    QVERIFY(text.ok());
+    names.push_back(QString::fromStdString(backup::UndoFileName(when, through)));
+    QFile out(QString::fromStdString(undo_folder) + '/' + names.back());
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QVERIFY(out.write(text->data(), static_cast<qint64>(text->size())) == static_cast<qint64>(text->size()));
+  }
+
+  const SlotCells before = Shown(s.window->model().row(5));
+  QVERIFY(s.window->controls().actionUndoLastWrite->isEnabled());
+  s.window->controls().actionUndoLastWrite->trigger();
+  if (taken >= 0) {
+    QCOMPARE(s.window->statusMessage(), Tr(text::kUndoLoaded, names[static_cast<std::size_t>(taken)]));
+    QCOMPARE(*Shown(s.window->model().row(5)).description, Field(files[static_cast<std::size_t>(taken)].description));
+    QCOMPARE(State(*s.window, 5), Tr(text::kStateChanged));
+    return;
+  }
+  QVERIFY(s.window->statusIsError());
+  QVERIFY(Shown(s.window->model().row(5)) == before);
+  QVERIFY(!s.window->undoStack().canUndo());
+  if (files.back().this_port)
+    QCOMPARE(s.window->statusMessage(),
+             Tr(text::kUndoOtherDevice, names.back(), other_device, port, Cp1250ToUtf8ForDisplay(greeting)));
+  else
+    QCOMPARE(s.window->statusMessage(), Tr(text::kNoUndoFileForPort, undo_folder, port, 1));
 }
 
 void LibraryWindowTest::noWriteWithoutItsUndoFile() {
