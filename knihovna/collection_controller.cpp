@@ -28,7 +28,9 @@
 #include "knihovna/slot_table_model.h"
 #include "knihovna/status_line.h"
 #include "knihovna/transfer_controller.h"
+#include "slots/entry_gate.h"
 #include "slots/slot_text_codec.h"
+#include "wording/entry_text.h"
 #include "ui_collection_panel.h"
 #include "ui_library_window.h"
 
@@ -119,23 +121,46 @@ void CollectionController::ChooseCollectionFile() {
 
 void CollectionController::DropMessages(int target, const std::vector<DraggedMessage>& messages) {
   if (transferring() || messages.empty()) return;
-  std::vector<SlotCells> entries;
-  for (const DraggedMessage& m : messages) {
-    // The collection keeps names that are descriptions already; one that is
-    // not goes in blank rather than cut.
-    auto description = DescriptionField(m.name);
-    entries.push_back({description ? *description : *BlankCells().description, m.bytes});
-  }
-  auto changes = pelikor::PasteSlots(model_.rows(), target, entries);
-  const int placed = std::min(static_cast<int>(messages.size()), kSlotCount - target);
+  // Each message keeps its place (target + its index), so that a refused
+  // one leaves its slot as it was rather than moving the rest up.
+  const int reached = std::min(static_cast<int>(messages.size()), kSlotCount - target);
+  std::vector<SlotChange> changes;
   std::vector<Message> used;
-  for (int i = 0; i < placed; ++i) used.push_back(messages[static_cast<std::size_t>(i)].bytes);
-  collection_->MarkUsed(used);
-  model_.Push(UiText(text::kCollDropEdit, target), std::move(changes));
-  ui_->table->SelectRowRange(target, placed);
-  QString said = UiText(text::kCollDropped, target, placed);
-  if (placed < static_cast<int>(messages.size())) said += ' ' + UiText(text::kCollDropCut, placed);
-  ShowInfo(said);
+  QStringList refused, names_kept;
+  for (int i = 0; i < reached; ++i) {
+    const DraggedMessage& m = messages[static_cast<std::size_t>(i)];
+    const int position = target + i;
+    auto message = GateMessage(m.bytes);
+    if (!message) {
+      refused << UiText(wording::EntryRefusalText(Placed(message.error(), position)));
+      continue;
+    }
+    SlotCells fields{std::nullopt, *message};
+    // A name that cannot be a description is not blanked nor cut: the slot
+    // keeps its description, and the status line says why.
+    if (auto description = GateDescriptionCp1250(m.name))
+      fields.description = *description;
+    else
+      names_kept << UiText(wording::EntryRefusalText(Placed(description.error(), position)));
+    for (SlotChange& c : SetFields(model_.rows(), position, fields)) changes.push_back(std::move(c));
+    used.push_back(*message);
+  }
+  const int placed = static_cast<int>(used.size());
+  if (placed > 0) {
+    collection_->MarkUsed(used);
+    model_.Push(UiText(text::kCollDropEdit, target), std::move(changes));
+    ui_->table->SelectRowRange(target, reached);
+  }
+  QString said = placed > 0 ? UiText(text::kCollDropped, target, placed) : UiText(text::kCollDropNone);
+  if (reached < static_cast<int>(messages.size())) said += ' ' + UiText(text::kCollDropCut, placed);
+  if (!refused.isEmpty())
+    said += ' ' + UiText(text::kCollDropRefused, static_cast<int>(refused.size())) + ' ' + refused.join(' ');
+  if (!names_kept.isEmpty())
+    said += ' ' + UiText(text::kCollDropNameKept, static_cast<int>(names_kept.size())) + ' ' + names_kept.join(' ');
+  if (refused.isEmpty() && names_kept.isEmpty() && placed > 0)
+    ShowInfo(said);
+  else
+    ShowError(said);
 }
 
 void CollectionController::SaveSetWithDialog() {

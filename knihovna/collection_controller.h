@@ -59,6 +59,9 @@ class CollectionController : public WindowController {
   void OpenCollectionFile(const QString& path);
   // Messages dropped onto the row target: put into target, target + 1, ...
   // (description from the name) as one edit; those past 63 are left out.
+  // Each passes the entry gate: a refused message is not put in (its slot
+  // stays as it was); a name that cannot be a description leaves the slot's
+  // description as it was. Both are named in the status line.
   void DropMessages(int target, const std::vector<DraggedMessage>& messages);
   // Saves the table's 64 slots as the set name (replacing one of that
   // name); false, and said, when a slot is not known or the collection

@@ -43,7 +43,6 @@ std::vector<DraggedMessage> MessagesFrom(const QMimeData& data) {
     const QByteArrayList parts = line.split(' ');
     if (parts.size() != 2 || !IsHex(parts[0]) || !IsHex(parts[1])) return {};
     DraggedMessage m{BytesOf(parts[0]), QByteArray::fromHex(parts[1]).toStdString()};
-    if (m.bytes.empty() || m.bytes.size() > std::size_t{kMessageLength} || m.name.size() > std::size_t{kDescriptionLength}) return {};
     messages.push_back(std::move(m));
   }
   return messages;

@@ -16,8 +16,10 @@ inline constexpr char kCollectionMimeType[] = "application/x-pelikor-sbirka";
 inline constexpr char kTableSlotsMimeType[] = "application/x-pelikor-table-slots";
 
 struct DraggedMessage {
-  Message bytes;     // one whole SysEx message, at most 16 bytes
-  std::string name;  // Windows-1250, at most 16 characters
+  // As the collection (or another program) gave them: the entry gate
+  // decides what of them may go into a slot.
+  Message bytes;     // one whole SysEx message, at most 16 bytes, from the collection
+  std::string name;  // Windows-1250, at most 16 characters, from the collection
   friend bool operator==(const DraggedMessage&, const DraggedMessage&) = default;
 };
 

@@ -11,10 +11,12 @@
 #include "knihovna/collection_undo.h"
 #include "knihovna/display_text.h"
 #include "knihovna/mark_colours.h"
+#include "collection/import.h"
 #include "document/slot_row.h"
 #include "midi/sysex_check.h"
 #include "slots/slot_address.h"
 #include "ui_collection_panel.h"
+#include "wording/collection_text.h"
 
 namespace pelikor::knihovna {
 
@@ -109,9 +111,7 @@ CollectionPanel::CollectionPanel(QUndoStack* undo, QWidget* parent)
       emit PutRequested(messages);
   });
   connect(ui_->list, &CollectionView::SlotsDropped, this, &CollectionPanel::AddSlots);
-  connect(ui_->list, &CollectionView::FilesDropped, this, [this](const QStringList& files) {
-    emit Said(UiText(text::kDropFilesImport, static_cast<int>(files.size())), true);
-  });
+  connect(ui_->list, &CollectionView::FilesDropped, this, &CollectionPanel::ImportFiles);
   connect(ui_->list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &CollectionPanel::SelectionChanged);
   connect(&model_, &CollectionModel::RenameRequested, this, &CollectionPanel::Rename);
@@ -411,6 +411,47 @@ void CollectionPanel::AddSlots(const std::vector<DraggedSlot>& dragged) {
         }
         Show(said, false);
         emit Said(said, false);
+        Search();
+      });
+}
+
+void CollectionPanel::ImportFiles(const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  if (!writable()) {
+    const QString said = link_.open() ? UiText(text::kCollReadOnly, link_.path()) : UiText(text::kCollNotOpen);
+    Show(said, true);
+    emit Said(said, true);
+    return;
+  }
+  std::vector<std::string> files;
+  for (const QString& p : paths) files.push_back(p.toStdString());
+  Show(UiText(text::kCollImporting, static_cast<int>(paths.size())), false);
+  using Imported = Result<collection::ImportReport, collection::CollectionError>;
+  link_.Run(
+      [files, path = link_.path()](collection::Collection* c) -> Imported {
+        if (!c) return Fail(NotOpen(path));
+        return collection::Import(*c, files);
+      },
+      [this](Imported imported) {
+        if (!imported) {
+          const QString said = CollectionErrorText(imported.error());
+          Show(said, true);
+          emit Said(said, true);
+          return;
+        }
+        const collection::ImportReport& r = *imported;
+        QString said = UiText(text::kCollImported, r.counts.added, r.counts.duplicates);
+        if (r.counts.too_long > 0) said += ' ' + UiText(text::kCollImportTooLong, r.counts.too_long);
+        if (!r.broken.empty()) {
+          QStringList named;
+          for (const auto& b : r.broken) named << UiText(wording::BrokenFileText(b));
+          said += ' ' + UiText(text::kCollImportBroken, static_cast<int>(r.broken.size()), named.join(QStringLiteral("; ")));
+        }
+        // The files committed before the failure stay; the counts say which.
+        if (r.failed) said += ' ' + CollectionErrorText(*r.failed);
+        const bool error = !r.broken.empty() || r.failed.has_value();
+        Show(said, error);
+        emit Said(said, error);
         Search();
       });
 }

@@ -66,6 +66,12 @@ class CollectionPanel : public QDockWidget {
   // Slots dragged from the table: their whole messages are added, named by
   // their descriptions; slots without one are counted.
   void AddSlots(const std::vector<DraggedSlot>& dragged);
+  // Files and folders dropped on the list: imported into the collection
+  // (collection/import.h) on its thread, then the list searched again and
+  // the summary said: messages added, those already kept, each file that
+  // could not be read, by name. Not on the undo stack: an import is kept as
+  // the companion's collection import keeps it.
+  void ImportFiles(const QStringList& paths);
   void RemoveSelected();
   // Records that these messages were used now (put into slots, sent); a
   // read-only collection, or one that no longer holds them, is left as is.

@@ -32,6 +32,11 @@ inline constexpr std::string_view kCollWhenUsed = "Naposledy použito {}";
 
 // Changes in it.
 inline constexpr std::string_view kCollAdded = "Do sbírky přidáno zpráv: {}, už v ní bylo: {}.";
+// Files dropped on the panel, imported into the collection.
+inline constexpr std::string_view kCollImporting = "Importuji do sbírky (souborů a složek: {})…";
+inline constexpr std::string_view kCollImported = "Import do sbírky: přidáno zpráv: {}, už v ní bylo: {}.";
+inline constexpr std::string_view kCollImportTooLong = "Vynechány zprávy delší než 16 bajtů: {}.";
+inline constexpr std::string_view kCollImportBroken = "Nelze přečíst (souborů: {}, nic z nich nepřidáno): {}.";
 inline constexpr std::string_view kCollSkipped = "Vynecháno slotů bez celé zprávy F0 … F7: {}.";
 inline constexpr std::string_view kCollUnknownSlots = "Nenačtené sloty nelze přidat do sbírky; nejdříve je načtěte (F5).";
 
@@ -48,6 +53,9 @@ inline constexpr std::string_view kCollDropEdit = "zprávy ze sbírky do slotu {
 inline constexpr std::string_view kCollDropped =
     "Do slotů od {} vloženo zpráv ze sbírky: {}; zapíšete je Zapsat změny (Ctrl+Return).";
 inline constexpr std::string_view kCollDropCut = "Vloženo zpráv: {}; zbylé by přesáhly pozici 63.";
+inline constexpr std::string_view kCollDropNone = "Ze sbírky nebylo vloženo nic.";
+inline constexpr std::string_view kCollDropRefused = "Nevložené zprávy ({}), slot zůstal, jak byl:";
+inline constexpr std::string_view kCollDropNameKept = "Jména, která nemohou být popisem ({}), slot si nechal svůj popis:";
 
 // Sending from the panel.
 inline constexpr std::string_view kCollMidiSending = "Odesílám zpráv ze sbírky: {} na {}…";
@@ -67,8 +75,6 @@ inline constexpr std::string_view kCollSetSaved = "Tabulka uložena do sbírky j
 inline constexpr std::string_view kCollSetEdit = "otevření sady {}";
 inline constexpr std::string_view kCollSetOpened =
     "Otevřena sada „{}“: změněno slotů {}; zapíšete je Zapsat změny (Ctrl+Return).";
-inline constexpr std::string_view kDropFilesImport =
-    "Soubory (vhozeno: {}) do tabulky nejdou; do sbírky je zatím importuje příkaz pelikor-cli collection import.";
 inline constexpr std::string_view kCollSetSame = "Tabulka se shoduje se sadou „{}“.";
 inline constexpr std::string_view kCollSetDiffers = "Od sady „{}“ se liší polí: {} ve slotech: {}.";
 

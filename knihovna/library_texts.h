@@ -129,6 +129,8 @@ inline constexpr std::string_view kMidiWaitingMany =
     "Čekám na zprávy SysEx z MIDI portu „{}“: zpráva {} z {}, pro slot {}… Klávesa Esc čekání přeruší (zachycené zůstanou).";
 inline constexpr std::string_view kMidiCapturedMany =
     "Zachyceno zpráv: {} z {}, každá do svého slotu; do zařízení je zapíše Zapsat změny (Ctrl+Return).";
+inline constexpr std::string_view kMidiCaptureRefused =
+    "Zachycené zprávy, které slot vzít nemůže ({} z {}), do tabulky nešly, slot zůstal, jak byl:";
 inline constexpr std::string_view kMidiCapturedSoFar = "Zachycené zprávy ({} z {}) zůstaly v tabulce jako úpravy.";
 inline constexpr std::string_view kMidiRequestTitle = "Žádost do MIDI";
 inline constexpr std::string_view kMidiRequestLabel =

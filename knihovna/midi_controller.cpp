@@ -25,8 +25,10 @@
 #include "knihovna/status_line.h"
 #include "knihovna/transfer_controller.h"
 #include "midi/sysex_check.h"
+#include "slots/entry_gate.h"
 #include "slots/slot_text_codec.h"
 #include "ui_library_window.h"
+#include "wording/entry_text.h"
 #include "wording/messages.h"
 #include "wording/midi_text.h"
 
@@ -316,6 +318,7 @@ void MidiController::StartMidiCapture(const std::vector<std::uint8_t>& request) 
   if (!MidiPortChosen(midi_input_, text::kMidiNoInput)) return;
   // Several rows selected: one message into each, in order.
   capture_slots_ = selected;
+  capture_refused_.clear();
   capture_slot_ = selected.front();
   CaptureJob job;
   job.api = midi_api_;
@@ -339,11 +342,20 @@ void MidiController::ShowCaptureWaiting() {
 
 void MidiController::OnTaken(int number, int total, const std::vector<std::uint8_t>& bytes) {
   const int position = capture_slots_[static_cast<std::size_t>(number - 1)];
-  // Each message its own edit: one Ctrl+Z takes back one message.
-  model_.Push(UiText(text::kMidiCaptureEdit, position), SetFields(model_.rows(), position, SlotCells{std::nullopt, bytes}));
-  if (const QModelIndex shown = ui_->table->ViewIndex(position, SlotTableModel::kData); shown.isValid())
-    ui_->table->scrollTo(shown);
-  if (monitor_) monitor_->MarkTaken(bytes, position);
+  // The capture hands over whole SysEx messages only; the entry gate is the
+  // one rule for what a slot takes all the same. A refused one leaves the
+  // slot as it was and is named once the capture ends.
+  if (auto message = GateMessage(bytes); !message) {
+    capture_refused_ << UiText(wording::EntryRefusalText(Placed(message.error(), position)));
+    ShowError(capture_refused_.back());
+  } else {
+    // Each message its own edit: one Ctrl+Z takes back one message.
+    model_.Push(UiText(text::kMidiCaptureEdit, position),
+                SetFields(model_.rows(), position, SlotCells{std::nullopt, *message}));
+    if (const QModelIndex shown = ui_->table->ViewIndex(position, SlotTableModel::kData); shown.isValid())
+      ui_->table->scrollTo(shown);
+    if (monitor_) monitor_->MarkTaken(bytes, position);
+  }
   capture_taken_ = number;
   if (number < total) {
     capture_slot_ = capture_slots_[static_cast<std::size_t>(number)];
@@ -362,6 +374,12 @@ void MidiController::OnCaptured(const midi::CaptureResult& result, int taken) {
   UpdateActions();
   const int total = static_cast<int>(filled.size());
   if (taken > 0) ui_->table->SelectRowRange(filled.front(), filled[static_cast<std::size_t>(taken - 1)] - filled.front() + 1);
+  if (const QStringList refused = std::exchange(capture_refused_, {}); !refused.isEmpty()) {
+    QString why = result.ok() ? QString() : MidiText(wording::CaptureText(result)) + ' ';
+    why += UiText(text::kMidiCaptureRefused, static_cast<int>(refused.size()), taken) + ' ' + refused.join(' ');
+    ShowError(why);
+    return;
+  }
   if (result.ok() && total == 1) {
     ShowInfo(UiText(text::kMidiCaptured, filled.front(), result.bytes.size()));
     return;

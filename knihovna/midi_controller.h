@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <cstdint>
@@ -122,6 +123,7 @@ class MidiController : public WindowController {
   int capture_slot_ = -1;  // where the running capture puts its next message
   std::vector<int> capture_slots_;  // all the slots the running capture fills, in order
   int capture_taken_ = 0;
+  QStringList capture_refused_;  // the running capture's messages the entry gate refused, said
   std::string capture_port_;  // the input the running capture listens to, as listed
   QString last_request_ = QStringLiteral("F0 7E 7F 06 01 F7");  // an identity request
   std::string remembered_output_, remembered_input_;  // from the last run, until a listing has been seen

@@ -14,9 +14,11 @@
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "midi/sysex_assembler.h"
+#include "slots/entry_gate.h"
 #include "slots/slot_address.h"
 #include "slots/slot_text_codec.h"
 #include "ui_midi_monitor.h"
+#include "wording/entry_text.h"
 #include "wording/messages.h"
 #include "wording/midi_text.h"
 
@@ -33,14 +35,18 @@ constexpr std::chrono::milliseconds kRetry{1000};
 namespace {
 
 // What a capture into a slot would say of a piece that begins a SysEx,
-// when it would refuse it: cut short, broken, or longer than a slot.
+// when it would refuse it: cut short, broken, longer than a slot, or refused
+// by the entry gate.
 std::optional<std::string> CaptureRefusal(const std::vector<std::uint8_t>& bytes) {
   midi::SysexAssembler assembler(static_cast<std::size_t>(kMessageLength));
   assembler.Feed(bytes);
   assembler.EndOfInput();
   const auto first = assembler.Next();
-  if (!first || first->ok()) return std::nullopt;
-  return wording::CaptureText(*first);
+  if (!first) return std::nullopt;
+  if (!first->ok()) return wording::CaptureText(*first);
+  // What the capture hands over still passes the entry gate before a slot takes it.
+  if (auto gated = GateMessage(first->bytes); !gated) return wording::EntryFaultText(gated.error());
+  return std::nullopt;
 }
 
 QByteArray Key(const std::vector<std::uint8_t>& bytes) {

@@ -238,6 +238,8 @@ class CollectionWindowTest : public QObject {
   void aMessageDraggedOntoARowIsAnUndoableEditWrittenByCtrlReturn();
   void slotsDraggedOntoThePanelAreAdded();
   void aFileDroppedOnThePanelNeverGoesIntoTheTable();
+  void aDroppedMessagePassesTheEntryGate_data();
+  void aDroppedMessagePassesTheEntryGate();
   void renameTagAndDeleteInPlaceWithUndo();
   void openSetEditsOnlyWhatDiffers_data() { AddStyleRows(); }
   void openSetEditsOnlyWhatDiffers();
@@ -408,25 +410,120 @@ void CollectionWindowTest::aMessageDraggedOntoARowIsAnUndoableEditWrittenByCtrlR
   QCOMPARE(Cell(win, 10, SlotTableModel::kData), QString("F0 F7"));
 }
 
-// A .syx dropped on the Sbírka panel is the collection's: the window behind
-// does not open it over the table's slots.
+// Files dropped on the Sbírka panel are the collection's: they are imported
+// into it, with a summary naming the file that could not be read, and the
+// window behind does not open them over the table's slots.
 void CollectionWindowTest::aFileDroppedOnThePanelNeverGoesIntoTheTable() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sbirka.sqlite");
+  Fill(file, {Kept(kGmOn, "GM zapnout")});
+  WindowWithCollection w(file);
+  QVERIFY(w.AwaitList(1));
+  const auto write = [&](const QString& name, QByteArray bytes) {
+    QFile f(dir.filePath(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+  };
+  // A new message and one the collection holds; a message without its F7.
+  write("banka.syx", QByteArray("\xF0\x43\x01\xF7", 4) +
+                         QByteArray(reinterpret_cast<const char*>(kGmOn.data()), static_cast<qsizetype>(kGmOn.size())));
+  write("vadny.syx", QByteArray("\xF0\x41\x10\x42", 4));
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(dir.filePath("banka.syx")), QUrl::fromLocalFile(dir.filePath("vadny.syx"))});
+  QCOMPARE(DragOnto(w.list(), w.list()->viewport()->rect().center(), data, Qt::CopyAction), Qt::CopyAction);
+  QVERIFY(w.AwaitList(2));
+
+  std::vector<Message> kept;
+  for (const auto& e : Everything(file)) kept.push_back(e.bytes);
+  std::sort(kept.begin(), kept.end());
+  QCOMPARE(kept, (std::vector<Message>{Bytes({0xF0, 0x43, 0x01, 0xF7}), kGmOn}));
+  LibraryWindow& win = *w.s->window;
+  const QString said = win.statusMessage();
+  QVERIFY2(said.startsWith(Tr(text::kCollImported, 1, 1)), qPrintable(said));
+  QVERIFY2(said.contains(dir.filePath("vadny.syx")) && !said.contains("banka.syx"), qPrintable(said));
+  // The table untouched.
+  for (int row = 0; row < kSlotCount; ++row)
+    QCOMPARE(win.model().data(win.model().index(row, SlotTableModel::kData), Qt::DisplayRole).toString(), QString());
+  QVERIFY(win.undoStack().count() == 0);
+}
+
+// What the collection (or another program's drag) offers is held to the
+// entry gate: a message a slot cannot hold is not put in and is named; a
+// name that cannot be a description leaves the slot's own, said.
+struct DropCase {
+  std::vector<DraggedMessage> dropped;  // onto slot 5
+  std::vector<bool> taken;              // for each: its message went in
+  std::vector<bool> name_kept;          // for each taken: the slot kept its description
+};
+
+const std::map<std::string, DropCase>& DropCases() {
+  Message twenty{0xF0};
+  twenty.resize(19, 0x01);
+  twenty.push_back(0xF7);
+  static const std::map<std::string, DropCase> cases = {
+      {"good", {{{Bytes({0xF0, 0x43, 0x01, 0xF7}), "Dobry"}}, {true}, {false}}},
+      {"20 bytes", {{{twenty, "Dlouha"}}, {false}, {false}}},
+      {"no F7", {{{Bytes({0xF0, 0x43, 0x01}), "Bez konce"}}, {false}, {false}}},
+      {"byte above 7F", {{{Bytes({0xF0, 0x43, 0x81, 0xF7}), "Vysoky bajt"}}, {false}, {false}}},
+      {"name of 17", {{{Bytes({0xF0, 0x43, 0x02, 0xF7}), "Sedmnact znaku!!!"}}, {true}, {true}}},
+      {"control in name", {{{Bytes({0xF0, 0x43, 0x03, 0xF7}), "Tab\there"}}, {true}, {true}}},
+      {"good, bad, good",
+       {{{Bytes({0xF0, 0x43, 0x01, 0xF7}), "Prvni"}, {Bytes({0xF0, 0x43}), "Spatna"}, {kGmOn, "Treti"}},
+        {true, false, true},
+        {false, false, false}}},
+  };
+  return cases;
+}
+
+void CollectionWindowTest::aDroppedMessagePassesTheEntryGate_data() {
+  QTest::addColumn<QString>("name");
+  for (const auto& [name, c] : DropCases()) QTest::newRow(name.c_str()) << QString::fromStdString(name);
+}
+
+void CollectionWindowTest::aDroppedMessagePassesTheEntryGate() {
+  QFETCH(QString, name);
+  const DropCase& c = DropCases().at(name.toStdString());
   QTemporaryDir dir;
   WindowWithCollection w(dir.filePath("sbirka.sqlite"));
   QVERIFY(w.AwaitList(0));
-  const QString syx = dir.filePath("banka.syx");
-  {
-    QFile f(syx);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("\xF0\x43\x01\xF7");
-  }
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(syx)});
-  QCOMPARE(DragOnto(w.list(), w.list()->viewport()->rect().center(), data, Qt::CopyAction), Qt::CopyAction);
   LibraryWindow& win = *w.s->window;
-  QCOMPARE(win.model().data(win.model().index(0, SlotTableModel::kData), Qt::DisplayRole).toString(), QString());
-  QVERIFY(win.undoStack().count() == 0);
-  QVERIFY2(win.statusMessage().contains("pelikor-cli collection import"), qPrintable(win.statusMessage()));
+  QVERIFY(w.s->ConnectByKey());
+  w.s->Key(Qt::Key_F5);
+  QVERIFY(w.s->AwaitIdle());
+  for (int row = 5; row < 8; ++row)
+    QVERIFY(win.model().setData(win.model().index(row, SlotTableModel::kDescription), "Stary", Qt::EditRole));
+  const int steps = win.undoStack().count();
+
+  QMimeData data;
+  PutMessages(data, c.dropped);
+  QCOMPARE(DragOnto(win.controls().table, RowPoint(win.controls().table, 5), data, Qt::CopyAction), Qt::CopyAction);
+  const QString said = win.statusMessage();
+  int taken = 0, refused = 0, kept = 0;
+  for (std::size_t i = 0; i < c.dropped.size(); ++i) {
+    const int row = 5 + static_cast<int>(i);
+    const QString slot = QStringLiteral("Slot %1: ").arg(row);
+    if (!c.taken[i]) {
+      ++refused;
+      QCOMPARE(Cell(win, row, SlotTableModel::kData), QString("F0 F7"));
+      QCOMPARE(Cell(win, row, SlotTableModel::kDescription), QString("Stary"));
+      QVERIFY2(said.contains(slot), qPrintable(said));
+      continue;
+    }
+    ++taken;
+    QCOMPARE(Cell(win, row, SlotTableModel::kData), QString::fromStdString(MessageText(c.dropped[i].bytes)));
+    if (c.name_kept[i]) {
+      ++kept;
+      QCOMPARE(Cell(win, row, SlotTableModel::kDescription), QString("Stary"));
+      QVERIFY2(said.contains(slot), qPrintable(said));
+    } else {
+      QCOMPARE(Cell(win, row, SlotTableModel::kDescription), QString::fromStdString(c.dropped[i].name));
+      QVERIFY2(!said.contains(slot), qPrintable(said));
+    }
+  }
+  QCOMPARE(win.undoStack().count(), steps + (taken > 0 ? 1 : 0));
+  QVERIFY2(said.startsWith(taken > 0 ? Tr(text::kCollDropped, 5, taken) : Tr(text::kCollDropNone)), qPrintable(said));
+  QCOMPARE(said.contains(Tr(text::kCollDropRefused, refused)), refused > 0);
+  QCOMPARE(said.contains(Tr(text::kCollDropNameKept, kept)), kept > 0);
 }
 
 void CollectionWindowTest::slotsDraggedOntoThePanelAreAdded() {
