@@ -166,6 +166,7 @@ bool DocumentController::OpenFileAt(const QString& path, int first) {
   const FileDocument opened = OpenedFile(path.toStdString(), *loaded);
   file_ = path;
   file_extent_ = opened.extent;
+  file_device_ = Utf8ToCp1250(loaded->device).value_or(std::string());
   // A file the table does not hold whole is not saved back over.
   save_target_ = opened.partial ? QString() : path;
   undo_.setClean();
@@ -287,7 +288,10 @@ bool DocumentController::WriteSlotFile(const QString& path, const SavePlan& plan
   std::vector<backup::BackupEntry> entries;
   for (const PlacedSlot& s : plan.entries)
     entries.push_back({s.position, {s.cells.description.value_or(std::string(kDescriptionLength, ' ')), *s.cells.message}});
-  const auto saved = backup::SaveBackupFile(name, entries, transfers_.greeting().toStdString());
+  // Offline no device stands behind the table: the file keeps naming the
+  // device its slots came from, rather than none.
+  const std::string greeting = transfers_.connected() ? transfers_.greeting().toStdString() : file_device_;
+  const auto saved = backup::SaveBackupFile(name, entries, greeting);
   if (!saved) {
     ShowError(QString::fromStdString(wording::BackupErrorText(saved.error(), name)));
     return false;
@@ -295,6 +299,7 @@ bool DocumentController::WriteSlotFile(const QString& path, const SavePlan& plan
   const auto extent = ExtentAfter(plan);
   file_ = path;
   file_extent_ = extent.value_or(backup::FileExtent{});
+  file_device_ = greeting;
   // A file that is not the table's run of slots (a .syx of scattered ones) is not saved back over unasked.
   save_target_ = extent ? path : QString();
   undo_.setClean();

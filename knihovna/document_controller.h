@@ -137,6 +137,7 @@ class DocumentController : public WindowController {
   QString file_;           // the file last opened or saved, for the dialogs' folder
   QString save_target_;    // what Save writes to without asking; empty when the table does not hold file_ whole
   backup::FileExtent file_extent_;  // what save_target_ holds: Save writes exactly that
+  std::string file_device_;         // the greeting file_ names (Windows-1250); saved again offline
   bool close_after_write_ = false;  // the close question's Zapsat do zařízení
   QString recovery_file_;
 };

@@ -26,6 +26,7 @@
 #include "backup/slot_file_load.h"
 #include "backup/syx_backup.h"
 #include "box_answerer.h"
+#include "core/cp1250.h"
 #include "core/version.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_arguments.h"
@@ -415,7 +416,9 @@ void LibraryUxTest::aFileKeepsWhatItHolds() {
   two[0].image = {std::string("pet             "), {0xF0, 0x05, 0xF7}};
   two[1].position = 9;
   two[1].image = {std::string("devet           "), {0xF0, 0x09, 0xF7}};
-  const std::string bytes = syx ? Syx(3) : backup::EncodeJson(two, "").value();
+  // The device the backup was taken from: kept offline, the one connected once read.
+  const std::string other_device = "Jin\xE9 za\xF8\xEDzen\xED";
+  const std::string bytes = syx ? Syx(3) : backup::EncodeJson(two, other_device).value();
   QVERIFY(!backup::WriteBackupFile(file.toStdString(), bytes));
   QVERIFY(s.window->OpenFile(file));
   QCOMPARE(s.window->saveTarget(), file);
@@ -431,6 +434,8 @@ void LibraryUxTest::aFileKeepsWhatItHolds() {
   QVERIFY(loaded.ok());
   QVERIFY(loaded->refused.empty());
   QCOMPARE(loaded->entries.size(), std::size_t{syx ? 3u : 2u});
+  if (!syx) QCOMPARE(loaded->device, online ? Cp1250ToUtf8ForDisplay(s.window->transfers().greeting().toStdString())
+                                            : std::string("Jiné zařízení"));
   for (const PlacedSlot& e : loaded->entries) {
     const Message want = e.position == edited ? Message{0xF0, 0x11, 0xF7}
                          : syx                ? Message{0xF0, 0x43, static_cast<std::uint8_t>(e.position), 0xF7}
