@@ -11,11 +11,7 @@
 
 class WindowUi : public pelikor::HandlerUi {
  public:
-  // Called around each modal box, so that the window can drop its busy cursor meanwhile.
-  struct BoxHooks {
-    std::function<void()> opening;
-    std::function<void()> closed;
-  };
+  using BoxHooks = pelikor::ModalHooks;
 
   WindowUi(QWidget* owner, QLineEdit* port, QLineEdit* description, QLineEdit* data, QLineEdit* position,
            BoxHooks hooks);

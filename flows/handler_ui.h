@@ -2,6 +2,7 @@
 // What the window's flows need of a window: its boxes and its message
 // boxes. Box texts cross this interface as the device's Windows-1250 bytes.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,12 @@
 namespace pelikor {
 
 enum class Box { kPort, kDescription, kData, kPosition };
+
+// Called around each modal box, so that a window can drop its busy cursor meanwhile.
+struct ModalHooks {
+  std::function<void()> opening;
+  std::function<void()> closed;
+};
 
 class HandlerUi {
  public:

@@ -12,11 +12,7 @@
 
 class DialogUi : public pelikor::HandlerUi {
  public:
-  // Called around each modal box, so that the window can drop its busy cursor meanwhile.
-  struct BoxHooks {
-    std::function<void()> opening;
-    std::function<void()> closed;
-  };
+  using BoxHooks = pelikor::ModalHooks;
 
   DialogUi(HWND dialog, BoxHooks hooks) : dialog_(dialog), hooks_(std::move(hooks)) {}
 
