@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "backup/backup_file.h"
+#include "core/cp1250.h"
 #include "core/files.h"
 #include "device/port_name.h"
 
@@ -173,6 +174,10 @@ std::optional<Clock::time_point> ParseUtc(std::string_view text) {
   return std::chrono::time_point_cast<Clock::duration>(
       std::chrono::sys_days(date) + std::chrono::hours(h) + std::chrono::minutes(m) + std::chrono::seconds(s) +
       std::chrono::milliseconds(Number(text.substr(20, 3))));
+}
+
+bool UndoOfDevice(std::string_view recorded_device, std::string_view greeting) {
+  return recorded_device.empty() || recorded_device == Cp1250ToUtf8ForDisplay(greeting);
 }
 
 bool SamePort(std::string_view a, std::string_view b) {

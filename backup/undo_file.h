@@ -68,6 +68,11 @@ struct NoUndoFile {
 };
 [[nodiscard]] Result<UndoChoice, NoUndoFile> NewestUndoFileFor(const std::string& folder, std::string_view port);
 
+// Whether an undo file's slots are the device's that greets so now
+// (Windows-1250, as it sends it): the file records no greeting (UndoFileInfo
+// device, UTF-8), or that one.
+[[nodiscard]] bool UndoOfDevice(std::string_view recorded_device, std::string_view greeting);
+
 // The folder's newest undo file of any port, as a path; nullopt: none.
 [[nodiscard]] std::optional<std::string> NewestUndoFile(const std::string& folder);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "backup/backup_file.h"
+#include "backup/undo_file.h"
 #include "cli/cli_messages.h"
 #include "cli/progress.h"
 #include "cli/slot_list.h"
@@ -247,9 +248,8 @@ Outcome Compare(DeviceLink& link, const Plan& plan, Console& console, std::stop_
 // undo without a file: the file chosen is the port's newest, but another
 // device may answer there now; its slots are not this one's to put back.
 bool OfThisDevice(const Plan& plan, const std::string& greeting, Console& console) {
-  if (!plan.undo_device || plan.undo_device->empty()) return true;
+  if (!plan.undo_device || backup::UndoOfDevice(*plan.undo_device, greeting)) return true;
   const std::string now = Cp1250ToUtf8ForDisplay(greeting);
-  if (*plan.undo_device == now) return true;
   console.Err(Format(msg::kUndoOtherDevice, plan.file, wording::EscapedText(*plan.undo_device),
                      wording::EscapedText(plan.port), wording::EscapedText(now), plan.file));
   return false;

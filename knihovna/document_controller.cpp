@@ -202,10 +202,10 @@ bool DocumentController::LoadLastUndo() {
   }
   const QString path = QString::fromStdString(newest->path);
   // Another device may answer on the port now; its slots are not this one's to put back.
-  const std::string now = Cp1250ToUtf8ForDisplay(transfers_.greeting().toStdString());
-  if (!newest->info.device.empty() && newest->info.device != now) {
+  const std::string greeting = transfers_.greeting().toStdString();
+  if (!backup::UndoOfDevice(newest->info.device, greeting)) {
     ShowError(UiText(text::kUndoOtherDevice, FileName(path), wording::EscapedText(newest->info.device),
-                     wording::EscapedText(port), wording::EscapedText(now)));
+                     wording::EscapedText(port), wording::EscapedText(Cp1250ToUtf8ForDisplay(greeting))));
     return false;
   }
   auto loaded = LoadFile(path);
