@@ -88,22 +88,20 @@ class WineEnvironment : public ::testing::Environment {
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
     const auto started = std::chrono::steady_clock::now();
-    ProgramRun boot = Start({PELIKOR_WINE, "wineboot", "-i"}, 300s);
+    ProgramRun boot = Prepare({PELIKOR_WINE, "wineboot", "-i"}, 300s);
     ASSERT_EQ(boot.code, 0) << boot.err;
     // wineboot returns before its helpers are done with the new prefix.
     (void)Start({PELIKOR_WINESERVER, "-w"}, 120s);
-    ProgramRun reg = Start({PELIKOR_WINE, "reg", "add", R"(HKLM\Software\Wine\Ports)", "/v", "COM7", "/t", "REG_SZ",
-                            "/d", PortLink().string(), "/f"},
-                           120s);
+    // The two ports and the null display in one import: each Wine start in a
+    // prefix this new is a chance for a transient start failure. Wine reads
+    // the file from the root, the programs' working folder.
+    const fs::path settings = root / "settings.reg";
+    std::ofstream(settings) << "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Ports]\n"
+                            << "\"COM7\"=\"" << PortLink().string() << "\"\n"
+                            << "\"COM6\"=\"" << WindowPortLink().string() << "\"\n\n"
+                            << "[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]\n\"Graphics\"=\"null\"\n";
+    ProgramRun reg = Prepare({PELIKOR_WINE, "reg", "import", settings.filename().string()}, 120s);
     ASSERT_EQ(reg.code, 0) << reg.out << reg.err;
-    ProgramRun reg6 = Start({PELIKOR_WINE, "reg", "add", R"(HKLM\Software\Wine\Ports)", "/v", "COM6", "/t", "REG_SZ",
-                             "/d", WindowPortLink().string(), "/f"},
-                            120s);
-    ASSERT_EQ(reg6.code, 0) << reg6.out << reg6.err;
-    ProgramRun null_display = Start({PELIKOR_WINE, "reg", "add", R"(HKCU\Software\Wine\Drivers)", "/v", "Graphics",
-                                     "/t", "REG_SZ", "/d", "null", "/f"},
-                                    120s);
-    ASSERT_EQ(null_display.code, 0) << null_display.out << null_display.err;
     // The ports are read when Wine starts: a new server from here on, kept
     // running so that each program after it starts quickly.
     (void)Start({PELIKOR_WINESERVER, "-w"}, 120s);
@@ -177,6 +175,19 @@ class WineEnvironment : public ::testing::Environment {
 
   ProgramRun Start(const std::vector<std::string>& argv, std::chrono::seconds limit, const fs::path& cwd = {}) {
     return Wait(Spawn(argv, cwd), limit);
+  }
+
+  // A set-up step, tried up to three times: a Wine program started while a
+  // new prefix's server is still settling may fail once ("ShellExecuteEx
+  // failed: Internal error") and then succeed.
+  ProgramRun Prepare(const std::vector<std::string>& argv, std::chrono::seconds limit) {
+    ProgramRun r;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      r = Start(argv, limit);
+      if (r.code == 0) break;
+      (void)Start({PELIKOR_WINESERVER, "-w"}, 120s);
+    }
+    return r;
   }
 
   fs::path root;
