@@ -258,6 +258,9 @@ inline constexpr std::string_view kExportBadName = "Soubor {}: sbírka umí ulo�
 inline constexpr std::string_view kExportTooMany =
     "Do .json se vejde nejvýše 64 zpráv (jako sloty 0–63), vybráno je {}; použijte .syx nebo užší výběr (--tag).";
 inline constexpr std::string_view kExportNothing = "Výběru neodpovídá žádná zpráva; nic se neuložilo.";
+inline constexpr std::string_view kExportNameRefused = "Zpráva {} ve sbírce {} se do souboru .json neuloží: {}.";
+inline constexpr std::string_view kExportNotSaved =
+    "Do {} se nic neuložilo; soubor .syx názvy zpráv neukládá a uloží zprávy všechny.";
 inline constexpr std::string_view kExportDone = "Uloženo do {}: {}.";
 inline constexpr std::string_view kFindNothing = "Nic nenalezeno.";
 inline constexpr std::string_view kNoSets = "Ve sbírce není žádná sada.";

@@ -74,11 +74,6 @@ std::optional<Message> SysexOf(const Message& slot) {
   return m;
 }
 
-std::string Padded(const std::string& name) {
-  auto field = DescriptionField(name);
-  return field ? *field : std::string(16, ' ');
-}
-
 // A message of the collection as a slot's entry, through the entry gate: its
 // name as the description, its bytes as the message. Each field the device
 // cannot hold is said, naming the message; nothing is written then.
@@ -235,8 +230,28 @@ Exit Export(Collection& c, const CollectionRequest& cr, Console& console) {
       console.Err(Format(msg::kExportTooMany, found->size()));
       return Exit::kUsage;
     }
+    // A .json holds each name as a slot's description: a name the slot
+    // cannot hold is said and nothing is saved, never written as blanks.
+    // A .syx holds the messages alone.
+    bool refused = false;
     int p = 0;
-    for (const auto& e : *found) entries.push_back({p++, {Padded(e.name), e.bytes}});
+    for (const auto& e : *found) {
+      std::string description(16, ' ');
+      if (format == backup::BackupFormat::kJson) {
+        auto gated = GateDescriptionCp1250(e.name);
+        if (!gated) {
+          console.Err(Format(msg::kExportNameRefused, e.id, c.path(), wording::EntryFaultText(gated.error())));
+          refused = true;
+          continue;
+        }
+        description = std::move(*gated);
+      }
+      entries.push_back({p++, {std::move(description), e.bytes}});
+    }
+    if (refused) {
+      console.Err(Format(msg::kExportNotSaved, cr.export_file));
+      return Exit::kUsage;
+    }
   }
   if (entries.empty()) {
     console.Err(msg::kExportNothing);

@@ -212,6 +212,48 @@ TEST_F(CollectionCompanion, PutAndApplySetRefuseStoredEntriesTheDeviceCannotHold
   EXPECT_EQ(device->MemorySnapshot(), sim::ExampleMemory());
 }
 
+// The case: exported to .json, a stored name over 16 characters (a row an
+// older version or another program left) became a blank description. Now the
+// .json is refused, naming the message, and nothing is saved; a .syx, which
+// holds no names, takes it.
+TEST_F(CollectionCompanion, ExportToJsonRefusesANameNoSlotHoldsAndSyxTakesIt) {
+  std::int64_t long_id = 0;
+  {
+    auto c = Open();
+    collection::NewMessage m;
+    m.bytes = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+    m.name = "GM";
+    ASSERT_TRUE(c.Add(m));
+    m.bytes = {0xF0, 0x41, 0x10, 0x42, 0x12, 0xF7};
+    m.name = "JV1080";
+    long_id = c.Add(m)->id;
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db,
+                         ("UPDATE message SET name = CAST('JV1080 factory patch' AS BLOB) WHERE id = " +
+                          std::to_string(long_id))
+                             .c_str(),
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  const auto json = dir / "out.json";
+  EXPECT_EQ(Run(CollectionCommand::kExport, [&](cli::Request& r) { r.collection.export_file = json.string(); }),
+            Exit::kUsage);
+  EXPECT_EQ(console.err, "Zpráva " + std::to_string(long_id) + " ve sbírce " + file +
+                             " se do souboru .json neuloží: popis má víc než 16 znaků.\nDo " + json.string() +
+                             " se nic neuložilo; soubor .syx názvy zpráv neukládá a uloží zprávy všechny.\n");
+  EXPECT_FALSE(fs::exists(json));
+  const auto syx = dir / "out.syx";
+  EXPECT_EQ(Run(CollectionCommand::kExport, [&](cli::Request& r) { r.collection.export_file = syx.string(); }),
+            Exit::kDone)
+      << console.err;
+  std::ifstream in(syx, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            std::string("\xF0\x7E\x7F\x09\x01\xF7\xF0\x41\x10\x42\x12\xF7", 12));
+  EXPECT_TRUE(device->Lines().empty());
+}
+
 TEST_F(CollectionCompanion, ADamagedCollectionIsNamedAndLeftAsItWas) {
   std::ofstream(file, std::ios::binary) << std::string(4096, 'x');
   EXPECT_EQ(Run(CollectionCommand::kSets), Exit::kUsage);
