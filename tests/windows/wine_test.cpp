@@ -185,6 +185,8 @@ class WineEnvironment : public ::testing::Environment {
     for (int attempt = 0; attempt < 3; ++attempt) {
       r = Start(argv, limit);
       if (r.code == 0) break;
+      std::fprintf(stderr, "Wine set-up step %s ended with %d, tried again: %s%s\n", argv[1].c_str(), r.code,
+                   r.out.c_str(), r.err.c_str());
       (void)Start({PELIKOR_WINESERVER, "-w"}, 120s);
     }
     return r;
