@@ -45,6 +45,15 @@ class CollectionCompanion : public ::testing::Test {
     return cli::RunCollection(r, link, console, stop.get_token());
   }
   collection::Collection Open() { return std::move(collection::Collection::Open(file)).value(); }
+  // Plants a row as an older version or another program could have left it.
+  void Sql(const std::string& statement) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* err = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+  }
   // How many commands the device was sent that write a cell.
   int Writes() const {
     int n = 0;
@@ -157,14 +166,6 @@ TEST_F(CollectionCompanion, CommandsWithoutTheDeviceNeverTouchThePortAndRefusals
 // blanks, all reported done. Rows such as an older version or another
 // program could have left are now refused by name, and nothing is written.
 TEST_F(CollectionCompanion, PutAndApplySetRefuseStoredEntriesTheDeviceCannotHold) {
-  const auto sql = [&](const std::string& statement) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* err = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-    sqlite3_free(err);
-    sqlite3_close(db);
-  };
   std::int64_t id = 0;
   {
     auto c = Open();
@@ -190,7 +191,7 @@ TEST_F(CollectionCompanion, PutAndApplySetRefuseStoredEntriesTheDeviceCannotHold
   };
   for (const auto& c : puts) {
     SCOPED_TRACE(c.set);
-    sql(std::string("UPDATE message SET ") + c.set + " WHERE id = " + std::to_string(id));
+    Sql(std::string("UPDATE message SET ") + c.set + " WHERE id = " + std::to_string(id));
     EXPECT_EQ(Run(CollectionCommand::kPut, [&](cli::Request& r) {
                 r.collection.id = std::to_string(id);
                 r.position = "9";
@@ -198,9 +199,9 @@ TEST_F(CollectionCompanion, PutAndApplySetRefuseStoredEntriesTheDeviceCannotHold
               Exit::kUsage);
     EXPECT_EQ(console.err, c.said);
   }
-  sql("UPDATE set_slot SET message = X'F0010203040506070809101112131415161718F7' WHERE position = 5");
-  sql("UPDATE set_slot SET message = X'F001' WHERE position = 6");
-  sql("UPDATE set_slot SET description = X'4142434445464748494A4B4C4D4E4F5051525354' WHERE position = 7");
+  Sql("UPDATE set_slot SET message = X'F0010203040506070809101112131415161718F7' WHERE position = 5");
+  Sql("UPDATE set_slot SET message = X'F001' WHERE position = 6");
+  Sql("UPDATE set_slot SET description = X'4142434445464748494A4B4C4D4E4F5051525354' WHERE position = 7");
   const std::string set = "Sada „Koncert“ ve sbírce " + file + ", slot ";
   EXPECT_EQ(Run(CollectionCommand::kApplySet, [](cli::Request& r) { r.collection.name = "Koncert"; }), Exit::kUsage);
   EXPECT_EQ(console.err,
@@ -228,15 +229,7 @@ TEST_F(CollectionCompanion, ExportToJsonRefusesANameNoSlotHoldsAndSyxTakesIt) {
     m.name = "JV1080";
     long_id = c.Add(m)->id;
   }
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db,
-                         ("UPDATE message SET name = CAST('JV1080 factory patch' AS BLOB) WHERE id = " +
-                          std::to_string(long_id))
-                             .c_str(),
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  Sql("UPDATE message SET name = CAST('JV1080 factory patch' AS BLOB) WHERE id = " + std::to_string(long_id));
   const auto json = dir / "out.json";
   EXPECT_EQ(Run(CollectionCommand::kExport, [&](cli::Request& r) { r.collection.export_file = json.string(); }),
             Exit::kUsage);
