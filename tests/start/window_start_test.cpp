@@ -134,8 +134,11 @@ TEST(WindowStart, TermAndHangUpEndEachProgramAsAClose) {
       SCOPED_TRACE(std::string(program) + " " + std::to_string(sig));
       const pid_t pid = fork();
       if (pid == 0) {
-        // No recovery file of the user's is offered to this run.
+        // No recovery file of the user's is offered to this run, and the
+        // user's settings and collection are neither read nor written.
         setenv("XDG_STATE_HOME", state.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (state / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (state / "data").c_str(), 1);
         execl(program, program, "/dev/null", static_cast<char*>(nullptr));
         _exit(127);
       }
