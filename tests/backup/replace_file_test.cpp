@@ -1,4 +1,5 @@
 #include "core/files.h"
+#include "tests/support/test_folder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -33,10 +34,7 @@ mode_t ModeOf(const fs::path& p) {
 class Files : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("pelikor-files-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = pelikor::testing::FreshTestFolder("pelikor-files");
   }
   void TearDown() override { fs::remove_all(dir); }
   // Nothing but these names in the folder: no temporary file left behind.

@@ -11,6 +11,7 @@
 
 #include "backup/json_backup.h"
 #include "backup/syx_backup.h"
+#include "tests/support/test_folder.h"
 
 namespace pelikor::backup {
 namespace {
@@ -25,10 +26,7 @@ std::string Slurp(const fs::path& p) {
 class SaveBackup : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("pelikor-save-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = pelikor::testing::FreshTestFolder("pelikor-save");
   }
   void TearDown() override { fs::remove_all(dir); }
   fs::path dir;

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "backup/json_backup.h"
+#include "tests/support/test_folder.h"
 
 namespace pelikor::backup {
 namespace {
@@ -68,11 +69,7 @@ TEST(UndoFile, TheNewestFiftyAreKeptAndNothingElseIsTouched) {
 class UndoFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("pelikor-undo-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    folder = pelikor::testing::FreshTestFolder("pelikor-undo");
   }
   void TearDown() override { fs::remove_all(folder); }
   // written empty: a file of an earlier version, with neither port nor time.

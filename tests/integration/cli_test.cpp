@@ -22,6 +22,7 @@
 #include "tests/support/sim_fixture.h"
 #include "tests/support/lost_device_cases.h"
 #include "tests/support/styled_slots.h"
+#include "tests/support/test_folder.h"
 
 namespace pelikor::testing {
 namespace {
@@ -49,9 +50,7 @@ class Cli : public ::testing::Test {
   void SetUp() override {
     device = StartSim();
     ASSERT_TRUE(device);
-    dir = fs::temp_directory_path() / ("pelikor-cli-test-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
+    dir = FreshTestFolder("pelikor-cli-test");
   }
   void TearDown() override { fs::remove_all(dir); }
   CliRun Cmd(std::vector<std::string> args) {

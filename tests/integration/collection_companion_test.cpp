@@ -13,6 +13,7 @@
 #include "core/cp1250.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/styled_slots.h"
+#include "tests/support/test_folder.h"
 
 namespace pelikor::testing {
 namespace {
@@ -26,10 +27,7 @@ class CollectionCompanion : public ::testing::Test {
   void SetUp() override {
     device = StartSim();
     ASSERT_TRUE(device);
-    dir = fs::temp_directory_path() / ("pelikor-coll-cli-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = FreshTestFolder("pelikor-coll-cli");
     file = (dir / "s.sqlite").string();
   }
   void TearDown() override { fs::remove_all(dir); }

@@ -19,6 +19,7 @@
 #include "tests/support/sim_fixture.h"
 #include "tests/support/lost_device_cases.h"
 #include "tests/support/styled_slots.h"
+#include "tests/support/test_folder.h"
 
 namespace pelikor::testing {
 namespace {
@@ -67,10 +68,7 @@ class Companion : public ::testing::Test {
     device = StartSim();
     ASSERT_TRUE(device);
     pacer.hook = [this] { stop.request_stop(); };
-    dir = fs::temp_directory_path() / ("pelikor-companion-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = FreshTestFolder("pelikor-companion");
   }
   void TearDown() override { fs::remove_all(dir); }
 

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "core/files.h"
+#include "tests/support/test_folder.h"
 
 namespace pelikor {
 namespace {
@@ -25,10 +26,7 @@ namespace fs = std::filesystem;
 class Files : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("pelikor-files-" + std::to_string(::GetCurrentProcessId()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = pelikor::testing::FreshTestFolder("pelikor-files");
   }
   void TearDown() override { fs::remove_all(dir); }
 
