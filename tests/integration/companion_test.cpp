@@ -836,7 +836,14 @@ class CompanionUndo : public Companion {
   void SetUp() override {
     Companion::SetUp();
     state = dir / "state";
+    const char* before = std::getenv("XDG_STATE_HOME");
+    state_before = before ? std::optional<std::string>(before) : std::nullopt;
     setenv("XDG_STATE_HOME", state.c_str(), 1);
+  }
+  // The tests after this one, in this process, write where they did before.
+  void TearDown() override {
+    if (state_before) setenv("XDG_STATE_HOME", state_before->c_str(), 1); else unsetenv("XDG_STATE_HOME");
+    Companion::TearDown();
   }
   [[nodiscard]] fs::path Folder() const { return state / "pelikor"; }
   [[nodiscard]] std::vector<std::string> UndoFiles() const {
@@ -852,6 +859,7 @@ class CompanionUndo : public Companion {
     return decoded ? decoded->entries : std::vector<backup::BackupEntry>{};
   }
   fs::path state;
+  std::optional<std::string> state_before;
 };
 
 using UndoInStyle = InReplyStyle<CompanionUndo>;
