@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <stop_token>
 
 #include "backup/json_backup.h"
