@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <stop_token>
 
