@@ -210,17 +210,6 @@ void SetUserVersion(const QString& path, int version) {
   sqlite3_close(db);
 }
 
-void AddStyleRows() {
-  QTest::addColumn<int>("style");
-  for (std::size_t i = 0; i < sim::kReplyStyles.size(); ++i)
-    QTest::newRow(std::string(sim::kReplyStyles[i].name).c_str()) << static_cast<int>(i);
-}
-sim::Faults InStyle(int row) {
-  sim::Faults f;
-  f.style = sim::kReplyStyles[static_cast<std::size_t>(row)].style;
-  return f;
-}
-
 const Message kGmOn = Bytes({0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
 const Message kYamaha = Bytes({0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7});
 const Message kRoland = Bytes({0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7});

@@ -1,6 +1,7 @@
 #pragma once
-// What the slot library's tests share: a simulator, a pacer that can hold
-// the worker at a chosen wait, and the window driven by its keys.
+// What the slot library's tests share: a simulator, a row per reply style,
+// a pacer that can hold the worker at a chosen wait, and the window driven
+// by its keys.
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 #include "device/commands.h"
 #include "device/pacer.h"
 #include "knihovna/library_window.h"
+#include "sim/device_model.h"
 #include "sim/simulated_device.h"
 #include "slots/slot_address.h"
 
@@ -27,6 +29,19 @@ inline std::unique_ptr<sim::SimulatedDevice> StartSim(const sim::Faults& faults 
   auto d = sim::SimulatedDevice::Start(o);
   if (!d) qFatal("simulator: %s", d.error().what.c_str());
   return std::move(d).value();
+}
+
+// One row per reply style of the simulator: the window reads what the
+// protocol allows, whichever shape the device gives its replies.
+inline void AddStyleRows() {
+  QTest::addColumn<int>("style");
+  for (std::size_t i = 0; i < sim::kReplyStyles.size(); ++i)
+    QTest::newRow(std::string(sim::kReplyStyles[i].name).c_str()) << static_cast<int>(i);
+}
+inline sim::Faults InStyle(int row) {
+  sim::Faults f;
+  f.style = sim::kReplyStyles[static_cast<std::size_t>(row)].style;
+  return f;
 }
 
 // Sleeps no wait; holds the worker at wait number hold_at (from 1) until

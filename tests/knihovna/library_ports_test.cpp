@@ -49,7 +49,8 @@ QStringList Items(const QComboBox& box) {
 // The simulator behind a fake USB adapter: its port is a link named as
 // Linux would name the adapter's tty, listed by the script.
 struct AdapterOnSim {
-  AdapterOnSim() : device(StartSim({}, Q((script.folder() / "ttyUSB0").string()))) {
+  explicit AdapterOnSim(const sim::Faults& faults = {})
+      : device(StartSim(faults, Q((script.folder() / "ttyUSB0").string()))) {
     adapter = Ftdi(device->Path());
   }
   // Pulled out: the line hangs up, then udev says so.
@@ -78,7 +79,9 @@ class LibraryPortsTest : public QObject {
   void init();
   void cleanup();
   void listsThePortsWithWhatTheyAre();
+  void anUnpluggedAdapterIsSaidAtOnceAndOfferedBack_data() { AddStyleRows(); }
   void anUnpluggedAdapterIsSaidAtOnceAndOfferedBack();
+  void reconnectsByItselfWhenTicked_data() { AddStyleRows(); }
   void reconnectsByItselfWhenTicked();
   void remembersThePortByItsStableNameAndShowsItAbsent();
   void aRememberedPortThatIsThereButNotListedIsNotCalledAbsent();
@@ -154,7 +157,8 @@ void LibraryPortsTest::listsThePortsWithWhatTheyAre() {
 }
 
 void LibraryPortsTest::anUnpluggedAdapterIsSaidAtOnceAndOfferedBack() {
-  AdapterOnSim a;
+  QFETCH(int, style);
+  AdapterOnSim a(InStyle(style));
   a.script.Plug(a.adapter);
   auto w = Open(a.script);
   QVERIFY(Connect(*w));
@@ -201,7 +205,8 @@ void LibraryPortsTest::anUnpluggedAdapterIsSaidAtOnceAndOfferedBack() {
 }
 
 void LibraryPortsTest::reconnectsByItselfWhenTicked() {
-  AdapterOnSim a;
+  QFETCH(int, style);
+  AdapterOnSim a(InStyle(style));
   a.script.Plug(a.adapter);
   auto w = Open(a.script);
   w->controls().autoReconnectBox->setChecked(true);

@@ -91,17 +91,6 @@ Bytes MessageOnDevice(const sim::SimulatedDevice& d, int position) {
   return out;
 }
 
-void AddStyleRows() {
-  QTest::addColumn<int>("style");
-  for (std::size_t i = 0; i < sim::kReplyStyles.size(); ++i)
-    QTest::newRow(std::string(sim::kReplyStyles[i].name).c_str()) << static_cast<int>(i);
-}
-sim::Faults InStyle(int row) {
-  sim::Faults f;
-  f.style = sim::kReplyStyles[static_cast<std::size_t>(row)].style;
-  return f;
-}
-
 bool BarIsIdle(LibraryWindow& w) {
   const QProgressBar* bar = w.controls().progressBar;
   return bar->format().isEmpty() && bar->value() == bar->minimum();

@@ -116,18 +116,6 @@ QString Tip(LibraryWindow& w, int row) {
   return w.model().data(w.model().index(row, SlotTableModel::kState), Qt::ToolTipRole).toString();
 }
 
-// One row per reply style of the simulator: the window reads what the
-// protocol allows, whichever shape the device gives its replies.
-void AddStyleRows() {
-  QTest::addColumn<int>("style");
-  for (std::size_t i = 0; i < sim::kReplyStyles.size(); ++i)
-    QTest::newRow(std::string(sim::kReplyStyles[i].name).c_str()) << static_cast<int>(i);
-}
-sim::Faults InStyle(int row) {
-  sim::Faults f;
-  f.style = sim::kReplyStyles[static_cast<std::size_t>(row)].style;
-  return f;
-}
 
 // How well text of one colour reads on another: 1 (not at all) to 21, by
 // relative luminance; 4.5 is the least that ordinary text should have.
