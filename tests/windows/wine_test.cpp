@@ -181,13 +181,13 @@ class WineEnvironment : public ::testing::Environment {
   // new prefix's server is still settling may fail once ("ShellExecuteEx
   // failed: Internal error") and then succeed.
   ProgramRun Prepare(const std::vector<std::string>& argv, std::chrono::seconds limit) {
-    ProgramRun r;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      r = Start(argv, limit);
-      if (r.code == 0) break;
-      std::fprintf(stderr, "Wine set-up step %s ended with %d, tried again: %s%s\n", argv[1].c_str(), r.code,
+    constexpr int kTries = 3;
+    ProgramRun r = Start(argv, limit);
+    for (int tried = 1; r.code != 0 && tried < kTries; ++tried) {
+      std::fprintf(stderr, "Wine set-up step %s ended with %d, trying again: %s%s\n", argv[1].c_str(), r.code,
                    r.out.c_str(), r.err.c_str());
       (void)Start({PELIKOR_WINESERVER, "-w"}, 120s);
+      r = Start(argv, limit);
     }
     return r;
   }
