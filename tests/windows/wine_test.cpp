@@ -66,6 +66,17 @@ std::string Comparable(std::string s, const std::string& port) {
   return s;
 }
 
+// Whether done() comes true within limit, asked every 10 ms.
+template <typename Done>
+bool PollFor(std::chrono::seconds limit, Done done) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds{10});
+  }
+  return true;
+}
+
 // The Wine prefix and everything else of the run, under one temporary folder.
 class WineEnvironment : public ::testing::Environment {
  public:
@@ -106,6 +117,16 @@ class WineEnvironment : public ::testing::Environment {
     // running so that each program after it starts quickly.
     (void)Start({PELIKOR_WINESERVER, "-w"}, 120s);
     ASSERT_EQ(Start({PELIKOR_WINESERVER, "-p"}, 60s).code, 0);
+    // Wine's mount manager makes the ports' links in dosdevices only once the
+    // first program after the import has started its services, and not before
+    // that program runs: a test's program would race it for COM7.
+    ProgramRun first = Prepare({PELIKOR_WINE, "cmd", "/c", "exit"}, 120s);
+    ASSERT_EQ(first.code, 0) << first.out << first.err;
+    for (const auto& [device, link] : {std::pair{"com7", PortLink()}, std::pair{"com6", WindowPortLink()}})
+      ASSERT_TRUE(PollFor(60s, [&] {
+        std::error_code ec;
+        return fs::read_symlink(root / "prefix" / "dosdevices" / device, ec) == link;
+      })) << device << " is not mapped to " << link;
     std::fprintf(stderr, "Wine prefix ready in %.1f s\n",
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   }
