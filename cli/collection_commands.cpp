@@ -115,14 +115,13 @@ Exit Import(Collection& c, const CollectionRequest& cr, Console& console, std::s
     ImportLine line;
     report = collection::Import(c, cr.paths, {&line, &stopping});
   }
-  for (const auto& b : report.broken) console.Err(wording::BrokenFileText(b));
-  console.Out(wording::ImportCountsText(report));
-  if (report.failed) return Said(*report.failed, console);
-  if (report.stopped) {
-    console.Err(wording::msg::kImportStopped);
-    return Exit::kStopped;
-  }
-  return report.broken.empty() ? Exit::kDone : Exit::kUsage;
+  const auto summary = wording::ImportSummaryOf(report);
+  for (const auto& line : summary.problems) console.Err(line);
+  console.Out(summary.counts);
+  if (!summary.ending.empty()) console.Err(summary.ending);
+  if (report.failed) return ExitOf(*report.failed);
+  if (report.stopped) return Exit::kStopped;
+  return report.broken.empty() && report.unreadable.empty() ? Exit::kDone : Exit::kUsage;
 }
 
 std::string Line(const collection::Entry& e) {

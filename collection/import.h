@@ -24,6 +24,9 @@ struct ImportCounts {
   int added = 0;        // messages new to the collection
   int duplicates = 0;   // messages the collection (or an earlier file) already held
   int too_long = 0;     // messages over 16 bytes: they cannot go into a slot, and are not kept
+  // Bytes of .syx files that belong to no message (a trailing line feed, a
+  // leading 00): passed over, the messages around them kept.
+  long long skipped_bytes = 0;
 };
 
 enum class BrokenErrc {
@@ -46,9 +49,17 @@ struct BrokenFile {
   midi::SmfError smf;
 };
 
+// A folder whose files could not be listed (sys_errno says why): none of
+// them was imported; the rest was.
+struct UnreadableFolder {
+  std::string path;
+  int sys_errno = 0;
+};
+
 struct ImportReport {
   ImportCounts counts;
   std::vector<BrokenFile> broken;  // nothing of these was kept
+  std::vector<UnreadableFolder> unreadable;
   bool stopped = false;            // the stop flag ended it before the last file
   // The collection refused a change (a full disk, a lock held too long): the
   // import ended there; the files of the commit under way were not kept

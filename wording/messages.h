@@ -206,7 +206,11 @@ inline constexpr std::string_view kBrokenMidiBadStatus = "u bajtu {} je stavový
 inline constexpr std::string_view kBrokenMidiDataByte =
     "zpráva SysEx od bajtu {} obsahuje před F7 bajt 80 nebo vyšší";
 inline constexpr std::string_view kImportReport =
-    "Přečteno souborů: {}, přidáno zpráv: {}, už ve sbírce: {}, příliš dlouhé: {}, vadné soubory: {}.";
+    "Přečteno souborů: {}, přidáno zpráv: {}, už ve sbírce: {}, příliš dlouhé: {}, vadné soubory: {}{}.";
+// Parts of kImportReport's last {}, each only when its count is not 0.
+inline constexpr std::string_view kImportSkippedBytes = ", přeskočeno bajtů mimo zprávy: {}";
+inline constexpr std::string_view kImportUnreadableFolders = ", nečitelné složky: {}";
+inline constexpr std::string_view kUnreadableFolder = "{}: složku nelze přečíst: {}";
 inline constexpr std::string_view kImportStopped = "Import byl přerušen; soubory přečtené do té doby ve sbírce zůstaly.";
 inline constexpr std::string_view kMeaningUnknownMaker = "výrobce {} (neznámý)";
 inline constexpr std::string_view kMeaningShortId = "neúplné ID výrobce";
