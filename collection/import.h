@@ -84,13 +84,19 @@ struct ImportOptions {
 
 // Imports each path: a file of any of the kinds above, or a folder, whose
 // files of those kinds are read at every depth (in name order; links to
-// folders are not followed; files of other kinds are passed over). Messages
-// get the tags of the folders they lie in below and including the folder
-// named: "Roland", "Roland/JV" for Roland/JV/pad.syx; a file named on its own
-// gets none. Names: a backup's slot description, else the file's name
-// (with " 2", " 3", ... for the further messages of one file), cut to 16
-// Windows-1250 characters. Origin: the file (absolute) and the index of the
-// message in it.
+// folders are not followed; files of other kinds are passed over; a folder
+// that cannot be listed is reported in unreadable, the rest imported).
+// Messages keep what MIDI keeps: real-time bytes inside them are left out,
+// bytes of a .syx outside any message are counted (skipped_bytes); a file is
+// broken only when a message in it cannot be had whole. Messages get the
+// tags of the folders they lie in below and including the folder named:
+// "Roland", "Roland/JV" for Roland/JV/pad.syx; a file named on its own gets
+// none. Names: a backup's slot description, else the file's name (with
+// " 2", " 3", ... for the further messages of one file), cut to 16
+// Windows-1250 characters; a byte of a file or folder name that is no UTF-8
+// becomes "_" in a name and U+FFFD in a tag. Origin: the file (absolute) and
+// the index of the message in it. A message the collection holds already
+// gains the tags and the origin (Collection::Add).
 [[nodiscard]] ImportReport Import(Collection& collection, const std::vector<std::string>& paths,
                                   const ImportOptions& options = {});
 

@@ -43,7 +43,6 @@ std::string Reason(const collection::BrokenFile& b) {
     case BrokenErrc::kJson: return {};
     case BrokenErrc::kSyx:
       switch (b.syx.code) {
-        case midi::SyxStreamErrc::kNoStart: return Format(msg::kBrokenSyxNoStart, b.syx.offset);
         case midi::SyxStreamErrc::kDataByte: return Format(msg::kBrokenSyxDataByte, b.syx.offset);
         case midi::SyxStreamErrc::kUnterminated: return Format(msg::kBrokenSyxUnterminated, b.syx.offset);
       }

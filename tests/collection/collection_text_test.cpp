@@ -18,7 +18,7 @@ TEST(CollectionText, NamesTheFileAndSaysWhatBecameOfIt) {
       {CollectionErrc::kCannotOpen, "Sbírku /d/s.sqlite nelze otevřít ani založit."},
       {CollectionErrc::kCorrupt, "Soubor /d/s.sqlite není čitelná sbírka"},
       {CollectionErrc::kNotCollection, "Soubor /d/s.sqlite je databáze jiného programu"},
-      {CollectionErrc::kNewerVersion, "(verze sbírky 7, tento program zná nejvýše 1)"},
+      {CollectionErrc::kNewerVersion, "(verze sbírky 7, tento program zná nejvýše 2)"},
       {CollectionErrc::kReadOnly, "Sbírku /d/s.sqlite lze jen číst"},
       {CollectionErrc::kBusy, "Sbírku /d/s.sqlite drží jiný program"},
       {CollectionErrc::kDiskFull, "Na disku se sbírkou /d/s.sqlite došlo místo"},

@@ -113,7 +113,15 @@ TEST_F(ImportTree, KeepsTheShortMessagesWithTheirFoldersAsTagsAndCountsTheRest) 
   EXPECT_EQ(pad.origin, (Origin{OriginKind::kFile, (root / "Roland" / "JV" / "pady.syx").string(), 0, "", -1, ""}));
   // The third message of the file, the second kept: its index is its place in the file.
   EXPECT_EQ(all.at("pady 2").origin.index, 2);
-  EXPECT_EQ(all.at("reset").tags, (std::vector<std::string>{"Syntezátory", "Syntezátory/Roland"}));
+  // Found again as Yamaha/XG.SYX: that folder's tags, and the name, come with it.
+  EXPECT_EQ(all.at("reset").tags,
+            (std::vector<std::string>{"Syntezátory", "Syntezátory/Roland", "Syntezátory/Yamaha"}));
+  const auto reset = c.Get(all.at("reset").id);
+  ASSERT_TRUE(reset.ok());
+  ASSERT_EQ(reset->origins.size(), 2u);
+  EXPECT_EQ(reset->origins[0].origin, reset->origin);
+  EXPECT_EQ(reset->origins[1].origin.file, (root / "Yamaha" / "XG.SYX").string());
+  EXPECT_EQ(reset->origins[1].name, "XG");
   EXPECT_EQ(all.at("song").bytes, Sx({0x43, 0x10, 0x4C}));
   const Entry& kun = all.at("\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2");  // the slot's description
   EXPECT_EQ(kun.bytes, Sx({0x41, 0x10, 0x42}));
@@ -124,6 +132,7 @@ TEST_F(ImportTree, KeepsTheShortMessagesWithTheirFoldersAsTagsAndCountsTheRest) 
   EXPECT_EQ(again.counts.added, 0);
   EXPECT_EQ(again.counts.duplicates, 6);
   EXPECT_EQ(*c.Count(), 5);
+  EXPECT_EQ(c.Get(all.at("reset").id)->origins.size(), 2u);
 }
 
 TEST_F(ImportTree, AFileNamedOnItsOwnHasNoTagsAndOddNamesAreReported) {
