@@ -254,9 +254,13 @@ struct Collection::Impl {
     return Done(ins);
   }
 
-  // The names the message was found under other than name_cp1250, in the order found.
+  // The names the message was found under again, other than name_cp1250, in
+  // the order found. The first origin's name is the message's own, which a
+  // rename replaces: the old one is found no more.
   Result<std::vector<std::string>, CollectionError> OtherNames(std::int64_t id, const std::string& name_cp1250) {
-    Statement s = Prep("SELECT name FROM origin WHERE message_id = ? AND name != ? GROUP BY name ORDER BY min(id)");
+    Statement s = Prep(
+        "SELECT name FROM origin WHERE message_id = ?1 AND name != ?2 "
+        "AND id > (SELECT min(id) FROM origin WHERE message_id = ?1) GROUP BY name ORDER BY min(id)");
     s.Bind(1, id).BindBlob(2, AsBytes(name_cp1250));
     std::vector<std::string> out;
     int rc;
