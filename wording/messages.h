@@ -194,7 +194,8 @@ inline constexpr std::string_view kBrokenTooLarge = "soubor je větší než 1 M
 inline constexpr std::string_view kBrokenNotRegular = "není to obyčejný soubor";
 inline constexpr std::string_view kBrokenUnknownKind = "neznámý druh souboru (sbírka čte .syx, .json, .mid a .midi)";
 inline constexpr std::string_view kBrokenNotFound = "soubor ani složka neexistuje";
-inline constexpr std::string_view kBrokenSyxDataByte = "bajt {} uvnitř zprávy není datový bajt (00 až 7F), F7 ani bajt reálného času (F8 až FF)";
+inline constexpr std::string_view kBrokenSyxDataByte =
+    "bajt {} uvnitř zprávy není datový bajt (00 až 7F), F7 ani bajt reálného času (F8 až FF)";
 inline constexpr std::string_view kBrokenSyxUnterminated = "zpráva od bajtu {} nekončí bajtem F7";
 inline constexpr std::string_view kBrokenMidiNotMidi = "není to standardní soubor MIDI (chybí hlavička MThd)";
 inline constexpr std::string_view kBrokenMidiTruncated = "soubor MIDI je u bajtu {} useknutý";
