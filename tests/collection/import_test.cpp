@@ -153,6 +153,12 @@ TEST(ImportShapes, EveryMessageGoesInOnceWithEveryNameAndTagItHad) {
   const Message gm = Sx({0x7E, 0x7F, 0x09, 0x01});
   const Message xg = Sx({0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00});
   using namespace test;
+  backup::BackupEntry clocked;
+  clocked.position = 0;
+  clocked.image.description = "Clock inside    ";
+  clocked.image.message = {0xF0, 0x7E, 0xF8, 0x7F, 0x09, 0x01, 0xF7};
+  const auto json = backup::EncodeJson({clocked}, "PELIKOR");
+  ASSERT_TRUE(json.ok());
   struct Expected {
     std::string name;
     Message bytes;
@@ -174,6 +180,8 @@ TEST(ImportShapes, EveryMessageGoesInOnceWithEveryNameAndTagItHad) {
       {"a clock inside a MIDI file's SysEx",
        {{"song.mid", Smf({Track({LengthEvent(0xF0, {0x7E, 0x7F, 0xF8, 0x09, 0x01, 0xF7}), EndOfTrack()})})}},
        {{"song", gm, {}}}, 0, {}},
+      {"a clock inside a backup's slot", {{"b.json", Message(json->begin(), json->end())}},
+       {{"Clock inside", gm, {}}}, 0, {}},
       {"the same bytes in a second folder bring its tag",
        {{"Alfa/gm on.syx", gm}, {"Beta/GM reset.syx", gm}}, {{"gm on", gm, {"Alfa", "Beta"}}}, 0, {}},
       {"a file name that is no UTF-8 keeps all its letters",
