@@ -141,7 +141,8 @@ Result<std::vector<Candidate>, BrokenFile> Read(const fs::path& path, Kind kind,
         if (f7 == m.end()) continue;
         // A real-time byte the slot sends along is no part of the message.
         Message bytes_of;
-        std::copy_if(m.begin(), f7 + 1, std::back_inserter(bytes_of), [](std::uint8_t b) { return !midi::IsRealTimeByte(b); });
+        std::copy_if(m.begin(), f7 + 1, std::back_inserter(bytes_of),
+                     [](std::uint8_t b) { return !midi::IsRealTimeByte(b); });
         if (!midi::IsWholeSysex(bytes_of, kMaxMessageBytes)) continue;
         std::string name = e.image.description;
         while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -328,6 +329,7 @@ class Importer {
   // folders are not followed (a link may loop). A folder that cannot be
   // listed is reported, and the rest is walked.
   void Walk(const fs::path& folder, std::vector<fs::path>& files) {
+    const std::size_t unreadable_before = report_.unreadable.size();
     std::vector<fs::path> folders{folder};
     while (!folders.empty()) {
       const fs::path at = std::move(folders.back());
@@ -346,6 +348,9 @@ class Importer {
       }
       if (ec) report_.unreadable.push_back({at.string(), ErrnoOf(ec)});
     }
+    // In name order, as the files are read.
+    std::sort(report_.unreadable.begin() + static_cast<std::ptrdiff_t>(unreadable_before), report_.unreadable.end(),
+              [](const UnreadableFolder& a, const UnreadableFolder& b) { return fs::path(a.path) < fs::path(b.path); });
   }
 
   std::vector<Pending> pending_;
