@@ -278,6 +278,7 @@ inline constexpr std::string_view kShowFromMidi = "Původ: vstup MIDI „{}“, 
 inline constexpr std::string_view kShowFromSlot = "Původ: slot {} zařízení, {}";
 inline constexpr std::string_view kShowFromTable = "Původ: slot {} tabulky knihovny (nezapsaný), {}";
 inline constexpr std::string_view kShowFromUnknown = "Původ: neznámý";
+inline constexpr std::string_view kShowOriginName = "{}, pod názvem {}";
 inline constexpr std::string_view kShowAdded = "Přidáno: {}";
 inline constexpr std::string_view kShowUsed = "Naposledy použito: {}";
 inline constexpr std::string_view kShowNeverUsed = "Naposledy použito: dosud nikdy";

@@ -115,14 +115,13 @@ Exit Import(Collection& c, const CollectionRequest& cr, Console& console, std::s
     ImportLine line;
     report = collection::Import(c, cr.paths, {&line, &stopping});
   }
-  for (const auto& b : report.broken) console.Err(wording::BrokenFileText(b));
-  console.Out(wording::ImportCountsText(report));
-  if (report.failed) return Said(*report.failed, console);
-  if (report.stopped) {
-    console.Err(wording::msg::kImportStopped);
-    return Exit::kStopped;
-  }
-  return report.broken.empty() ? Exit::kDone : Exit::kUsage;
+  const auto summary = wording::ImportSummaryOf(report);
+  for (const auto& line : summary.problems) console.Err(line);
+  console.Out(summary.counts);
+  if (!summary.ending.empty()) console.Err(summary.ending);
+  if (report.failed) return ExitOf(*report.failed);
+  if (report.stopped) return Exit::kStopped;
+  return report.broken.empty() && report.unreadable.empty() ? Exit::kDone : Exit::kUsage;
 }
 
 std::string Line(const collection::Entry& e) {
@@ -166,6 +165,17 @@ Result<collection::Entry, Exit> EntryOf(Collection& c, const std::string& text, 
   return std::move(*e);
 }
 
+std::string OriginText(const collection::Origin& o) {
+  switch (o.kind) {
+    case collection::OriginKind::kFile: return Format(msg::kShowFromFile, wording::EscapedText(o.file), o.index);
+    case collection::OriginKind::kMidi: return Format(msg::kShowFromMidi, wording::EscapedText(o.port), o.when);
+    case collection::OriginKind::kDeviceSlot: return Format(msg::kShowFromSlot, o.position, o.when);
+    case collection::OriginKind::kLibraryTable: return Format(msg::kShowFromTable, o.position, o.when);
+    case collection::OriginKind::kUnknown: break;
+  }
+  return std::string(msg::kShowFromUnknown);
+}
+
 Exit Show(Collection& c, const CollectionRequest& cr, Console& console) {
   const auto e = EntryOf(c, cr.id, console);
   if (!e) return e.error();
@@ -175,13 +185,13 @@ Exit Show(Collection& c, const CollectionRequest& cr, Console& console) {
   console.Out(Format(msg::kShowMeaning, wording::MeaningText(e->bytes)));
   console.Out(Format(msg::kShowTags, TagsText(e->tags)));
   console.Out(Format(msg::kShowNote, wording::EscapedText(e->note)));
-  const auto& o = e->origin;
-  switch (o.kind) {
-    case collection::OriginKind::kFile: console.Out(Format(msg::kShowFromFile, wording::EscapedText(o.file), o.index)); break;
-    case collection::OriginKind::kMidi: console.Out(Format(msg::kShowFromMidi, wording::EscapedText(o.port), o.when)); break;
-    case collection::OriginKind::kDeviceSlot: console.Out(Format(msg::kShowFromSlot, o.position, o.when)); break;
-    case collection::OriginKind::kLibraryTable: console.Out(Format(msg::kShowFromTable, o.position, o.when)); break;
-    case collection::OriginKind::kUnknown: console.Out(msg::kShowFromUnknown); break;
+  // Every place it was found; the name it had there where that is not its name now.
+  std::vector<collection::NamedOrigin> origins = e->origins;
+  if (origins.empty()) origins.push_back({e->origin, e->name, e->added});
+  for (const auto& [o, name, found] : origins) {
+    std::string line = OriginText(o);
+    if (name != e->name && !name.empty()) line = Format(msg::kShowOriginName, line, NameText(name));
+    console.Out(line);
   }
   console.Out(Format(msg::kShowAdded, e->added));
   console.Out(e->last_used.empty() ? std::string(msg::kShowNeverUsed) : Format(msg::kShowUsed, e->last_used));

@@ -18,6 +18,7 @@
 #include "collection/schema.h"
 #include "collection/search_query.h"
 #include "collection/sqlite_statement.h"
+#include "collection/valid_utf8.h"
 #include "core/cp1250.h"
 #include "midi/sysex_check.h"
 #include "slots/slot_text_codec.h"
@@ -82,6 +83,10 @@ std::string FileUri(const std::string& path) {
   return uri + "?immutable=1";
 }
 
+std::span<const std::uint8_t> AsBytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
 std::string TrimmedName(std::string_view cp1250) {
   std::string s(cp1250);
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -93,7 +98,7 @@ std::vector<std::string> CleanTags(const std::vector<std::string>& tags) {
   for (std::string t : tags) {
     const auto first = t.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) continue;
-    t = t.substr(first, t.find_last_not_of(" \t\r\n") - first + 1);
+    t = ValidUtf8(t.substr(first, t.find_last_not_of(" \t\r\n") - first + 1));
     std::replace(t.begin(), t.end(), kTagSeparator, ' ');
     out.push_back(std::move(t));
   }
@@ -231,10 +236,12 @@ struct Collection::Impl {
     return Done(del);
   }
 
-  // What message.search_text holds: the name as UTF-8, the tags, the note.
+  // What message.search_text holds: the name as UTF-8, the names it was
+  // found under besides, the tags, the note.
   static std::string SearchText(const std::string& name_cp1250, const std::vector<std::string>& tags,
-                                const std::string& note) {
+                                const std::string& note, const std::vector<std::string>& other_names = {}) {
     std::string plain = Cp1250ToUtf8ForDisplay(name_cp1250);
+    for (const auto& n : other_names) (plain += kTagSeparator) += Cp1250ToUtf8ForDisplay(n);
     for (const auto& t : tags) (plain += kTagSeparator) += t;
     (plain += kTagSeparator) += note;
     return plain;
@@ -247,13 +254,81 @@ struct Collection::Impl {
     return Done(ins);
   }
 
+  // The names the message was found under again, other than name_cp1250, in
+  // the order found. The first origin's name is the message's own, which a
+  // rename replaces: the old one is found no more.
+  Result<std::vector<std::string>, CollectionError> OtherNames(std::int64_t id, const std::string& name_cp1250) {
+    Statement s = Prep(
+        "SELECT name FROM origin WHERE message_id = ?1 AND name != ?2 "
+        "AND id > (SELECT min(id) FROM origin WHERE message_id = ?1) GROUP BY name ORDER BY min(id)");
+    s.Bind(1, id).BindBlob(2, AsBytes(name_cp1250));
+    std::vector<std::string> out;
+    int rc;
+    while ((rc = s.Step()) == SQLITE_ROW) {
+      const auto n = s.Blob(0);
+      if (!n.empty()) out.emplace_back(n.begin(), n.end());
+    }
+    if (rc != SQLITE_DONE) return Fail(Error(rc));
+    return out;
+  }
+
+  // Records where a message was found and under which name; false when
+  // that origin was known already.
+  Result<bool, CollectionError> AddOrigin(std::int64_t id, const Origin& o, const std::string& name_cp1250,
+                                          const std::string& now) {
+    Statement ins = Prep(
+        "INSERT OR IGNORE INTO origin(message_id, kind, file, file_index, port, position, seen, name, added) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    ins.Bind(1, id)
+        .Bind(2, static_cast<std::int64_t>(o.kind))
+        .Bind(3, o.file)
+        .Bind(4, std::int64_t{o.index})
+        .Bind(5, o.port)
+        .Bind(6, std::int64_t{o.position})
+        .Bind(7, o.when)
+        .BindBlob(8, AsBytes(name_cp1250))
+        .Bind(9, now);
+    if (auto e = Done(ins)) return Fail(*e);
+    return sqlite3_changes(db) > 0;
+  }
+
+  // The same bytes found again: their tags, origin and (where the kept
+  // message has none) name join what is kept. True when anything changed.
+  Result<bool, CollectionError> Merge(std::int64_t id, const NewMessage& m, const std::string& name_cp1250) {
+    bool changed = false;
+    if (m.origin.kind != OriginKind::kUnknown) {
+      auto added = AddOrigin(id, m.origin, name_cp1250, NowText());
+      if (!added) return Fail(added.error());
+      changed = *added;
+    }
+    Statement tag = Prep("INSERT OR IGNORE INTO tag(message_id, tag) VALUES (?, ?)");
+    for (const auto& t : CleanTags(m.tags)) {
+      tag.Reset();
+      tag.Bind(1, id).Bind(2, t);
+      if (auto e = Done(tag)) return Fail(*e);
+      changed = changed || sqlite3_changes(db) > 0;
+    }
+    if (!name_cp1250.empty()) {
+      Statement name = Prep("UPDATE message SET name = ? WHERE id = ? AND name = x''");
+      name.BindBlob(1, AsBytes(name_cp1250)).Bind(2, id);
+      if (auto e = Done(name)) return Fail(*e);
+      changed = changed || sqlite3_changes(db) > 0;
+    }
+    if (changed) {
+      if (auto e = RefreshSearch(id)) return Fail(*e);
+    }
+    return changed;
+  }
+
   // The texts a search looks in, written anew into the message row and the
   // index, the old entry taken out first.
   std::optional<CollectionError> Index(std::int64_t id, const std::string& name_cp1250,
                                        const std::vector<std::string>& tags, const std::string& note,
                                        const Message& bytes) {
     if (auto e = Unindex(id)) return e;
-    const std::string plain = SearchText(name_cp1250, tags, note);
+    auto other_names = OtherNames(id, name_cp1250);
+    if (!other_names) return other_names.error();
+    const std::string plain = SearchText(name_cp1250, tags, note, *other_names);
     const std::string hex = FormatMessageHex(bytes, HexSpacing::kBetweenBytes);
     Statement own = Prep("UPDATE message SET search_text = ?, hex = ? WHERE id = ?");
     own.Bind(1, plain).Bind(2, hex).Bind(3, id);
@@ -429,10 +504,14 @@ Result<Added, CollectionError> Collection::Add(const NewMessage& message) {
     const int rc = find.Step();
     if (rc == SQLITE_ROW) {
       added.id = find.Int(0);
+      find.Reset();
+      auto merged = impl_->Merge(added.id, message, name);
+      if (!merged) return merged.error();
       return std::nullopt;
     }
     if (rc != SQLITE_DONE) return impl_->Error(rc);
     const auto tags = CleanTags(message.tags);
+    const std::string now = NowText();
     const std::string plain = Impl::SearchText(name, tags, message.note);
     const std::string hex = FormatMessageHex(message.bytes, HexSpacing::kBetweenBytes);
     Statement ins = impl_->Prep(
@@ -448,7 +527,7 @@ Result<Added, CollectionError> Collection::Add(const NewMessage& message) {
         .Bind(7, o.port)
         .Bind(8, std::int64_t{o.position})
         .Bind(9, o.when)
-        .Bind(10, NowText())
+        .Bind(10, now)
         .Bind(11, plain)
         .Bind(12, hex);
     if (auto e = impl_->Done(ins)) return e;
@@ -460,6 +539,7 @@ Result<Added, CollectionError> Collection::Add(const NewMessage& message) {
       tag.Bind(1, added.id).Bind(2, t);
       if (auto e = impl_->Done(tag)) return e;
     }
+    if (auto origin = impl_->AddOrigin(added.id, o, name, now); !origin) return origin.error();
     return impl_->IndexEntry(added.id, plain, hex);
   });
   if (failed) return Fail(*failed);
@@ -478,10 +558,23 @@ Result<std::optional<std::int64_t>, CollectionError> Collection::IdOf(const Mess
 Result<Entry, CollectionError> Collection::Get(std::int64_t id) {
   Statement s = impl_->Prep(std::string(kEntryColumns) + "WHERE m.id = ?");
   s.Bind(1, id);
-  const int rc = s.Step();
-  if (rc == SQLITE_ROW) return EntryOf(s);
+  int rc = s.Step();
   if (rc == SQLITE_DONE) return Fail(impl_->Error(CollectionErrc::kNotFound));
-  return Fail(impl_->Error(rc));
+  if (rc != SQLITE_ROW) return Fail(impl_->Error(rc));
+  Entry e = EntryOf(s);
+  s.Reset();
+  Statement o = impl_->Prep(
+      "SELECT kind, file, file_index, port, position, seen, name, added FROM origin WHERE message_id = ? ORDER BY id");
+  o.Bind(1, id);
+  while ((rc = o.Step()) == SQLITE_ROW) {
+    const auto name = o.Blob(6);
+    e.origins.push_back({{static_cast<OriginKind>(o.Int(0)), o.Text(1), static_cast<int>(o.Int(2)), o.Text(3),
+                          static_cast<int>(o.Int(4)), o.Text(5)},
+                         std::string(name.begin(), name.end()),
+                         o.Text(7)});
+  }
+  if (rc != SQLITE_DONE) return Fail(impl_->Error(rc));
+  return e;
 }
 
 Result<std::vector<Entry>, CollectionError> Collection::Find(const Query& query) {

@@ -24,7 +24,7 @@
 namespace pelikor::collection {
 
 // The schema this build writes; a file of a higher version is refused.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 // A set holds this many slots, positions 0-63.
 inline constexpr int kSetSlots = 64;
 // The longest message and name kept.
@@ -72,6 +72,14 @@ struct Origin {
   friend bool operator==(const Origin&, const Origin&) = default;
 };
 
+// One place a message was found, with the name it had there.
+struct NamedOrigin {
+  Origin origin;
+  std::string name;   // Windows-1250, as NewMessage::name
+  std::string added;  // when it was found there
+  friend bool operator==(const NamedOrigin&, const NamedOrigin&) = default;
+};
+
 // What is added.
 struct NewMessage {
   Message bytes;
@@ -87,14 +95,17 @@ struct Entry {
   std::string name;               // Windows-1250, without padding
   std::vector<std::string> tags;  // sorted
   std::string note;
-  Origin origin;
+  Origin origin;  // where it was first found
   std::string added;
   std::string last_used;  // empty: never
+  // Every place it was found, the first first (Get fills it; Find leaves it
+  // empty).
+  std::vector<NamedOrigin> origins;
 };
 
 struct Added {
   std::int64_t id = 0;
-  bool is_new = false;  // false: the bytes were there already (id is theirs); nothing changed
+  bool is_new = false;  // false: the bytes were there already (id is theirs)
 };
 
 struct Query {
@@ -142,7 +153,10 @@ class Collection {
   [[nodiscard]] bool read_only() const;
 
   // Adds the message (kBadMessage, kBadName), or gives the id of the same
-  // bytes already kept.
+  // bytes already kept; those gain the message's tags and its origin (with
+  // its name), and its name when theirs is empty, so that a search finds
+  // them by any name they were found under. The same origin twice is kept
+  // once: an import done again changes nothing.
   [[nodiscard]] Result<Added, CollectionError> Add(const NewMessage& message);
   // The id of these bytes, if kept.
   [[nodiscard]] Result<std::optional<std::int64_t>, CollectionError> IdOf(const Message& bytes);

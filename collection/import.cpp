@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "backup/backup_file.h"
 #include "backup/json_backup.h"
+#include "collection/valid_utf8.h"
 #include "core/cp1250.h"
 #include "midi/sysex_check.h"
 #include "slots/slot_text_codec.h"
@@ -28,20 +31,23 @@ Kind KindOf(const fs::path& p) {
   return Kind::kOther;
 }
 
-// A file name as a Windows-1250 name: a character it lacks, or a control
-// character, becomes "_"; cut to max characters.
+// A file name as a Windows-1250 name: a character it lacks, a control
+// character or a byte that is no UTF-8 becomes "_", one for each, so that
+// the rest of the name stays; cut to max characters.
 std::string NameOf(const std::string& utf8, std::size_t max) {
   std::string out;
   std::size_t i = 0;
   while (i < utf8.size() && out.size() < max) {
-    std::size_t n = 1;
     const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead >= 0xF0) n = 4;
-    else if (lead >= 0xE0) n = 3;
-    else if (lead >= 0xC0) n = 2;
     // ASCII is the same in Windows-1250: only the rest goes through the converter.
     if (lead < 0x80) {
       out += (lead < 32 || lead == 127) ? '_' : utf8[i];
+      ++i;
+      continue;
+    }
+    const std::size_t n = Utf8CharLength(utf8, i);
+    if (n == 0) {
+      out += '_';
       ++i;
       continue;
     }
@@ -67,7 +73,7 @@ std::vector<std::string> FolderTags(const fs::path& root, const fs::path& file) 
   const fs::path rel = file.parent_path().lexically_relative(root.parent_path());
   std::string so_far;
   for (const auto& part : rel) {
-    const std::string s = part.string();
+    const std::string s = ValidUtf8(part.string());
     if (s.empty() || s == ".") continue;
     so_far = so_far.empty() ? s : so_far + "/" + s;
     tags.push_back(so_far);
@@ -82,7 +88,8 @@ struct Candidate {
 };
 
 // The messages a file holds, or why none can be had from it.
-Result<std::vector<Candidate>, BrokenFile> Read(const fs::path& path, Kind kind, int& too_long) {
+// delta: the messages too long for a slot, the bytes passed over.
+Result<std::vector<Candidate>, BrokenFile> Read(const fs::path& path, Kind kind, ImportCounts& delta) {
   BrokenFile broken;
   broken.path = path.string();
   auto text = backup::ReadBackupFile(path.string());
@@ -106,7 +113,8 @@ Result<std::vector<Candidate>, BrokenFile> Read(const fs::path& path, Kind kind,
         broken.syx = split.error();
         return Fail(broken);
       }
-      for (auto& m : *split) found.push_back(std::move(m.bytes));
+      for (auto& m : split->messages) found.push_back(std::move(m.bytes));
+      delta.skipped_bytes += split->skipped;
       break;
     }
     case Kind::kMidi: {
@@ -131,7 +139,10 @@ Result<std::vector<Candidate>, BrokenFile> Read(const fs::path& path, Kind kind,
         const auto& m = e.image.message;
         const auto f7 = std::find(m.begin(), m.end(), std::uint8_t{0xF7});
         if (f7 == m.end()) continue;
-        Message bytes_of(m.begin(), f7 + 1);
+        // A real-time byte the slot sends along is no part of the message.
+        Message bytes_of;
+        std::copy_if(m.begin(), f7 + 1, std::back_inserter(bytes_of),
+                     [](std::uint8_t b) { return !midi::IsRealTimeByte(b); });
         if (!midi::IsWholeSysex(bytes_of, kMaxMessageBytes)) continue;
         std::string name = e.image.description;
         while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -153,7 +164,7 @@ Result<std::vector<Candidate>, BrokenFile> Read(const fs::path& path, Kind kind,
   }));
   for (std::size_t i = 0; i < found.size(); ++i) {
     if (found[i].size() > kMaxMessageBytes) {
-      ++too_long;
+      ++delta.too_long;
       continue;
     }
     out.push_back({std::move(found[i]), NumberedName(stem, kept, count), static_cast<int>(i)});
@@ -163,6 +174,13 @@ Result<std::vector<Candidate>, BrokenFile> Read(const fs::path& path, Kind kind,
 }
 
 constexpr std::size_t kMaxFilesPerCommit = 500;
+
+// The errno a file system call failed with, as the wording names them.
+int ErrnoOf(const std::error_code& ec) {
+  if (!ec) return 0;
+  const auto condition = ec.default_error_condition();
+  return condition.category() == std::generic_category() ? condition.value() : EIO;
+}
 
 class Importer {
  public:
@@ -174,11 +192,11 @@ class Importer {
       report_.stopped = true;
       return false;
     }
-    int too_long = 0;
-    auto read = Read(path, kind, too_long);
+    ImportCounts delta{1, 0, 0, 0, 0};
+    auto read = Read(path, kind, delta);
     if (!read) {
       report_.broken.push_back(read.error());
-      pending_.push_back({path.string(), {1, 0, 0, 0}, true});
+      pending_.push_back({path.string(), {1, 0, 0, 0, 0}, true});
       return MaybeCommit();
     }
     if (!in_commit_) {
@@ -186,7 +204,6 @@ class Importer {
       in_commit_ = true;
       started_ = std::chrono::steady_clock::now();
     }
-    ImportCounts delta{1, 0, 0, too_long};
     std::error_code ec;
     const fs::path absolute_path = fs::absolute(path, ec).lexically_normal();
     const std::string absolute = absolute_path.string();
@@ -220,19 +237,21 @@ class Importer {
     const fs::path path(given);
     std::error_code ec;
     const auto status = fs::status(path, ec);
-    if (ec || !fs::exists(status)) {
+    if (status.type() == fs::file_type::not_found || (ec && !fs::exists(status))) {
       BrokenFile b;
       b.path = given;
-      b.code = BrokenErrc::kNotFound;
+      // Only what is not there is "not found": a path this user may not
+      // look into is named with the system's reason.
+      const int e = ErrnoOf(ec);
+      b.code = status.type() == fs::file_type::not_found || e == ENOENT || e == ENOTDIR ? BrokenErrc::kNotFound
+                                                                                         : BrokenErrc::kCannotRead;
+      if (b.code == BrokenErrc::kCannotRead) b.sys_errno = e;
       report_.broken.push_back(b);
       return true;
     }
     if (!fs::is_directory(status)) return File({}, path, KindOf(path));
     std::vector<fs::path> files;
-    for (fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-      if (it->is_regular_file(ec) && KindOf(it->path()) != Kind::kOther) files.push_back(it->path());
-    }
+    Walk(path, files);
     std::sort(files.begin(), files.end());
     // "A/" names folder A as "A" does.
     const fs::path absolute = fs::absolute(path, ec).lexically_normal();
@@ -280,6 +299,7 @@ class Importer {
       report_.counts.added += p.delta.added;
       report_.counts.duplicates += p.delta.duplicates;
       report_.counts.too_long += p.delta.too_long;
+      report_.counts.skipped_bytes += p.delta.skipped_bytes;
       if (options_.progress) options_.progress->FileDone(report_.counts, p.path);
     }
     pending_.clear();
@@ -303,6 +323,34 @@ class Importer {
     std::erase_if(pending_, [](const Pending& p) { return !p.broken; });
     (void)Commit();
     return false;
+  }
+
+  // The files of the kinds read below folder, at every depth; links to
+  // folders are not followed (a link may loop). A folder that cannot be
+  // listed is reported, and the rest is walked.
+  void Walk(const fs::path& folder, std::vector<fs::path>& files) {
+    const std::size_t unreadable_before = report_.unreadable.size();
+    std::vector<fs::path> folders{folder};
+    while (!folders.empty()) {
+      const fs::path at = std::move(folders.back());
+      folders.pop_back();
+      std::error_code ec;
+      fs::directory_iterator it(at, ec);
+      for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code entry_ec;
+        if (it->is_symlink(entry_ec)) {
+          if (it->is_regular_file(entry_ec) && KindOf(it->path()) != Kind::kOther) files.push_back(it->path());
+        } else if (it->is_directory(entry_ec)) {
+          folders.push_back(it->path());
+        } else if (it->is_regular_file(entry_ec) && KindOf(it->path()) != Kind::kOther) {
+          files.push_back(it->path());
+        }
+      }
+      if (ec) report_.unreadable.push_back({at.string(), ErrnoOf(ec)});
+    }
+    // In name order, as the files are read.
+    std::sort(report_.unreadable.begin() + static_cast<std::ptrdiff_t>(unreadable_before), report_.unreadable.end(),
+              [](const UnreadableFolder& a, const UnreadableFolder& b) { return fs::path(a.path) < fs::path(b.path); });
   }
 
   std::vector<Pending> pending_;

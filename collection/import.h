@@ -24,6 +24,9 @@ struct ImportCounts {
   int added = 0;        // messages new to the collection
   int duplicates = 0;   // messages the collection (or an earlier file) already held
   int too_long = 0;     // messages over 16 bytes: they cannot go into a slot, and are not kept
+  // Bytes of .syx files that belong to no message (a trailing line feed, a
+  // leading 00): passed over, the messages around them kept.
+  long long skipped_bytes = 0;
 };
 
 enum class BrokenErrc {
@@ -46,9 +49,17 @@ struct BrokenFile {
   midi::SmfError smf;
 };
 
+// A folder whose files could not be listed (sys_errno says why): none of
+// them was imported; the rest was.
+struct UnreadableFolder {
+  std::string path;
+  int sys_errno = 0;
+};
+
 struct ImportReport {
   ImportCounts counts;
   std::vector<BrokenFile> broken;  // nothing of these was kept
+  std::vector<UnreadableFolder> unreadable;
   bool stopped = false;            // the stop flag ended it before the last file
   // The collection refused a change (a full disk, a lock held too long): the
   // import ended there; the files of the commit under way were not kept
@@ -73,13 +84,19 @@ struct ImportOptions {
 
 // Imports each path: a file of any of the kinds above, or a folder, whose
 // files of those kinds are read at every depth (in name order; links to
-// folders are not followed; files of other kinds are passed over). Messages
-// get the tags of the folders they lie in below and including the folder
-// named: "Roland", "Roland/JV" for Roland/JV/pad.syx; a file named on its own
-// gets none. Names: a backup's slot description, else the file's name
-// (with " 2", " 3", ... for the further messages of one file), cut to 16
-// Windows-1250 characters. Origin: the file (absolute) and the index of the
-// message in it.
+// folders are not followed; files of other kinds are passed over; a folder
+// that cannot be listed is reported in unreadable, the rest imported).
+// Messages keep what MIDI keeps: real-time bytes inside them are left out,
+// bytes of a .syx outside any message are counted (skipped_bytes); a file is
+// broken only when a message in it cannot be had whole. Messages get the
+// tags of the folders they lie in below and including the folder named:
+// "Roland", "Roland/JV" for Roland/JV/pad.syx; a file named on its own gets
+// none. Names: a backup's slot description, else the file's name (with
+// " 2", " 3", ... for the further messages of one file), cut to 16
+// Windows-1250 characters; a byte of a file or folder name that is no UTF-8
+// becomes "_" in a name and U+FFFD in a tag. Origin: the file (absolute) and
+// the index of the message in it. A message the collection holds already
+// gains the tags and the origin (Collection::Add).
 [[nodiscard]] ImportReport Import(Collection& collection, const std::vector<std::string>& paths,
                                   const ImportOptions& options = {});
 

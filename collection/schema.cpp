@@ -52,7 +52,30 @@ CREATE VIRTUAL TABLE message_search USING fts5(search_text, hex, content = 'mess
                                                columnsize = 0, tokenize = 'trigram');
 )sql";
 
-constexpr std::array<std::string_view, kSchemaVersion> kMigrations = {kVersion1};
+// Every place a message was found, with the name it had there: the same
+// bytes found again add a row here, not a message. The message row's own
+// origin columns keep the first, as version 1 wrote it; the rows made here
+// from them keep each message's origin.
+constexpr std::string_view kVersion2 = R"sql(
+CREATE TABLE origin (
+  id INTEGER PRIMARY KEY,
+  message_id INTEGER NOT NULL REFERENCES message(id) ON DELETE CASCADE,
+  kind INTEGER NOT NULL,
+  file TEXT NOT NULL DEFAULT '',
+  file_index INTEGER NOT NULL DEFAULT -1,
+  port TEXT NOT NULL DEFAULT '',
+  position INTEGER NOT NULL DEFAULT -1,
+  seen TEXT NOT NULL DEFAULT '',
+  name BLOB NOT NULL,
+  added TEXT NOT NULL,
+  UNIQUE (message_id, kind, file, file_index, port, position, seen)
+);
+INSERT INTO origin(message_id, kind, file, file_index, port, position, seen, name, added)
+  SELECT id, origin_kind, origin_file, origin_index, origin_port, origin_position, origin_when, name, added FROM message
+  ORDER BY id;
+)sql";
+
+constexpr std::array<std::string_view, kSchemaVersion> kMigrations = {kVersion1, kVersion2};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "midi/sysex_check.h"
+#include "midi/syx_stream.h"
 
 namespace pelikor::midi {
 
@@ -56,6 +57,12 @@ bool IsId(std::span<const std::uint8_t> b, std::size_t at, const char* id) {
   return true;
 }
 
+// A real-time byte inside a SysEx is no part of it (MIDI lets one stand there).
+void AppendWithoutRealTime(std::vector<std::uint8_t>& to, std::span<const std::uint8_t> data) {
+  for (const auto b : data)
+    if (!IsRealTimeByte(b)) to.push_back(b);
+}
+
 std::optional<SmfError> ReadTrack(Reader r, int track, std::vector<SmfMessage>& out) {
   std::uint8_t running = 0;
   std::optional<SmfMessage> open;  // a message waiting for its F7
@@ -80,12 +87,14 @@ std::optional<SmfError> ReadTrack(Reader r, int track, std::vector<SmfMessage>& 
       if (status == 0xF0) {
         if (open) return SmfError{SmfErrc::kUnterminated, open->offset};
         open = SmfMessage{track, static_cast<long long>(event_at), {0xF0}};
-        open->bytes.insert(open->bytes.end(), data->begin(), data->end());
+        AppendWithoutRealTime(open->bytes, *data);
       } else if (open) {
-        open->bytes.insert(open->bytes.end(), data->begin(), data->end());
+        AppendWithoutRealTime(open->bytes, *data);
       } else {
         // An escape: raw bytes, kept only when they are one whole message.
-        if (IsWholeSysex(*data, data->size())) out.push_back({track, static_cast<long long>(event_at), {data->begin(), data->end()}});
+        std::vector<std::uint8_t> raw;
+        AppendWithoutRealTime(raw, *data);
+        if (IsWholeSysex(raw, raw.size())) out.push_back({track, static_cast<long long>(event_at), std::move(raw)});
         continue;
       }
       if (!open->bytes.empty() && open->bytes.back() == 0xF7) {

@@ -2,8 +2,10 @@
 // The SysEx messages of a Standard MIDI File (.mid, formats 0, 1 and 2):
 // each F0 event, joined with the F7 continuation events that follow it until
 // one ends with F7, becomes one whole message. An F7 "escape" event outside a
-// message is kept only when it holds one whole message itself. Every other
-// event is read past; chunks other than tracks are skipped.
+// message is kept only when it holds one whole message itself. Real-time
+// bytes (F8-FF) inside those events are left out of the message, as a MIDI
+// receiver would. Every other event is read past; chunks other than tracks
+// are skipped.
 
 #include <cstdint>
 #include <span>
@@ -27,7 +29,7 @@ enum class SmfErrc {
   kNoStatus,        // a data byte where an event must start, with no running status
   kUnterminated,    // a SysEx message not ended by F7 when its track ends or another starts
   kBadStatus,       // a status byte no track may hold (F1-F6, F8-FE)
-  kDataByte,        // a SysEx message holding a byte of 80 hex or above before its F7
+  kDataByte,        // a SysEx message holding a status byte (80-F7) before its F7
 };
 
 struct SmfError {

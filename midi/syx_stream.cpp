@@ -2,17 +2,26 @@
 
 namespace pelikor::midi {
 
-Result<std::vector<StreamMessage>, SyxStreamError> SplitSyxStream(std::span<const std::uint8_t> bytes) {
-  std::vector<StreamMessage> out;
+Result<SyxStream, SyxStreamError> SplitSyxStream(std::span<const std::uint8_t> bytes) {
+  SyxStream out;
   std::size_t i = 0;
   while (i < bytes.size()) {
-    if (bytes[i] != 0xF0) return Fail(SyxStreamError{SyxStreamErrc::kNoStart, static_cast<long long>(i)});
+    if (bytes[i] != 0xF0) {
+      ++out.skipped;
+      ++i;
+      continue;
+    }
     const std::size_t start = i++;
-    while (i < bytes.size() && bytes[i] < 0x80) ++i;
+    std::vector<std::uint8_t> message{0xF0};
+    while (i < bytes.size() && (bytes[i] < 0x80 || IsRealTimeByte(bytes[i]))) {
+      if (!IsRealTimeByte(bytes[i])) message.push_back(bytes[i]);
+      ++i;
+    }
     if (i == bytes.size()) return Fail(SyxStreamError{SyxStreamErrc::kUnterminated, static_cast<long long>(start)});
     if (bytes[i] != 0xF7) return Fail(SyxStreamError{SyxStreamErrc::kDataByte, static_cast<long long>(i)});
+    message.push_back(0xF7);
     ++i;
-    out.push_back({static_cast<long long>(start), std::vector<std::uint8_t>(bytes.begin() + start, bytes.begin() + i)});
+    out.messages.push_back({static_cast<long long>(start), std::move(message)});
   }
   return out;
 }

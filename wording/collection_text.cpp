@@ -43,7 +43,6 @@ std::string Reason(const collection::BrokenFile& b) {
     case BrokenErrc::kJson: return {};
     case BrokenErrc::kSyx:
       switch (b.syx.code) {
-        case midi::SyxStreamErrc::kNoStart: return Format(msg::kBrokenSyxNoStart, b.syx.offset);
         case midi::SyxStreamErrc::kDataByte: return Format(msg::kBrokenSyxDataByte, b.syx.offset);
         case midi::SyxStreamErrc::kUnterminated: return Format(msg::kBrokenSyxUnterminated, b.syx.offset);
       }
@@ -72,8 +71,33 @@ std::string BrokenFileText(const collection::BrokenFile& b) {
 }
 
 std::string ImportCountsText(const collection::ImportReport& r) {
+  std::string more;
+  if (r.counts.skipped_bytes > 0) more += Format(msg::kImportSkippedBytes, r.counts.skipped_bytes);
+  if (!r.unreadable.empty()) more += Format(msg::kImportUnreadableFolders, r.unreadable.size());
   return Format(msg::kImportReport, r.counts.files_done, r.counts.added, r.counts.duplicates, r.counts.too_long,
-                r.broken.size());
+                r.broken.size(), more);
+}
+
+std::string UnreadableFolderText(const collection::UnreadableFolder& f) {
+  return Format(msg::kUnreadableFolder, EscapedText(f.path), ErrnoText(f.sys_errno));
+}
+
+ImportSummary ImportSummaryOf(const collection::ImportReport& r) {
+  ImportSummary s;
+  for (const auto& b : r.broken) s.problems.push_back(BrokenFileText(b));
+  for (const auto& f : r.unreadable) s.problems.push_back(UnreadableFolderText(f));
+  s.counts = ImportCountsText(r);
+  if (r.failed) s.ending = CollectionErrorText(*r.failed);
+  else if (r.stopped) s.ending = std::string(msg::kImportStopped);
+  return s;
+}
+
+std::vector<std::string> ImportSummaryLines(const collection::ImportReport& r) {
+  ImportSummary s = ImportSummaryOf(r);
+  std::vector<std::string> lines = std::move(s.problems);
+  lines.push_back(std::move(s.counts));
+  if (!s.ending.empty()) lines.push_back(std::move(s.ending));
+  return lines;
 }
 
 }  // namespace pelikor::wording

@@ -194,8 +194,8 @@ inline constexpr std::string_view kBrokenTooLarge = "soubor je větší než 1 M
 inline constexpr std::string_view kBrokenNotRegular = "není to obyčejný soubor";
 inline constexpr std::string_view kBrokenUnknownKind = "neznámý druh souboru (sbírka čte .syx, .json, .mid a .midi)";
 inline constexpr std::string_view kBrokenNotFound = "soubor ani složka neexistuje";
-inline constexpr std::string_view kBrokenSyxNoStart = "bajt {} nepatří do žádné zprávy (zpráva začíná bajtem F0)";
-inline constexpr std::string_view kBrokenSyxDataByte = "bajt {} uvnitř zprávy není datový bajt (00 až 7F) ani F7";
+inline constexpr std::string_view kBrokenSyxDataByte =
+    "bajt {} uvnitř zprávy není datový bajt (00 až 7F), F7 ani bajt reálného času (F8 až FF)";
 inline constexpr std::string_view kBrokenSyxUnterminated = "zpráva od bajtu {} nekončí bajtem F7";
 inline constexpr std::string_view kBrokenMidiNotMidi = "není to standardní soubor MIDI (chybí hlavička MThd)";
 inline constexpr std::string_view kBrokenMidiTruncated = "soubor MIDI je u bajtu {} useknutý";
@@ -204,9 +204,13 @@ inline constexpr std::string_view kBrokenMidiNoStatus = "u bajtu {} chybí stavo
 inline constexpr std::string_view kBrokenMidiUnterminated = "zpráva SysEx od bajtu {} nekončí bajtem F7";
 inline constexpr std::string_view kBrokenMidiBadStatus = "u bajtu {} je stavový bajt, který do stopy nepatří";
 inline constexpr std::string_view kBrokenMidiDataByte =
-    "zpráva SysEx od bajtu {} obsahuje před F7 bajt 80 nebo vyšší";
+    "zpráva SysEx od bajtu {} obsahuje před F7 stavový bajt (80 až F7)";
 inline constexpr std::string_view kImportReport =
-    "Přečteno souborů: {}, přidáno zpráv: {}, už ve sbírce: {}, příliš dlouhé: {}, vadné soubory: {}.";
+    "Přečteno souborů: {}, přidáno zpráv: {}, už ve sbírce: {}, příliš dlouhé: {}, vadné soubory: {}{}.";
+// Parts of kImportReport's last {}, each only when its count is not 0.
+inline constexpr std::string_view kImportSkippedBytes = ", přeskočeno bajtů mimo zprávy: {}";
+inline constexpr std::string_view kImportUnreadableFolders = ", nečitelné složky: {}";
+inline constexpr std::string_view kUnreadableFolder = "{}: složku nelze přečíst: {}";
 inline constexpr std::string_view kImportStopped = "Import byl přerušen; soubory přečtené do té doby ve sbírce zůstaly.";
 inline constexpr std::string_view kMeaningUnknownMaker = "výrobce {} (neznámý)";
 inline constexpr std::string_view kMeaningShortId = "neúplné ID výrobce";

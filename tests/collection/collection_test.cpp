@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "collection/schema.h"
 #include "tests/collection/temp_folder.h"
 
 namespace pelikor::collection {
@@ -92,6 +93,76 @@ TEST(Collection, SameBytesAreKeptOnceAndTheFirstNameStays) {
   EXPECT_EQ(c.Get(first->id)->name, "Prvn\xED");
   EXPECT_EQ(*c.IdOf(Gm()), first->id);
   EXPECT_FALSE(c.IdOf(Roland())->has_value());
+}
+
+// Found again, the same bytes bring what they had: tags, the origin with its
+// name, and a name where the kept message has none; the same origin twice
+// changes nothing.
+TEST(Collection, SameBytesFoundAgainBringTheirTagsOriginAndName) {
+  TempFolder tmp;
+  Collection c = OpenOk(tmp.File("s.sqlite"));
+  NewMessage first = Msg(Gm(), "Prvn\xED", {"A"});
+  first.origin = {OriginKind::kFile, "/a/Prvn\xC3\xAD.syx", 0, "", -1, ""};
+  NewMessage again = Msg(Gm(), "Druh\xFD", {"B", "A"});
+  again.origin = {OriginKind::kFile, "/b/Druh\xC3\xBD.syx", 2, "", -1, ""};
+  const auto id = c.Add(first)->id;
+  ASSERT_TRUE(c.Add(again).ok());
+  ASSERT_TRUE(c.Add(again).ok());
+  const auto e = c.Get(id);
+  ASSERT_TRUE(e.ok());
+  EXPECT_EQ(e->name, "Prvn\xED");
+  EXPECT_EQ(e->tags, (std::vector<std::string>{"A", "B"}));
+  ASSERT_EQ(e->origins.size(), 2u);
+  EXPECT_EQ(e->origins[0].origin, first.origin);
+  EXPECT_EQ(e->origins[0].name, "Prvn\xED");
+  EXPECT_EQ(e->origins[1].origin, again.origin);
+  EXPECT_EQ(e->origins[1].name, "Druh\xFD");
+  // Either name finds it.
+  EXPECT_EQ(Ids(*c.Find({"druh\xC3\xBD", std::nullopt, 0})), (std::vector<std::int64_t>{id}));
+  EXPECT_EQ(Ids(*c.Find({"prvn\xC3\xAD", std::nullopt, 0})), (std::vector<std::int64_t>{id}));
+
+  const auto nameless = c.Add(Msg(Roland(), ""))->id;
+  ASSERT_TRUE(c.Add(Msg(Roland(), "Roland")).ok());
+  EXPECT_EQ(c.Get(nameless)->name, "Roland");
+  ASSERT_TRUE(c.Add(Msg(Roland(), "Jin\xFD")).ok());
+  EXPECT_EQ(c.Get(nameless)->name, "Roland");
+}
+
+// Tags are UTF-8 text whatever bytes they were given as.
+TEST(Collection, TagsAreKeptAsValidUtf8) {
+  TempFolder tmp;
+  Collection c = OpenOk(tmp.File("s.sqlite"));
+  const auto id = c.Add(Msg(Gm(), "GM", {"bad\xFF\xFE tag", "\xC3"}))->id;
+  EXPECT_EQ(c.Get(id)->tags, (std::vector<std::string>{"bad\xEF\xBF\xBD\xEF\xBF\xBD tag", "\xEF\xBF\xBD"}));
+  ASSERT_FALSE(c.SetTags(id, {"J\xE1ra"}));
+  EXPECT_EQ(*c.Tags(), (std::vector<std::string>{"J\xEF\xBF\xBDra"}));
+}
+
+// A collection written before origins had their own table opens, keeps
+// each message's origin and gains more.
+TEST(Open, AnOlderCollectionKeepsItsOriginsAndGainsMore) {
+  TempFolder tmp;
+  const std::string path = tmp.File("old.sqlite");
+  Sql(path, std::string(Migrations()[0]) + "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                "; PRAGMA user_version = 1;"
+                "INSERT INTO message(id, bytes, name, origin_kind, origin_file, origin_index, added, search_text, hex) "
+                "VALUES (7, x'F07E7F0901F7', CAST('GM On' AS BLOB), 1, '/stará/gm.syx', 3, '2026-01-02T03:04:05Z', "
+                "'GM On' || char(31) || 'Staré' || char(31), 'F0 7E 7F 09 01 F7');"
+                "INSERT INTO message_search(rowid, search_text, hex) SELECT id, search_text, hex FROM message;"
+                "INSERT INTO tag VALUES (7, 'Staré');");
+  Collection c = OpenOk(path);
+  const auto e = c.Get(7);
+  ASSERT_TRUE(e.ok());
+  const Origin old{OriginKind::kFile, "/stará/gm.syx", 3, "", -1, ""};
+  EXPECT_EQ(e->origin, old);
+  EXPECT_EQ(e->origins, (std::vector<NamedOrigin>{{old, "GM On", "2026-01-02T03:04:05Z"}}));
+  EXPECT_EQ(e->tags, (std::vector<std::string>{"Staré"}));
+  NewMessage again = Msg(Gm(), "GM reset", {"Nové"});
+  again.origin = {OriginKind::kFile, "/nová/GM reset.syx", 0, "", -1, ""};
+  ASSERT_FALSE(c.Add(again)->is_new);
+  EXPECT_EQ(c.Get(7)->origins.size(), 2u);
+  EXPECT_EQ(Ids(*c.Find({"reset", std::nullopt, 0})), (std::vector<std::int64_t>{7}));
+  EXPECT_EQ(Ids(*c.Find({"gm on", std::nullopt, 0})), (std::vector<std::int64_t>{7}));
 }
 
 TEST(Collection, RefusesWhatCannotGoIntoASlot) {

@@ -18,7 +18,7 @@ TEST(CollectionText, NamesTheFileAndSaysWhatBecameOfIt) {
       {CollectionErrc::kCannotOpen, "Sbírku /d/s.sqlite nelze otevřít ani založit."},
       {CollectionErrc::kCorrupt, "Soubor /d/s.sqlite není čitelná sbírka"},
       {CollectionErrc::kNotCollection, "Soubor /d/s.sqlite je databáze jiného programu"},
-      {CollectionErrc::kNewerVersion, "(verze sbírky 7, tento program zná nejvýše 1)"},
+      {CollectionErrc::kNewerVersion, "(verze sbírky 7, tento program zná nejvýše 2)"},
       {CollectionErrc::kReadOnly, "Sbírku /d/s.sqlite lze jen číst"},
       {CollectionErrc::kBusy, "Sbírku /d/s.sqlite drží jiný program"},
       {CollectionErrc::kDiskFull, "Na disku se sbírkou /d/s.sqlite došlo místo"},
@@ -75,6 +75,35 @@ TEST(CollectionText, ReportsTheCountsOnOneLine) {
   r.broken.resize(1);
   EXPECT_EQ(wording::ImportCountsText(r),
             "Přečteno souborů: 12, přidáno zpráv: 30, už ve sbírce: 4, příliš dlouhé: 2, vadné soubory: 1.");
+  r.counts.skipped_bytes = 3;
+  r.unreadable.push_back({"/d/zamčeno", EACCES});
+  EXPECT_EQ(wording::ImportCountsText(r),
+            "Přečteno souborů: 12, přidáno zpráv: 30, už ve sbírce: 4, příliš dlouhé: 2, vadné soubory: 1, "
+            "přeskočeno bajtů mimo zprávy: 3, nečitelné složky: 1.");
+}
+
+// The companion and the window say the same: every problem named with its
+// reason, then the counts, then why the import ended early.
+TEST(CollectionText, SummarisesTheWholeImport) {
+  ImportReport r;
+  r.counts = {3, 5, 1, 0, 2};
+  BrokenFile b;
+  b.path = "/d/a.syx";
+  b.code = BrokenErrc::kCannotRead;
+  b.sys_errno = EACCES;
+  r.broken.push_back(b);
+  r.unreadable.push_back({"/d/tajné", EACCES});
+  r.stopped = true;
+  EXPECT_EQ(wording::ImportSummaryLines(r),
+            (std::vector<std::string>{
+                "/d/a.syx: soubor nelze přečíst: přístup odepřen",
+                "/d/tajné: složku nelze přečíst: přístup odepřen",
+                "Přečteno souborů: 3, přidáno zpráv: 5, už ve sbírce: 1, příliš dlouhé: 0, vadné soubory: 1, "
+                "přeskočeno bajtů mimo zprávy: 2, nečitelné složky: 1.",
+                "Import byl přerušen; soubory přečtené do té doby ve sbírce zůstaly.",
+            }));
+  r.failed = CollectionError{CollectionErrc::kDiskFull, "/d/s.sqlite", "", 0};
+  EXPECT_EQ(wording::ImportSummaryOf(r).ending, "Na disku se sbírkou /d/s.sqlite došlo místo: změna nebyla uložena.");
 }
 
 }  // namespace

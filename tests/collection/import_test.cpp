@@ -113,7 +113,15 @@ TEST_F(ImportTree, KeepsTheShortMessagesWithTheirFoldersAsTagsAndCountsTheRest) 
   EXPECT_EQ(pad.origin, (Origin{OriginKind::kFile, (root / "Roland" / "JV" / "pady.syx").string(), 0, "", -1, ""}));
   // The third message of the file, the second kept: its index is its place in the file.
   EXPECT_EQ(all.at("pady 2").origin.index, 2);
-  EXPECT_EQ(all.at("reset").tags, (std::vector<std::string>{"Syntezátory", "Syntezátory/Roland"}));
+  // Found again as Yamaha/XG.SYX: that folder's tags, and the name, come with it.
+  EXPECT_EQ(all.at("reset").tags,
+            (std::vector<std::string>{"Syntezátory", "Syntezátory/Roland", "Syntezátory/Yamaha"}));
+  const auto reset = c.Get(all.at("reset").id);
+  ASSERT_TRUE(reset.ok());
+  ASSERT_EQ(reset->origins.size(), 2u);
+  EXPECT_EQ(reset->origins[0].origin, reset->origin);
+  EXPECT_EQ(reset->origins[1].origin.file, (root / "Yamaha" / "XG.SYX").string());
+  EXPECT_EQ(reset->origins[1].name, "XG");
   EXPECT_EQ(all.at("song").bytes, Sx({0x43, 0x10, 0x4C}));
   const Entry& kun = all.at("\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2");  // the slot's description
   EXPECT_EQ(kun.bytes, Sx({0x41, 0x10, 0x42}));
@@ -124,6 +132,7 @@ TEST_F(ImportTree, KeepsTheShortMessagesWithTheirFoldersAsTagsAndCountsTheRest) 
   EXPECT_EQ(again.counts.added, 0);
   EXPECT_EQ(again.counts.duplicates, 6);
   EXPECT_EQ(*c.Count(), 5);
+  EXPECT_EQ(c.Get(all.at("reset").id)->origins.size(), 2u);
 }
 
 TEST_F(ImportTree, AFileNamedOnItsOwnHasNoTagsAndOddNamesAreReported) {
@@ -135,6 +144,126 @@ TEST_F(ImportTree, AFileNamedOnItsOwnHasNoTagsAndOddNamesAreReported) {
   EXPECT_EQ(r.broken[1].code, BrokenErrc::kNotFound);
   EXPECT_EQ(r.broken[2].code, BrokenErrc::kSyx);
   EXPECT_TRUE(ByName(c).at("reset").tags.empty());
+}
+
+// File shapes met in real libraries, each imported alone into a fresh
+// collection from a folder "Sbírka": the messages it gives (by name, with
+// their tags), the bytes passed over, the files found broken.
+TEST(ImportShapes, EveryMessageGoesInOnceWithEveryNameAndTagItHad) {
+  const Message gm = Sx({0x7E, 0x7F, 0x09, 0x01});
+  const Message xg = Sx({0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00});
+  using namespace test;
+  backup::BackupEntry clocked;
+  clocked.position = 0;
+  clocked.image.description = "Clock inside    ";
+  clocked.image.message = {0xF0, 0x7E, 0xF8, 0x7F, 0x09, 0x01, 0xF7};
+  const auto json = backup::EncodeJson({clocked}, "PELIKOR");
+  ASSERT_TRUE(json.ok());
+  struct Expected {
+    std::string name;
+    Message bytes;
+    std::vector<std::string> tags;  // below "Sbírka"
+  };
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, Message>> files;
+    std::vector<Expected> messages;
+    long long skipped;
+    std::vector<std::string> broken;
+  } cases[] = {
+      {"a clock and active sensing inside a message",
+       {{"a.syx", {0xF0, 0x7E, 0xF8, 0x7F, 0x09, 0xFE, 0x01, 0xF7}}}, {{"a", gm, {}}}, 0, {}},
+      {"a line feed at the end", {{"a.syx", Cat({gm, xg, {0x0A}})}}, {{"a", gm, {}}, {"a 2", xg, {}}}, 1, {}},
+      {"a 00 at the start", {{"a.syx", Cat({{0x00}, gm})}}, {{"a", gm, {}}}, 1, {}},
+      {"a cut message breaks its file alone", {{"a.syx", Cat({gm, {0xF0, 0x43}})}, {"b.syx", xg}},
+       {{"b", xg, {}}}, 0, {"a.syx"}},
+      {"a clock inside a MIDI file's SysEx",
+       {{"song.mid", Smf({Track({LengthEvent(0xF0, {0x7E, 0x7F, 0xF8, 0x09, 0x01, 0xF7}), EndOfTrack()})})}},
+       {{"song", gm, {}}}, 0, {}},
+      {"a clock inside a backup's slot", {{"b.json", Message(json->begin(), json->end())}},
+       {{"Clock inside", gm, {}}}, 0, {}},
+      {"the same bytes in a second folder bring its tag",
+       {{"Alfa/gm on.syx", gm}, {"Beta/GM reset.syx", gm}}, {{"gm on", gm, {"Alfa", "Beta"}}}, 0, {}},
+      {"a file name that is no UTF-8 keeps all its letters",
+       {{"bad\xFF\xFE name.syx", gm}}, {{"bad__ name", gm, {}}}, 0, {}},
+      {"a folder name that is no UTF-8 is a valid tag",
+       {{"J\xE1ra/x.syx", gm}}, {{"x", gm, {"J\xEF\xBF\xBDra"}}}, 0, {}},
+  };
+  for (const auto& k : cases) {
+    TempFolder tmp;
+    const fs::path root = tmp.path() / "Sbírka";
+    for (const auto& [name, bytes] : k.files) Write(root / name, bytes);
+    Collection c = OpenOk(tmp.File("s.sqlite"));
+    const ImportReport r = Import(c, {root.string()});
+    EXPECT_EQ(r.counts.skipped_bytes, k.skipped) << k.what;
+    std::vector<std::string> broken;
+    for (const auto& b : r.broken) broken.push_back(fs::path(b.path).lexically_relative(root).string());
+    EXPECT_EQ(broken, k.broken) << k.what;
+    EXPECT_TRUE(r.unreadable.empty()) << k.what;
+    auto all = ByName(c);
+    EXPECT_EQ(all.size(), k.messages.size()) << k.what;
+    for (const auto& m : k.messages) {
+      if (!all.count(m.name)) {
+        ADD_FAILURE() << k.what << ": no message named " << m.name;
+        continue;
+      }
+      const Entry& e = all.at(m.name);
+      EXPECT_EQ(e.bytes, m.bytes) << k.what;
+      std::vector<std::string> tags{"Sbírka"};
+      for (const auto& t : m.tags) tags.push_back("Sbírka/" + t);
+      EXPECT_EQ(e.tags, tags) << k.what;
+    }
+  }
+}
+
+// Found again under another name and folder: a search finds it by either.
+TEST(ImportShapes, ADuplicateIsFoundByItsNameAndItsFolder) {
+  TempFolder tmp;
+  const Message gm = Sx({0x7E, 0x7F, 0x09, 0x01});
+  Write(tmp.path() / "Alfa" / "gm on.syx", gm);
+  Write(tmp.path() / "Beta" / "GM reset.syx", gm);
+  Collection c = OpenOk(tmp.File("s.sqlite"));
+  const ImportReport r = Import(c, {(tmp.path() / "Alfa").string(), (tmp.path() / "Beta").string()});
+  EXPECT_EQ(r.counts.added, 1);
+  EXPECT_EQ(r.counts.duplicates, 1);
+  const auto by_name = c.Find(Query{"reset", std::nullopt, 0});
+  ASSERT_TRUE(by_name.ok());
+  ASSERT_EQ(by_name->size(), 1u);
+  EXPECT_EQ((*by_name)[0].name, "gm on");
+  EXPECT_EQ(c.Find(Query{"", "Beta", 0})->size(), 1u);
+  const auto e = c.Get((*by_name)[0].id);
+  ASSERT_EQ(e->origins.size(), 2u);
+  EXPECT_EQ(e->origins[1].origin.file, (tmp.path() / "Beta" / "GM reset.syx").string());
+  EXPECT_EQ(e->origins[1].name, "GM reset");
+}
+
+// Folders and files this user may not read: root reads them all, so this
+// runs as nobody (scripts/unprivileged_tests.sh).
+TEST(ImportShapes, WhatCannotBeReadIsNamedWithTheReasonAndTheRestGoesIn) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads any file; run as another user (scripts/unprivileged_tests.sh)";
+  TempFolder tmp;
+  const fs::path root = tmp.path() / "Sbírka";
+  Write(root / "a.syx", Sx({0x01}));
+  Write(root / "zamčená" / "b.syx", Sx({0x02}));
+  Write(root / "zamčená" / "uvnitř" / "c.syx", Sx({0x03}));
+  Write(root / "tajný.syx", Sx({0x04}));
+  Write(root / "z" / "d.syx", Sx({0x05}));
+  fs::permissions(root / "tajný.syx", fs::perms::none);
+  fs::permissions(root / "zamčená", fs::perms::none);
+  Collection c = OpenOk(tmp.File("s.sqlite"));
+  const ImportReport r = Import(c, {root.string(), (root / "zamčená" / "b.syx").string()});
+  fs::permissions(root / "zamčená", fs::perms::owner_all);
+  EXPECT_EQ(r.counts.added, 2);  // a and d
+  ASSERT_EQ(r.unreadable.size(), 1u);
+  EXPECT_EQ(r.unreadable[0].path, (root / "zamčená").string());
+  EXPECT_EQ(r.unreadable[0].sys_errno, EACCES);
+  ASSERT_EQ(r.broken.size(), 2u);
+  EXPECT_EQ(r.broken[0].path, (root / "tajný.syx").string());
+  EXPECT_EQ(r.broken[1].path, (root / "zamčená" / "b.syx").string());
+  for (const auto& b : r.broken) {
+    EXPECT_EQ(b.code, BrokenErrc::kCannotRead) << b.path;
+    EXPECT_EQ(b.sys_errno, EACCES) << b.path;
+  }
 }
 
 class StopAfter : public ImportProgress {

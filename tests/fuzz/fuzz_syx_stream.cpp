@@ -1,5 +1,6 @@
 // The .syx splitter of the import takes any bytes: what it splits is whole
-// messages that, put back together, are the file itself; on a fault the
+// messages that, with the real-time bytes that stood inside them and the
+// bytes it passed over between them, are the file itself; on a fault the
 // offset lies within the file.
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "midi/syx_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using pelikor::midi::IsRealTimeByte;
   const std::span<const std::uint8_t> bytes(data, size);
   const auto split = pelikor::midi::SplitSyxStream(bytes);
   if (!split) {
@@ -17,12 +19,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   std::size_t at = 0;
-  for (const auto& m : *split) {
-    if (static_cast<std::size_t>(m.offset) != at) std::abort();
+  long long skipped = 0;
+  for (const auto& m : split->messages) {
+    if (static_cast<std::size_t>(m.offset) < at) std::abort();
+    // Between messages: no F0, else it would have begun one.
+    for (; at < static_cast<std::size_t>(m.offset); ++at, ++skipped)
+      if (data[at] == 0xF0) std::abort();
     if (!pelikor::midi::IsWholeSysex(m.bytes, m.bytes.size())) std::abort();
-    for (const auto b : m.bytes)
-      if (data[at++] != b) std::abort();
+    for (const auto b : m.bytes) {
+      while (at < size && IsRealTimeByte(data[at])) ++at;
+      if (at >= size || data[at++] != b) std::abort();
+    }
   }
-  if (at != size) std::abort();
+  for (; at < size; ++at, ++skipped)
+    if (data[at] == 0xF0) std::abort();
+  if (skipped != split->skipped) std::abort();
   return 0;
 }

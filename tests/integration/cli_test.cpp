@@ -269,6 +269,42 @@ TEST_F(Cli, CollectionImportFindExportAndARefusedChange) {
   if (saved) setenv("XDG_DATA_HOME", keep.c_str(), 1); else unsetenv("XDG_DATA_HOME");
 }
 
+// What an import met is all said: bytes passed over counted, a duplicate's
+// second folder and name kept and shown, a folder that cannot be read
+// named with the reason (as nobody: root reads it), exit 2 with the rest in.
+TEST_F(Cli, CollectionImportSaysWhatItMetAndShowListsEveryOrigin) {
+  const fs::path lib = dir / "lib2";
+  fs::create_directories(lib / "Alfa");
+  fs::create_directories(lib / "Beta");
+  fs::create_directories(lib / "Zamčeno");
+  const std::string gm("\xF0\x7E\x7F\x09\x01\xF7", 6);
+  std::ofstream(lib / "Alfa" / "gm on.syx", std::ios::binary) << gm << "\n";
+  std::ofstream(lib / "Beta" / "GM reset.syx", std::ios::binary) << gm;
+  std::ofstream(lib / "Zamčeno" / "x.syx", std::ios::binary) << std::string("\xF0\x43\xF7", 3);
+  const bool nobody = geteuid() != 0;
+  if (nobody) fs::permissions(lib / "Zamčeno", fs::perms::none);
+  const std::string file = (dir / "s2.sqlite").string();
+  const CliRun imported = RunCli({"collection", "--collection", file, "import", lib.string()});
+  if (nobody) fs::permissions(lib / "Zamčeno", fs::perms::owner_all);
+  EXPECT_EQ(imported.code, nobody ? 2 : 0) << imported.err;
+  EXPECT_EQ(imported.out, nobody ? "Přečteno souborů: 2, přidáno zpráv: 1, už ve sbírce: 1, příliš dlouhé: 0, vadné soubory: 0, "
+                                   "přeskočeno bajtů mimo zprávy: 1, nečitelné složky: 1.\n"
+                                 : "Přečteno souborů: 3, přidáno zpráv: 2, už ve sbírce: 1, příliš dlouhé: 0, vadné soubory: 0, "
+                                   "přeskočeno bajtů mimo zprávy: 1.\n");
+  if (nobody) {
+    EXPECT_EQ(imported.err, "pelikor-cli: " + (lib / "Zamčeno").string() + ": složku nelze přečíst: přístup odepřen\n");
+  }
+  const CliRun found = RunCli({"collection", "--collection", file, "find", "reset", "--tag", "lib2/Beta"});
+  EXPECT_EQ(found.code, 0) << found.err;
+  EXPECT_EQ(found.out, "1\tgm on\tlib2, lib2/Alfa, lib2/Beta\tGM System On\tF0 7E 7F 09 01 F7\n");
+  const CliRun shown = RunCli({"collection", "--collection", file, "show", "1"});
+  EXPECT_EQ(shown.code, 0) << shown.err;
+  EXPECT_NE(shown.out.find("Původ: soubor " + (lib / "Alfa" / "gm on.syx").string() + ", zpráva 0\n"
+                           "Původ: soubor " + (lib / "Beta" / "GM reset.syx").string() + ", zpráva 0, pod názvem GM reset\n"),
+            std::string::npos)
+      << shown.out;
+}
+
 TEST_F(Cli, ExitCodes) {
   EXPECT_EQ(RunCli({"probe"}).code, 2);  // no --port
   EXPECT_EQ(Cmd({"read", "64"}).code, 2);

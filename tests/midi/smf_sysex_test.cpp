@@ -106,7 +106,7 @@ TEST(SmfSysex, RefusesBrokenFilesSayingWhere) {
   EXPECT_EQ(SmfSysexMessages(lying_length).error().offset, 25);
 }
 
-TEST(SyxStream, SplitsMessagesOfAnyLengthAndSaysWhereItBreaks) {
+TEST(SyxStream, SplitsMessagesOfAnyLength) {
   Bytes file = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
   Bytes long_one(40, 0x22);
   long_one.front() = 0xF0;
@@ -114,25 +114,73 @@ TEST(SyxStream, SplitsMessagesOfAnyLengthAndSaysWhereItBreaks) {
   test::Append(file, long_one);
   auto r = SplitSyxStream(file);
   ASSERT_TRUE(r.ok());
-  ASSERT_EQ(r->size(), 2u);
-  EXPECT_EQ((*r)[1].offset, 6);
-  EXPECT_EQ((*r)[1].bytes, long_one);
-  EXPECT_TRUE(SplitSyxStream(Bytes{})->empty());
+  ASSERT_EQ(r->messages.size(), 2u);
+  EXPECT_EQ(r->messages[1].offset, 6);
+  EXPECT_EQ(r->messages[1].bytes, long_one);
+  EXPECT_EQ(r->skipped, 0);
+  EXPECT_TRUE(SplitSyxStream(Bytes{})->messages.empty());
+}
+
+// What a MIDI receiver keeps: real-time bytes inside a message are left out
+// of it, bytes between messages are passed over and counted; only a message
+// that cannot be had whole breaks the file.
+TEST(SyxStream, KeepsWhatMidiKeepsAndBreaksOnlyOnAMessageItCannotTake) {
+  const Bytes gm = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+  const Bytes xg = {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7};
   const struct {
+    const char* what;
+    Bytes bytes;
+    std::vector<Bytes> messages;
+    long long skipped;
+  } taken[] = {
+      {"a clock inside", {0xF0, 0x7E, 0xF8, 0x7F, 0x09, 0x01, 0xF7}, {gm}, 0},
+      {"active sensing and a reset inside", {0xF0, 0xFE, 0x7E, 0x7F, 0x09, 0xFF, 0x01, 0xF7}, {gm}, 0},
+      {"a line feed at the end", {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0x0A}, {gm}, 1},
+      {"a 00 at the start", {0x00, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}, {gm}, 1},
+      {"CR LF between two", {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0x0D, 0x0A, 0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E,
+                             0x00, 0xF7}, {gm, xg}, 2},
+      {"a note and a stray F7 between", {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7, 0x90, 0x3C, 0x64, 0xF7}, {gm}, 4},
+      {"nothing but stray bytes", {0x0A, 0xF8, 0x00}, {}, 3},
+  };
+  for (const auto& k : taken) {
+    auto r = SplitSyxStream(k.bytes);
+    ASSERT_TRUE(r.ok()) << k.what;
+    std::vector<Bytes> messages;
+    for (const auto& m : r->messages) messages.push_back(m.bytes);
+    EXPECT_EQ(messages, k.messages) << k.what;
+    EXPECT_EQ(r->skipped, k.skipped) << k.what;
+  }
+  EXPECT_EQ(SplitSyxStream(taken[3].bytes)->messages[0].offset, 1);
+
+  const struct {
+    const char* what;
     Bytes bytes;
     SyxStreamErrc code;
     long long offset;
-  } cases[] = {
-      {{0xF0, 0x01, 0xF7, 0x00}, SyxStreamErrc::kNoStart, 3},
-      {{0xF0, 0x01, 0x90, 0xF7}, SyxStreamErrc::kDataByte, 2},
-      {{0xF0, 0x01, 0xF7, 0xF0, 0x02}, SyxStreamErrc::kUnterminated, 3},
+  } broken[] = {
+      {"a note's status inside", {0xF0, 0x01, 0x90, 0xF7}, SyxStreamErrc::kDataByte, 2},
+      {"a new F0 before the F7", {0xF0, 0x01, 0xF0, 0x02, 0xF7}, SyxStreamErrc::kDataByte, 2},
+      {"a system common byte inside", {0xF0, 0x01, 0xF3, 0x02, 0xF7}, SyxStreamErrc::kDataByte, 2},
+      {"cut short", {0xF0, 0x01, 0xF7, 0xF0, 0x02}, SyxStreamErrc::kUnterminated, 3},
+      {"cut short after a clock", {0x0A, 0xF0, 0x02, 0xF8}, SyxStreamErrc::kUnterminated, 1},
   };
-  for (const auto& k : cases) {
+  for (const auto& k : broken) {
     auto e = SplitSyxStream(k.bytes);
-    ASSERT_FALSE(e.ok());
-    EXPECT_EQ(e.error().code, k.code);
-    EXPECT_EQ(e.error().offset, k.offset);
+    ASSERT_FALSE(e.ok()) << k.what;
+    EXPECT_EQ(e.error().code, k.code) << k.what;
+    EXPECT_EQ(e.error().offset, k.offset) << k.what;
   }
+}
+
+TEST(SmfSysex, LeavesRealTimeBytesOutOfItsMessages) {
+  const Bytes file = Smf({Track({LengthEvent(0xF0, {0x7E, 0xF8, 0x7F, 0x09, 0x01, 0xF7}),
+                                 LengthEvent(0xF0, {0x41, 0xFE}), LengthEvent(0xF7, {0xF8, 0x10, 0xF7}),
+                                 LengthEvent(0xF7, {0xF0, 0x43, 0xF8, 0x10, 0xF7}),  // an escape holding a message
+                                 LengthEvent(0xF7, {0xF8}),                          // an escaped clock alone
+                                 EndOfTrack()})});
+  EXPECT_EQ(MessagesOf(file), (std::vector<Bytes>{{0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7},
+                                                  {0xF0, 0x41, 0x10, 0xF7},
+                                                  {0xF0, 0x43, 0x10, 0xF7}}));
 }
 
 }  // namespace
