@@ -105,7 +105,10 @@ CollectionPanel::CollectionPanel(QUndoStack* undo, QWidget* parent)
   typing_.setSingleShot(true);
   typing_.setInterval(150);
   connect(&typing_, &QTimer::timeout, this, &CollectionPanel::Search);
-  connect(ui_->searchEdit, &QLineEdit::textChanged, this, [this] { typing_.start(); });
+  connect(ui_->searchEdit, &QLineEdit::textChanged, this, [this] {
+    summary_shown_ = false;
+    typing_.start();
+  });
   connect(ui_->searchEdit, &QLineEdit::returnPressed, this, &CollectionPanel::Search);
   connect(ui_->actionFind, &QAction::triggered, this, &CollectionPanel::FocusSearch);
   connect(ui_->actionRemove, &QAction::triggered, this, &CollectionPanel::RemoveSelected);
@@ -225,6 +228,7 @@ void CollectionPanel::OnFileChanged() {
 void CollectionPanel::Show(const QString& text, bool error) {
   ui_->panelMessage->setText(text);
   message_is_error_ = error;
+  summary_shown_ = false;
   ColourMessage();
 }
 
@@ -280,8 +284,9 @@ void CollectionPanel::Search() {
           ui_->list->scrollTo(model_.index(row, 0), QAbstractItemView::PositionAtTop);
         else
           ui_->list->verticalScrollBar()->setValue(scrolled);
-        // A read-only collection keeps saying so.
-        if (!link_.read_only())
+        // A read-only collection keeps saying so; an import's summary stays
+        // until a search is typed.
+        if (!link_.read_only() && !summary_shown_)
           Show(UiText(shown >= kShownAtMost ? text::kCollFoundFirst : text::kCollFound, shown), false);
         emit SearchFinished(shown);
       });
@@ -486,8 +491,9 @@ void CollectionPanel::ChooseImport() {
   if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
   auto* chooser = new ImportChooser(window(), folder);
   chooser->setAttribute(Qt::WA_DeleteOnClose);
-  connect(chooser, &QFileDialog::filesSelected, this, [this, chooser](const QStringList& chosen) {
-    QSettings().setValue(kImportFolderKey, chooser->directory().absolutePath());
+  connect(chooser, &QFileDialog::filesSelected, this, [this](const QStringList& chosen) {
+    // Next time beside what was chosen: the folder it lies in.
+    if (!chosen.isEmpty()) QSettings().setValue(kImportFolderKey, QFileInfo(chosen.front()).absolutePath());
     ImportFiles(chosen);
   });
   chooser->open();
@@ -556,6 +562,7 @@ void CollectionPanel::EndImport(const collection::ImportReport& report) {
   const QString said = ImportSummaryText(report);
   const bool error = ImportFaulted(report);
   Show(said, error);
+  summary_shown_ = true;
   emit Said(said, error);
   emit ImportFinished(said, error);
   Search();

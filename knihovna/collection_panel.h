@@ -143,6 +143,7 @@ class CollectionPanel : public QDockWidget {
   std::shared_ptr<std::atomic<bool>> import_stop_;  // set while an import runs
   int search_number_ = 0, shown_search_ = 0;
   bool message_is_error_ = false;
+  bool summary_shown_ = false;  // an import's, kept over the searches that follow it
 };
 
 }  // namespace pelikor::knihovna
