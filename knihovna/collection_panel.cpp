@@ -280,7 +280,10 @@ void CollectionPanel::Search() {
         for (const Message& bytes : selected)
           if (const int row = model_.RowOf(bytes); row >= 0)
             selection->select(model_.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        if (const int row = model_.RowOf(top_bytes); !top_bytes.empty() && row >= 0)
+        // A list looked at from its top shows what came in above.
+        if (scrolled == 0)
+          ui_->list->scrollToTop();
+        else if (const int row = model_.RowOf(top_bytes); !top_bytes.empty() && row >= 0)
           ui_->list->scrollTo(model_.index(row, 0), QAbstractItemView::PositionAtTop);
         else
           ui_->list->verticalScrollBar()->setValue(scrolled);

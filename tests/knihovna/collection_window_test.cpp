@@ -9,7 +9,9 @@
 // Drags are given to the views as a drag from elsewhere would give them:
 // enter, move, drop.
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -897,6 +899,13 @@ void CollectionWindowTest::importByTheMenuSaysWhatTheCompanionSays() {
   auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
   QVERIFY(name);
   name->setText(folder);
+  // A folder typed is imported, and the button says so.
+  auto* buttons = chooser->findChild<QDialogButtonBox*>();
+  QVERIFY(buttons);
+  QStringList accepting;
+  for (QAbstractButton* b : buttons->buttons())
+    if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) accepting << b->text();
+  QCOMPARE(accepting, QStringList{Tr(text::kCollImportAccept)});
   QTest::keyClick(name, Qt::Key_Return);
   QTRY_COMPARE(finished.count(), 1);
   QVERIFY(w.AwaitList(static_cast<int>(Shapes(copy).size())));
@@ -1008,6 +1017,13 @@ void CollectionWindowTest::theListFollowsAnotherProgramsChanges() {
   QCOMPARE(w.panel().SelectedEntries().size(), std::size_t{1});
   QCOMPARE(w.panel().SelectedEntries().front().bytes, selected);
   QCOMPARE(w.panel().model().entry(list->indexAt(QPoint(0, 0)).row()).bytes, top);
+
+  // A list looked at from its top shows what came in above.
+  list->scrollToTop();
+  Fill(file, {Kept(Bytes({0xF0, 0x43, 0x7E, 0xF7}), "Navrch")});
+  QVERIFY(w.AwaitList(203));
+  QCOMPARE(list->indexAt(QPoint(0, 0)).row(), 0);
+  QCOMPARE(w.panel().model().entry(0).name, std::string("Navrch"));
 
   // A search typed stays the search: what is found again is narrowed by it.
   w.panel().controls().searchEdit->setText("jinud");
