@@ -551,6 +551,7 @@ void CollectionPanel::ImportFiles(const QStringList& paths) {
 void CollectionPanel::ShowImportProgress(const collection::ImportCounts& counts) {
   if (!importing() || *import_stop_) return;  // a stop said already, or over
   Show(UiText(text::kCollImportProgress, counts.files_done, counts.added), false);
+  emit Said(messageText(), false);
   emit ImportProgressed(counts.files_done, counts.added);
 }
 
