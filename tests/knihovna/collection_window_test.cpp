@@ -941,8 +941,9 @@ void CollectionWindowTest::anImportShowsProgressAndStopsMidWay() {
   WindowWithCollection w(file);
   QVERIFY(w.AwaitList(0));
   LibraryWindow& win = *w.s->window;
-  // A message each, in four folders; more than one commit's worth.
-  constexpr int kFiles = 2400;
+  // A message each, in four folders: many commits' worth, so that the first
+  // progress (told once a commit is in) comes long before the end.
+  constexpr int kFiles = 8000;
   const QString folder = dir.filePath("Archiv");
   for (int i = 0; i < kFiles; ++i)
     WriteFile(QStringLiteral("%1/%2/z%3.syx").arg(folder).arg(i % 4).arg(i, 4, 10, QChar('0')),
