@@ -79,6 +79,9 @@ void CollectionController::SetUp() {
   ui_->menuEdit->addAction(panel.actionFind);
   ui_->menuEdit->addAction(show_panel);
   window_->addAction(panel.actionFind);  // its shortcut works wherever the keyboard is
+  ui_->menuCollection->addActions({panel.actionImport, panel.actionStopImport});
+  ui_->menuCollection->addSeparator();
+  ui_->menuCollection->addActions({panel.actionFind, show_panel});
 
   connect(panel.actionSaveSet, &QAction::triggered, this, &CollectionController::SaveSetWithDialog);
   connect(panel.actionOpenSet, &QAction::triggered, this, [this] { ChooseSet(&CollectionController::OpenSet); });

@@ -1,5 +1,5 @@
 // The window's collection where the build has none (a Windows build, which
-// has no SQLite here): the File menu says so, and nothing else changes.
+// has no SQLite here): the File and Sbírka menus say so, and nothing else changes.
 
 #include <QMenu>
 
@@ -17,6 +17,7 @@ void CollectionController::SetUp() {
   absent->setEnabled(false);
   ui_->menuFile->insertAction(ui_->actionQuit, absent);
   ui_->menuFile->insertSeparator(ui_->actionQuit);
+  ui_->menuCollection->addAction(absent);
 }
 
 void CollectionController::OpenCollectionFile(const QString&) { ShowError(UiText(text::kCollAbsent)); }

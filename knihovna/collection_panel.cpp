@@ -1,22 +1,28 @@
 #include "knihovna/collection_panel.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QSettings>
 #include <QUndoStack>
 
 #include <algorithm>
 
 #include "knihovna/collection_error_text.h"
+#include "knihovna/collection_import.h"
+#include "knihovna/collection_search.h"
 #include "knihovna/collection_texts.h"
 #include "knihovna/collection_undo.h"
 #include "knihovna/display_text.h"
+#include "knihovna/import_chooser.h"
 #include "knihovna/mark_colours.h"
 #include "collection/import.h"
 #include "document/slot_row.h"
 #include "midi/sysex_check.h"
 #include "slots/slot_address.h"
 #include "ui_collection_panel.h"
-#include "wording/collection_text.h"
 
 namespace pelikor::knihovna {
 
@@ -24,6 +30,8 @@ namespace {
 
 // At most this many rows are listed; a search narrows them.
 constexpr int kShownAtMost = 2000;
+// Where Importovat… opened last.
+constexpr char kImportFolderKey[] = "collection/importFolder";
 
 collection::CollectionError NotOpen(const QString& path) {
   return {collection::CollectionErrc::kCannotOpen, path.toStdString(), "", 0};
@@ -97,7 +105,10 @@ CollectionPanel::CollectionPanel(QUndoStack* undo, QWidget* parent)
   typing_.setSingleShot(true);
   typing_.setInterval(150);
   connect(&typing_, &QTimer::timeout, this, &CollectionPanel::Search);
-  connect(ui_->searchEdit, &QLineEdit::textChanged, this, [this] { typing_.start(); });
+  connect(ui_->searchEdit, &QLineEdit::textChanged, this, [this] {
+    summary_shown_ = false;
+    typing_.start();
+  });
   connect(ui_->searchEdit, &QLineEdit::returnPressed, this, &CollectionPanel::Search);
   connect(ui_->actionFind, &QAction::triggered, this, &CollectionPanel::FocusSearch);
   connect(ui_->actionRemove, &QAction::triggered, this, &CollectionPanel::RemoveSelected);
@@ -120,6 +131,23 @@ CollectionPanel::CollectionPanel(QUndoStack* undo, QWidget* parent)
     Show(why, true);
     emit Said(why, true);
   });
+  ui_->importBar->hide();
+  ui_->importStop->setDefaultAction(ui_->actionStopImport);
+  connect(ui_->actionImport, &QAction::triggered, this, &CollectionPanel::ChooseImport);
+  connect(ui_->actionStopImport, &QAction::triggered, this, &CollectionPanel::StopImport);
+  // Another program's import comes as many writes: one search once they pause.
+  changed_.setSingleShot(true);
+  changed_.setInterval(300);
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &CollectionPanel::OnFileChanged);
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &CollectionPanel::OnFileChanged);
+  connect(&changed_, &QTimer::timeout, this, [this] {
+    if (!link_.open() || importing()) return;  // the import's end searches
+    if (!idle()) {
+      changed_.start();
+      return;
+    }
+    Search();
+  });
   connect(&link_, &CollectionLink::Opened, this, &CollectionPanel::OnOpened);
   connect(&link_, &CollectionLink::OpenFailed, this, &CollectionPanel::OnOpenFailed);
   ui_->contents->setEnabled(false);
@@ -134,6 +162,9 @@ bool CollectionPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 CollectionPanel::~CollectionPanel() {
+  // The collection's thread ends with the link, once the job under way is
+  // done: an import ends after its file in progress.
+  if (import_stop_) *import_stop_ = true;
   // The list outlives the members (it goes with the base class).
   disconnect(ui_->list->selectionModel(), nullptr, this, nullptr);
   ui_->list->setModel(nullptr);
@@ -141,6 +172,7 @@ CollectionPanel::~CollectionPanel() {
 
 void CollectionPanel::OpenCollection(const QString& path) {
   requested_ = path;
+  Watch({});
   model_.SetEntries({});
   ui_->contents->setEnabled(false);
   Show(UiText(text::kCollOpening, path), false);
@@ -149,6 +181,7 @@ void CollectionPanel::OpenCollection(const QString& path) {
 
 void CollectionPanel::OnOpened(const QString& path, bool read_only) {
   if (path != requested_) return;  // another was asked for meanwhile
+  Watch(path);
   ui_->contents->setEnabled(true);
   model_.SetEditable(!read_only);
   ui_->actionRemove->setEnabled(!read_only);
@@ -173,9 +206,29 @@ void CollectionPanel::OnOpenFailed(const QString& path, const collection::Collec
 
 QString CollectionPanel::messageText() const { return ui_->panelMessage->text(); }
 
+void CollectionPanel::Watch(const QString& path) {
+  if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
+  if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
+  watched_ = path;
+  if (path.isEmpty()) return;
+  watcher_.addPath(QFileInfo(path).absolutePath());
+  OnFileChanged();
+  changed_.stop();  // opening searches anyway
+}
+
+void CollectionPanel::OnFileChanged() {
+  // A -wal made anew (the last program holding the file deletes it), or
+  // the file put back whole, is watched again.
+  const QStringList watched = watcher_.files();
+  for (const QString& p : {watched_, watched_ + QStringLiteral("-wal")})
+    if (!watched.contains(p) && QFileInfo::exists(p)) watcher_.addPath(p);
+  changed_.start();
+}
+
 void CollectionPanel::Show(const QString& text, bool error) {
   ui_->panelMessage->setText(text);
   message_is_error_ = error;
+  summary_shown_ = false;
   ColourMessage();
 }
 
@@ -194,12 +247,11 @@ void CollectionPanel::Search() {
   typing_.stop();
   if (!link_.open()) return;
   const int number = ++search_number_;
-  collection::Query query{ui_->searchEdit->text().trimmed().toStdString(), std::nullopt, kShownAtMost};
   using Found = Result<std::vector<collection::Entry>, collection::CollectionError>;
   link_.Run(
-      [query, path = link_.path()](collection::Collection* c) -> Found {
+      [text = ui_->searchEdit->text().trimmed().toStdString(), path = link_.path()](collection::Collection* c) -> Found {
         if (!c) return Fail(NotOpen(path));
-        return c->Find(query);
+        return FindShown(*c, text, kShownAtMost);
       },
       [this, number](Found found) {
         if (number != search_number_) return;  // a newer search is on its way
@@ -211,16 +263,33 @@ void CollectionPanel::Search() {
           return;
         }
         const int shown = static_cast<int>(found->size());
-        // The selection stays with its messages where they are found again.
+        // The selection, the current cell and the row at the top stay with
+        // their messages where they are found again.
         std::vector<Message> selected;
         for (const auto& e : SelectedEntries()) selected.push_back(e.bytes);
+        const auto bytes_at = [this](const QModelIndex& i) {
+          return i.isValid() ? model_.entry(i.row()).bytes : Message{};
+        };
+        const QModelIndex current = ui_->list->currentIndex();
+        const Message current_bytes = bytes_at(current), top_bytes = bytes_at(ui_->list->indexAt(QPoint(0, 0)));
+        const int scrolled = ui_->list->verticalScrollBar()->value();
         model_.SetEntries(std::move(found).value());
+        QItemSelectionModel* selection = ui_->list->selectionModel();
+        if (const int row = model_.RowOf(current_bytes); !current_bytes.empty() && row >= 0)
+          selection->setCurrentIndex(model_.index(row, current.column()), QItemSelectionModel::NoUpdate);
         for (const Message& bytes : selected)
           if (const int row = model_.RowOf(bytes); row >= 0)
-            ui_->list->selectionModel()->select(model_.index(row, 0),
-                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        // A read-only collection keeps saying so.
-        if (!link_.read_only())
+            selection->select(model_.index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        // A list looked at from its top shows what came in above.
+        if (scrolled == 0)
+          ui_->list->scrollToTop();
+        else if (const int row = model_.RowOf(top_bytes); !top_bytes.empty() && row >= 0)
+          ui_->list->scrollTo(model_.index(row, 0), QAbstractItemView::PositionAtTop);
+        else
+          ui_->list->verticalScrollBar()->setValue(scrolled);
+        // A read-only collection keeps saying so; an import's summary stays
+        // until a search is typed.
+        if (!link_.read_only() && !summary_shown_)
           Show(UiText(shown >= kShownAtMost ? text::kCollFoundFirst : text::kCollFound, shown), false);
         emit SearchFinished(shown);
       });
@@ -415,8 +484,31 @@ void CollectionPanel::AddSlots(const std::vector<DraggedSlot>& dragged) {
       });
 }
 
+void CollectionPanel::ChooseImport() {
+  if (importing()) {
+    Show(UiText(text::kCollImportBusy), true);
+    emit Said(messageText(), true);
+    return;
+  }
+  QString folder = QSettings().value(kImportFolderKey).toString();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+  auto* chooser = new ImportChooser(window(), folder);
+  chooser->setAttribute(Qt::WA_DeleteOnClose);
+  connect(chooser, &QFileDialog::filesSelected, this, [this](const QStringList& chosen) {
+    // Next time beside what was chosen: the folder it lies in.
+    if (!chosen.isEmpty()) QSettings().setValue(kImportFolderKey, QFileInfo(chosen.front()).absolutePath());
+    ImportFiles(chosen);
+  });
+  chooser->open();
+}
+
 void CollectionPanel::ImportFiles(const QStringList& paths) {
   if (paths.isEmpty()) return;
+  if (importing()) {
+    Show(UiText(text::kCollImportBusy), true);
+    emit Said(messageText(), true);
+    return;
+  }
   if (!writable()) {
     const QString said = link_.open() ? UiText(text::kCollReadOnly, link_.path()) : UiText(text::kCollNotOpen);
     Show(said, true);
@@ -425,35 +517,59 @@ void CollectionPanel::ImportFiles(const QStringList& paths) {
   }
   std::vector<std::string> files;
   for (const QString& p : paths) files.push_back(p.toStdString());
+  import_stop_ = std::make_shared<std::atomic<bool>>(false);
+  ui_->actionStopImport->setEnabled(true);
+  ui_->importBar->show();
   Show(UiText(text::kCollImporting, static_cast<int>(paths.size())), false);
+  emit Said(messageText(), false);
+  auto ticker = std::make_shared<ImportTicker>(
+      this, [this](const collection::ImportCounts& counts) { ShowImportProgress(counts); });
   using Imported = Result<collection::ImportReport, collection::CollectionError>;
   link_.Run(
-      [files, path = link_.path()](collection::Collection* c) -> Imported {
+      [files, path = link_.path(), stop = import_stop_, ticker](collection::Collection* c) -> Imported {
         if (!c) return Fail(NotOpen(path));
-        return collection::Import(*c, files);
+        collection::ImportOptions options;
+        options.progress = ticker.get();
+        options.stop = stop.get();
+        return collection::Import(*c, files, options);
       },
       [this](Imported imported) {
-        if (!imported) {
-          const QString said = CollectionErrorText(imported.error());
-          Show(said, true);
-          emit Said(said, true);
+        import_stop_.reset();
+        ui_->actionStopImport->setEnabled(false);
+        ui_->importBar->hide();
+        if (imported) {
+          EndImport(*imported);
           return;
         }
-        const collection::ImportReport& r = *imported;
-        QString said = UiText(text::kCollImported, r.counts.added, r.counts.duplicates);
-        if (r.counts.too_long > 0) said += ' ' + UiText(text::kCollImportTooLong, r.counts.too_long);
-        if (!r.broken.empty()) {
-          QStringList named;
-          for (const auto& b : r.broken) named << UiText(wording::BrokenFileText(b));
-          said += ' ' + UiText(text::kCollImportBroken, static_cast<int>(r.broken.size()), named.join(QStringLiteral("; ")));
-        }
-        // The files committed before the failure stay; the counts say which.
-        if (r.failed) said += ' ' + CollectionErrorText(*r.failed);
-        const bool error = !r.broken.empty() || r.failed.has_value();
-        Show(said, error);
-        emit Said(said, error);
-        Search();
+        const QString said = CollectionErrorText(imported.error());
+        Show(said, true);
+        emit Said(said, true);
+        emit ImportFinished(said, true);
       });
+}
+
+void CollectionPanel::ShowImportProgress(const collection::ImportCounts& counts) {
+  if (!importing() || *import_stop_) return;  // a stop said already, or over
+  Show(UiText(text::kCollImportProgress, counts.files_done, counts.added), false);
+  emit Said(messageText(), false);
+  emit ImportProgressed(counts.files_done, counts.added);
+}
+
+void CollectionPanel::StopImport() {
+  if (!importing()) return;
+  *import_stop_ = true;
+  ui_->actionStopImport->setEnabled(false);
+  Show(UiText(text::kCollImportStopping), false);
+}
+
+void CollectionPanel::EndImport(const collection::ImportReport& report) {
+  const QString said = ImportSummaryText(report);
+  const bool error = ImportFaulted(report);
+  Show(said, error);
+  summary_shown_ = true;
+  emit Said(said, error);
+  emit ImportFinished(said, error);
+  Search();
 }
 
 }  // namespace pelikor::knihovna

@@ -6,19 +6,25 @@
 // collection and onto the given undo stack. A collection that cannot be
 // opened leaves the panel disabled, one opened read-only leaves it unable
 // to change anything; either is said in the panel, naming the file. The
-// list is searched again each time the window comes to the front, as
-// another program may have changed the collection meanwhile.
+// list is searched again when the collection file changes under it (another
+// program's import: the file and its -wal are watched) and each time the
+// window comes to the front; the selection and the rows in view stay where
+// they are found again.
 // Its layout is collection_panel.ui.
 
 #include <QDockWidget>
+#include <QFileSystemWatcher>
 #include <QPointer>
 #include <QTimer>
+
+#include <atomic>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "collection/import.h"
 #include "knihovna/collection_link.h"
 #include "knihovna/collection_mime.h"
 #include "knihovna/collection_model.h"
@@ -66,12 +72,19 @@ class CollectionPanel : public QDockWidget {
   // Slots dragged from the table: their whole messages are added, named by
   // their descriptions; slots without one are counted.
   void AddSlots(const std::vector<DraggedSlot>& dragged);
-  // Files and folders dropped on the list: imported into the collection
-  // (collection/import.h) on its thread, then the list searched again and
-  // the summary said: messages added, those already kept, each file that
-  // could not be read, by name. Not on the undo stack: an import is kept as
-  // the companion's collection import keeps it.
+  // Files and folders (dropped on the list, or chosen by Importovat…):
+  // imported into the collection (collection/import.h) on its thread, the
+  // files read and messages added shown as they go, Zastavit import ending
+  // it after the file in progress; then the list searched again and the
+  // companion's summary said (ImportSummaryText). One import at a time. Not
+  // on the undo stack: an import is kept as the companion's keeps it.
   void ImportFiles(const QStringList& paths);
+  // Importovat…: the chooser of files and folders, opened without waiting
+  // for it; what it gives goes to ImportFiles.
+  void ChooseImport();
+  // Ends the import under way after the file in progress.
+  void StopImport();
+  [[nodiscard]] bool importing() const { return import_stop_ != nullptr; }
   void RemoveSelected();
   // Records that these messages were used now (put into slots, sent); a
   // read-only collection, or one that no longer holds them, is left as is.
@@ -79,6 +92,10 @@ class CollectionPanel : public QDockWidget {
 
  signals:
   void SearchFinished(int shown);
+  // An import's files read and messages added so far.
+  void ImportProgressed(int files_done, int added);
+  // An import ended (also when stopped or failed), its summary said.
+  void ImportFinished(const QString& summary, bool error);
   // For the window's status line too.
   void Said(const QString& text, bool error);
   void CollectionOpened(const QString& path, bool read_only);
@@ -96,6 +113,14 @@ class CollectionPanel : public QDockWidget {
 
   void OnOpened(const QString& path, bool read_only);
   void OnOpenFailed(const QString& path, const collection::CollectionError& error);
+  // Watches the collection file, its -wal and its folder (where the -wal
+  // comes and goes); nothing when path is empty.
+  void Watch(const QString& path);
+  // The collection file changed: searched again once the changes pause and
+  // nothing of the panel's own is under way.
+  void OnFileChanged();
+  void ShowImportProgress(const collection::ImportCounts& counts);
+  void EndImport(const collection::ImportReport& report);
   void Show(const QString& text, bool error);
   void ColourMessage();
   // Runs step; on success after(), then a new search; a failure is said.
@@ -112,8 +137,13 @@ class CollectionPanel : public QDockWidget {
   CollectionLink link_;
   QString requested_;
   QTimer typing_;  // a pause in typing starts the search
+  QFileSystemWatcher watcher_;
+  QTimer changed_;  // a pause in the file's changes searches again
+  QString watched_;
+  std::shared_ptr<std::atomic<bool>> import_stop_;  // set while an import runs
   int search_number_ = 0, shown_search_ = 0;
   bool message_is_error_ = false;
+  bool summary_shown_ = false;  // an import's, kept over the searches that follow it
 };
 
 }  // namespace pelikor::knihovna

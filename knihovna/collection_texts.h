@@ -33,10 +33,15 @@ inline constexpr std::string_view kCollWhenUsed = "Naposledy použito {}";
 // Changes in it.
 inline constexpr std::string_view kCollAdded = "Do sbírky přidáno zpráv: {}, už v ní bylo: {}.";
 // Files dropped on the panel, imported into the collection.
+// Those and Sbírka → Importovat…; the summary is the companion's (wording/collection_text.h).
 inline constexpr std::string_view kCollImporting = "Importuji do sbírky (souborů a složek: {})…";
-inline constexpr std::string_view kCollImported = "Import do sbírky: přidáno zpráv: {}, už v ní bylo: {}.";
-inline constexpr std::string_view kCollImportTooLong = "Vynechány zprávy delší než 16 bajtů: {}.";
-inline constexpr std::string_view kCollImportBroken = "Nelze přečíst (souborů: {}, nic z nich nepřidáno): {}.";
+inline constexpr std::string_view kCollImportProgress = "Importuji do sbírky: přečteno souborů: {}, přidáno zpráv: {}…";
+inline constexpr std::string_view kCollImportStopping = "Zastavuji import po souboru, který se právě čte…";
+inline constexpr std::string_view kCollImportBusy = "Import do sbírky už probíhá; počkejte na jeho konec, nebo ho zastavte.";
+inline constexpr std::string_view kCollImportTitle = "Importovat do sbírky";
+inline constexpr std::string_view kCollImportFilter = "Soubory SysEx a MIDI (*.syx *.json *.mid *.midi)";
+inline constexpr std::string_view kCollImportFilterAll = "Všechny soubory (*)";
+inline constexpr std::string_view kCollImportAccept = "Importovat";
 inline constexpr std::string_view kCollSkipped = "Vynecháno slotů bez celé zprávy F0 … F7: {}.";
 inline constexpr std::string_view kCollUnknownSlots = "Nenačtené sloty nelze přidat do sbírky; nejdříve je načtěte (F5).";
 

@@ -2,15 +2,24 @@
 // the Sbírka panel's search (never holding up the window), messages dragged
 // onto slot rows and slots dragged onto the panel, rename, tags and delete
 // with undo, sets opened into the table as edits and compared with it, and
-// collection files the window must not write (damaged, newer, read-only).
+// collection files the window must not write (damaged, newer, read-only);
+// files imported by Sbírka → Importovat… and by a drop, said as the
+// companion says them, with progress and a stop; the list following another
+// program's changes of the file; the search in the meaning text.
 // Drags are given to the views as a drag from elsewhere would give them:
 // enter, move, drop.
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSettings>
 #include <QtTest>
 
@@ -24,13 +33,16 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <tuple>
 
 #include "core/cp1250.h"
 #include "knihovna/collection_api.h"
+#include "knihovna/collection_import.h"
 #include "knihovna/collection_mime.h"
 #include "knihovna/collection_panel.h"
 #include "knihovna/collection_texts.h"
 #include "knihovna/display_text.h"
+#include "knihovna/import_chooser.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/slot_table_view.h"
 #include "knihovna/slot_text.h"
@@ -210,6 +222,45 @@ void SetUserVersion(const QString& path, int version) {
   sqlite3_close(db);
 }
 
+// What the companion's collection import says of paths imported into
+// collection: its report line, and each line of its errors (without the
+// program's name).
+struct CompanionSaid {
+  QString report;
+  QStringList errors;
+};
+
+CompanionSaid CompanionImport(const QString& collection, const QStringList& paths) {
+  QProcess companion;
+  companion.start(QStringLiteral(PELIKOR_CLI),
+                  QStringList{"collection", "--collection", collection, "import"} + paths);
+  if (!companion.waitForFinished(60000)) qFatal("pelikor-cli collection import did not end");
+  CompanionSaid said;
+  said.report = QString::fromUtf8(companion.readAllStandardOutput()).trimmed();
+  for (QString line : QString::fromUtf8(companion.readAllStandardError()).split('\n', Qt::SkipEmptyParts))
+    said.errors << line.remove(QRegularExpression("^pelikor-cli: "));
+  return said;
+}
+
+// What a collection keeps of each message an import gives it.
+using KeptShape = std::tuple<Message, std::string, std::vector<std::string>, std::string>;
+std::vector<KeptShape> Shapes(const QString& path) {
+  std::vector<KeptShape> shapes;
+  for (const auto& e : Everything(path)) shapes.emplace_back(e.bytes, e.name, e.tags, e.origin.file);
+  std::sort(shapes.begin(), shapes.end());
+  return shapes;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray Raw(const Message& m) {
+  return QByteArray(reinterpret_cast<const char*>(m.data()), static_cast<qsizetype>(m.size()));
+}
+
 const Message kGmOn = Bytes({0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
 const Message kYamaha = Bytes({0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7});
 const Message kRoland = Bytes({0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7});
@@ -236,6 +287,11 @@ class CollectionWindowTest : public QObject {
   void aFileTheWindowMustNotWriteIsLeftAlone_data();
   void aFileTheWindowMustNotWriteIsLeftAlone();
   void anotherFileIsRemembered();
+  void importByTheMenuSaysWhatTheCompanionSays();
+  void anImportShowsProgressAndStopsMidWay();
+  void theListFollowsAnotherProgramsChanges();
+  void theSearchFindsTheMeaning_data();
+  void theSearchFindsTheMeaning();
 };
 
 void CollectionWindowTest::searchAnswersWithoutHoldingUpTheWindow() {
@@ -408,15 +464,13 @@ void CollectionWindowTest::aFileDroppedOnThePanelNeverGoesIntoTheTable() {
   Fill(file, {Kept(kGmOn, "GM zapnout")});
   WindowWithCollection w(file);
   QVERIFY(w.AwaitList(1));
-  const auto write = [&](const QString& name, QByteArray bytes) {
-    QFile f(dir.filePath(name));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-  };
+  // The companion's import of the same, into a copy of the same collection.
+  const QString copy = dir.filePath("kopie.sqlite");
+  QVERIFY(QFile::copy(file, copy));
   // A new message and one the collection holds; a message without its F7.
-  write("banka.syx", QByteArray("\xF0\x43\x01\xF7", 4) +
-                         QByteArray(reinterpret_cast<const char*>(kGmOn.data()), static_cast<qsizetype>(kGmOn.size())));
-  write("vadny.syx", QByteArray("\xF0\x41\x10\x42", 4));
+  WriteFile(dir.filePath("banka.syx"), QByteArray("\xF0\x43\x01\xF7", 4) + Raw(kGmOn));
+  WriteFile(dir.filePath("vadny.syx"), QByteArray("\xF0\x41\x10\x42", 4));
+  const CompanionSaid companion = CompanionImport(copy, {dir.filePath("banka.syx"), dir.filePath("vadny.syx")});
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(dir.filePath("banka.syx")), QUrl::fromLocalFile(dir.filePath("vadny.syx"))});
   QCOMPARE(DragOnto(w.list(), w.list()->viewport()->rect().center(), data, Qt::CopyAction), Qt::CopyAction);
@@ -427,9 +481,13 @@ void CollectionWindowTest::aFileDroppedOnThePanelNeverGoesIntoTheTable() {
   std::sort(kept.begin(), kept.end());
   QCOMPARE(kept, (std::vector<Message>{Bytes({0xF0, 0x43, 0x01, 0xF7}), kGmOn}));
   LibraryWindow& win = *w.s->window;
+  QTRY_VERIFY(!w.panel().importing());
   const QString said = win.statusMessage();
-  QVERIFY2(said.startsWith(Tr(text::kCollImported, 1, 1)), qPrintable(said));
+  QVERIFY2(said.startsWith(companion.report), qPrintable(said + " / " + companion.report));
+  QCOMPARE(companion.errors.size(), 1);
+  QVERIFY2(said.contains(companion.errors.front()), qPrintable(said));
   QVERIFY2(said.contains(dir.filePath("vadny.syx")) && !said.contains("banka.syx"), qPrintable(said));
+  QCOMPARE(Shapes(file), Shapes(copy));
   // The table untouched.
   for (int row = 0; row < kSlotCount; ++row)
     QCOMPARE(win.model().data(win.model().index(row, SlotTableModel::kData), Qt::DisplayRole).toString(), QString());
@@ -807,6 +865,208 @@ void CollectionWindowTest::anotherFileIsRemembered() {
   // Without a remembered one: the collection's default place.
   QSettings().remove("collection/file");
   QCOMPARE(DefaultCollectionFile(), QString::fromStdString(collection::DefaultCollectionPath()));
+}
+
+// Sbírka → Importovat… (Ctrl+I): a folder named in the chooser and Enter
+// imports the folder, not just goes into it; what it keeps and says is what
+// the companion keeps and says of the same folder.
+void CollectionWindowTest::importByTheMenuSaysWhatTheCompanionSays() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sbirka.sqlite"), copy = dir.filePath("kopie.sqlite");
+  Fill(file, {Kept(kGmOn, "GM zapnout")});
+  QVERIFY(QFile::copy(file, copy));
+  const QString folder = dir.filePath("Banky");
+  Message seventeen{0xF0};
+  seventeen.resize(16, 0x01);
+  seventeen.push_back(0xF7);
+  WriteFile(folder + "/Roland/JV/pady.syx", Raw(kRoland) + Raw(Bytes({0xF0, 0x41, 0x10, 0x01, 0xF7})));
+  WriteFile(folder + "/Roland/gm.syx", Raw(kGmOn) + Raw(kYamaha));
+  WriteFile(folder + "/dlouha.syx", Raw(seventeen));
+  WriteFile(folder + "/vadny.syx", QByteArray("\xF0\x43\x10", 3));
+  WriteFile(folder + "/poznamky.txt", "není SysEx");
+  const CompanionSaid companion = CompanionImport(copy, {folder});
+
+  WindowWithCollection w(file);
+  QVERIFY(w.AwaitList(1));
+  LibraryWindow& win = *w.s->window;
+  QSignalSpy finished(&w.panel(), &CollectionPanel::ImportFinished);
+  QSignalSpy progressed(&w.panel(), &CollectionPanel::ImportProgressed);
+  QVERIFY(win.controls().menuCollection->actions().contains(w.panel().controls().actionImport));
+  win.controls().table->setFocus();
+  w.s->Key(Qt::Key_I, Qt::ControlModifier);
+  ImportChooser* chooser = nullptr;
+  QTRY_VERIFY((chooser = win.findChild<ImportChooser*>()) && chooser->isVisible());
+  auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+  QVERIFY(name);
+  name->setText(folder);
+  // A folder typed is imported, and the button says so.
+  auto* buttons = chooser->findChild<QDialogButtonBox*>();
+  QVERIFY(buttons);
+  QStringList accepting;
+  for (QAbstractButton* b : buttons->buttons())
+    if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) accepting << b->text();
+  QCOMPARE(accepting, QStringList{Tr(text::kCollImportAccept)});
+  QTest::keyClick(name, Qt::Key_Return);
+  QTRY_COMPARE(finished.count(), 1);
+  QVERIFY(w.AwaitList(static_cast<int>(Shapes(copy).size())));
+
+  QCOMPARE(Shapes(file), Shapes(copy));
+  const QString said = finished.front().at(0).toString();
+  QCOMPARE(win.statusMessage(), said);
+  QCOMPARE(w.panel().messageText(), said);
+  QVERIFY2(said.startsWith(companion.report), qPrintable(said + " / " + companion.report));
+  QCOMPARE(companion.errors.size(), 1);
+  QVERIFY2(said.contains(companion.errors.front()), qPrintable(said));
+  QVERIFY(finished.front().at(1).toBool());  // a file could not be read
+  // The files read and messages added were shown as they went, never more
+  // than at the end.
+  QVERIFY(progressed.count() >= 1);
+  for (const auto& p : progressed) QVERIFY(p.at(0).toInt() >= 1 && p.at(0).toInt() <= 4 && p.at(1).toInt() <= 4);
+  QVERIFY(!w.panel().controls().importBar->isVisible());
+  QVERIFY(!w.panel().controls().actionStopImport->isEnabled());
+  // The chooser opens where it was left.
+  QTRY_VERIFY(!win.findChild<ImportChooser*>());
+  w.s->Key(Qt::Key_I, Qt::ControlModifier);
+  QTRY_VERIFY((chooser = win.findChild<ImportChooser*>()) && chooser->isVisible());
+  QCOMPARE(chooser->directory().absolutePath(), QDir(dir.path()).absolutePath());
+  chooser->reject();
+}
+
+// A long import goes on beside the window; Zastavit import ends it after the
+// file under way: the files read so far are kept whole and said, the rest
+// not read. Another import meanwhile is refused with the reason.
+void CollectionWindowTest::anImportShowsProgressAndStopsMidWay() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sbirka.sqlite");
+  WindowWithCollection w(file);
+  QVERIFY(w.AwaitList(0));
+  LibraryWindow& win = *w.s->window;
+  // A message each, in four folders: many commits' worth, so that the first
+  // progress (told once a commit is in) comes long before the end.
+  constexpr int kFiles = 8000;
+  const QString folder = dir.filePath("Archiv");
+  for (int i = 0; i < kFiles; ++i)
+    WriteFile(QStringLiteral("%1/%2/z%3.syx").arg(folder).arg(i % 4).arg(i, 4, 10, QChar('0')),
+              Raw(Bytes({0xF0, 0x43, i >> 7, i & 0x7F, 0xF7})));
+
+  QSignalSpy finished(&w.panel(), &CollectionPanel::ImportFinished);
+  QAction* stop = w.panel().controls().actionStopImport;
+  bool stopped_at_first = false;
+  QString shown_then;
+  connect(&w.panel(), &CollectionPanel::ImportProgressed, &w.panel(), [&] {
+    if (stopped_at_first) return;
+    stopped_at_first = true;
+    shown_then = w.panel().messageText();
+    QVERIFY(w.panel().controls().importBar->isVisible());
+    QVERIFY(stop->isEnabled());
+    // The window takes edits meanwhile; a second import is refused.
+    QVERIFY(win.model().setData(win.model().index(3, SlotTableModel::kDescription), "Mezitím", Qt::EditRole));
+    QMimeData more;
+    more.setUrls({QUrl::fromLocalFile(folder)});
+    QCOMPARE(DragOnto(w.list(), w.list()->viewport()->rect().center(), more, Qt::CopyAction), Qt::CopyAction);
+    QCOMPARE(win.statusMessage(), Tr(text::kCollImportBusy));
+    stop->trigger();
+  });
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(folder)});
+  QCOMPARE(DragOnto(w.list(), w.list()->viewport()->rect().center(), data, Qt::CopyAction), Qt::CopyAction);
+  QVERIFY(w.panel().importing());
+  QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+  QVERIFY(stopped_at_first);
+  QVERIFY2(shown_then.startsWith(Tr(text::kCollImportProgress, 0, 0).section(':', 0, 0)), qPrintable(shown_then));
+
+  const QString said = finished.front().at(0).toString();
+  QVERIFY2(said.endsWith(Tr(wording::msg::kImportStopped)), qPrintable(said));
+  QVERIFY(!finished.front().at(1).toBool());
+  const std::size_t kept = Everything(file).size();
+  QVERIFY2(kept > 0 && kept < std::size_t{kFiles}, qPrintable(QString::number(kept)));
+  // The counts said are what was kept.
+  collection::ImportReport counted;
+  counted.counts.files_done = static_cast<int>(kept);
+  counted.counts.added = static_cast<int>(kept);
+  counted.stopped = true;
+  QCOMPARE(said, ImportSummaryText(counted));
+  QCOMPARE(Cell(win, 3, SlotTableModel::kDescription), QString("Mezitím"));
+  QVERIFY(w.AwaitList(static_cast<int>(kept)));
+  QVERIFY(!w.panel().importing());
+  QVERIFY(!stop->isEnabled());
+}
+
+// Another program (the companion's import, say) adds to the file while the
+// window is open and in front: the list shows it without being asked, the
+// selection and the row at the top of the view staying with their messages.
+void CollectionWindowTest::theListFollowsAnotherProgramsChanges() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sbirka.sqlite");
+  std::vector<collection::NewMessage> many;
+  for (int i = 0; i < 200; ++i)
+    many.push_back(Kept(Bytes({0xF0, 0x43, 0x20, i >> 7, i & 0x7F, 0xF7}), "Zprava " + std::to_string(i)));
+  Fill(file, many);
+  WindowWithCollection w(file);
+  QVERIFY(w.AwaitList(200));
+  CollectionView* list = w.list();
+  list->scrollTo(w.panel().model().index(120, 0), QAbstractItemView::PositionAtTop);
+  const Message top = w.panel().model().entry(list->indexAt(QPoint(0, 0)).row()).bytes;
+  QVERIFY(list->verticalScrollBar()->value() > 0);
+  w.SelectInPanel({125});
+  const Message selected = w.panel().SelectedEntries().front().bytes;
+
+  // Newest first: the new ones come above every row shown.
+  Fill(file, {Kept(kGmOn, "Od jinud"), Kept(kRoland, "Taky od jinud")});
+  QVERIFY(w.AwaitList(202));
+  QCOMPARE(w.panel().model().entry(0).bytes, kRoland);
+  QCOMPARE(w.panel().SelectedEntries().size(), std::size_t{1});
+  QCOMPARE(w.panel().SelectedEntries().front().bytes, selected);
+  QCOMPARE(w.panel().model().entry(list->indexAt(QPoint(0, 0)).row()).bytes, top);
+
+  // A list looked at from its top shows what came in above.
+  list->scrollToTop();
+  Fill(file, {Kept(Bytes({0xF0, 0x43, 0x7E, 0xF7}), "Navrch")});
+  QVERIFY(w.AwaitList(203));
+  QCOMPARE(list->indexAt(QPoint(0, 0)).row(), 0);
+  QCOMPARE(w.panel().model().entry(0).name, std::string("Navrch"));
+
+  // A search typed stays the search: what is found again is narrowed by it.
+  w.panel().controls().searchEdit->setText("jinud");
+  QVERIFY(w.AwaitList(2));
+  auto c = Open(file);
+  QVERIFY(c.Add(Kept(kYamaha, "Treti od jinud")));
+  QVERIFY(c.Add(Kept(Bytes({0xF0, 0x43, 0x7F, 0xF7}), "Nic")));
+  QVERIFY(w.AwaitList(3));
+}
+
+// Each word is found in the name, a tag, the note, the bytes or the meaning
+// the Význam column shows, in either case; every word must be found.
+void CollectionWindowTest::theSearchFindsTheMeaning_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QStringList>("found");  // names
+  QTest::newRow("maker") << "roland" << QStringList{"Chorus"};
+  QTest::newRow("maker, capitals") << "ROLAND" << QStringList{"Chorus"};
+  QTest::newRow("two words of one meaning") << "gm SYSTEM" << QStringList{"Zapnout"};
+  QTest::newRow("name and meaning") << "hall YAMAHA" << QStringList{"Reverb Hall"};
+  QTest::newRow("one word not found") << "chorus yamaha" << QStringList{};
+  QTest::newRow("worded meaning, capitals") << "NEZNÁMÝ" << QStringList{"Cizi"};
+  QTest::newRow("diacritics count") << "neznamy" << QStringList{};
+  QTest::newRow("bytes as ever") << "7E 7F 09" << QStringList{"Zapnout"};
+  QTest::newRow("a tag as ever") << "gs" << QStringList{"Chorus"};
+}
+
+void CollectionWindowTest::theSearchFindsTheMeaning() {
+  QFETCH(QString, text);
+  QFETCH(QStringList, found);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("sbirka.sqlite");
+  Fill(file, {Kept(kGmOn, "Zapnout"), Kept(kYamaha, "Reverb Hall"), Kept(kRoland, "Chorus", {"GS"}),
+              Kept(Bytes({0xF0, 0x09, 0x01, 0xF7}), "Cizi")});
+  QVERIFY(wording::MeaningText(Bytes({0xF0, 0x09, 0x01, 0xF7})).find("neznámý") != std::string::npos);
+  WindowWithCollection w(file);
+  QVERIFY(w.AwaitList(4));
+  w.panel().controls().searchEdit->setText(text);
+  QTRY_VERIFY(!w.panel().searching());
+  QStringList names;
+  for (const auto& e : w.panel().model().entries()) names << QString::fromStdString(e.name);
+  names.sort();
+  QCOMPARE(names, found);
 }
 
 QTEST_MAIN(CollectionWindowTest)
