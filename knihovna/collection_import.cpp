@@ -3,24 +3,23 @@
 #include <QMetaObject>
 #include <QStringList>
 
-#include "knihovna/collection_error_text.h"
 #include "knihovna/display_text.h"
 #include "wording/collection_text.h"
-#include "wording/messages.h"
 
 namespace pelikor::knihovna {
 
 QString ImportSummaryText(const collection::ImportReport& report) {
-  QStringList said{UiText(wording::ImportCountsText(report))};
-  for (const auto& b : report.broken) said << UiText(wording::BrokenFileText(b));
-  // The files committed before the failure stay; the counts say which.
-  if (report.failed) said << CollectionErrorText(*report.failed);
-  if (report.stopped) said << UiText(wording::msg::kImportStopped);
+  // The counts lead: they are what was asked; the problems and the ending
+  // follow as the companion words them.
+  const wording::ImportSummary s = wording::ImportSummaryOf(report);
+  QStringList said{UiText(s.counts)};
+  for (const auto& p : s.problems) said << UiText(p);
+  if (!s.ending.empty()) said << UiText(s.ending);
   return said.join(QLatin1Char(' '));
 }
 
 bool ImportFaulted(const collection::ImportReport& report) {
-  return !report.broken.empty() || report.failed.has_value();
+  return !report.broken.empty() || !report.unreadable.empty() || report.failed.has_value();
 }
 
 ImportTicker::ImportTicker(QObject* receiver, std::function<void(const collection::ImportCounts&)> shown,

@@ -14,9 +14,9 @@
 namespace pelikor::knihovna {
 
 // The summary the companion's collection import gives (the counts, each
-// file that could not be read, why it ended early), on one line.
+// file or folder that could not be read, why it ended early), on one line.
 [[nodiscard]] QString ImportSummaryText(const collection::ImportReport& report);
-// Whether the summary reports a fault (a file not read, the collection failing).
+// Whether the summary reports a fault (a file or folder not read, the collection failing).
 [[nodiscard]] bool ImportFaulted(const collection::ImportReport& report);
 
 // Told each file on the collection's thread; calls shown(counts) on
