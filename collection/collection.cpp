@@ -291,6 +291,7 @@ struct Collection::Impl {
 
 std::optional<CollectionError> Collection::Impl::Prepare(const OpenOptions& options) {
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  if (const int rc = RegisterSearchFunctions(db); rc != SQLITE_OK) return Error(rc);
   // Reading the header tells an SQLite file from anything else. One
   // statement, one snapshot: another program may be creating the file.
   std::int64_t app = 0, version = 0, tables = 0;

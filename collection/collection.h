@@ -101,7 +101,8 @@ struct Query {
   // Hex byte pairs ("7E 7F", "7e7f"): messages holding that run of bytes,
   // or with the text in the name, a tag or the note. Any other text: words,
   // each of which must be found (as part of a word) in the name, a tag or
-  // the note, or as hex pairs in the bytes. Letters of either case; empty:
+  // the note, or as hex pairs in the bytes. Letters of either case, of any
+  // script, words of any length; diacritics count ("r" is not "ř"). Empty:
   // every message.
   std::string text;
   std::optional<std::string> tag;  // only messages with exactly this tag (case as stored)

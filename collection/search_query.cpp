@@ -1,7 +1,10 @@
 #include "collection/search_query.h"
 
+#include <sqlite3.h>
+
 #include <cstddef>
 
+#include "collection/case_fold.h"
 #include "slots/slot_text_codec.h"
 
 namespace pelikor::collection {
@@ -29,8 +32,9 @@ std::size_t Characters(std::string_view utf8) {
 }
 
 // The trigram index answers a quoted phrase of three characters or more;
-// shorter ones are looked for with LIKE in the message table's own copy.
-std::string Condition(std::string_view fts_columns, std::string_view plain_column, const std::string& w,
+// shorter ones are looked for in the message table's own copy, folded as
+// the index folds (LIKE would fold ASCII only).
+std::string Condition(std::string_view fts_columns, std::string_view plain_column, bool fold, const std::string& w,
                       std::vector<std::string>& params) {
   if (Characters(w) >= 3) {
     std::string phrase = "\"";
@@ -41,26 +45,40 @@ std::string Condition(std::string_view fts_columns, std::string_view plain_colum
     params.push_back(std::string(fts_columns) + " : " + phrase + "\"");
     return "m.id IN (SELECT rowid FROM message_search WHERE message_search MATCH ?)";
   }
-  std::string pattern = "%";
-  for (const char c : w) {
-    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-    pattern += c;
+  if (!fold) {
+    params.push_back(w);
+    return "instr(" + std::string(plain_column) + ", ?) > 0";
   }
-  pattern += '%';
-  params.push_back(pattern);
-  return std::string(plain_column) + " LIKE ? ESCAPE '\\'";
+  params.push_back(FoldCase(w));
+  return "instr(pelikor_fold(" + std::string(plain_column) + "), ?) > 0";
 }
 
 std::string TextCondition(const std::string& w, std::vector<std::string>& params) {
-  return Condition("{search_text}", "m.search_text", w, params);
+  return Condition("{search_text}", "m.search_text", true, w, params);
 }
 
-// The bytes are searched as spaced pairs, so a run only matches on byte boundaries.
+// The bytes are searched as spaced pairs, so a run only matches on byte
+// boundaries; both sides are formatted alike, so case needs no folding.
 std::string HexCondition(const std::vector<std::uint8_t>& bytes, std::vector<std::string>& params) {
-  return Condition("{hex}", "m.hex", FormatMessageHex(bytes, HexSpacing::kBetweenBytes), params);
+  return Condition("{hex}", "m.hex", false, FormatMessageHex(bytes, HexSpacing::kBetweenBytes), params);
+}
+
+void Fold(sqlite3_context* context, int, sqlite3_value** args) {
+  if (sqlite3_value_type(args[0]) == SQLITE_NULL) return sqlite3_result_null(context);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+  const std::string_view utf8(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(args[0])));
+  // Most rows hold nothing to fold: given back as they are, not copied.
+  if (FoldsToItself(utf8)) return sqlite3_result_value(context, args[0]);
+  const std::string folded = FoldCase(utf8);
+  sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
 }  // namespace
+
+int RegisterSearchFunctions(sqlite3* db) {
+  return sqlite3_create_function_v2(db, "pelikor_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                    nullptr, Fold, nullptr, nullptr, nullptr);
+}
 
 SearchSql BuildSearch(std::string_view text) {
   SearchSql out;
