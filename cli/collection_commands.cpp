@@ -108,6 +108,8 @@ class ImportLine final : public collection::ImportProgress {
 };
 
 Exit Import(Collection& c, const CollectionRequest& cr, Console& console, std::stop_token stop) {
+  // Refused before any file is read.
+  if (const auto e = c.CheckWritable()) return Said(*e, console);
   std::atomic<bool> stopping{false};
   std::stop_callback on_stop(stop, [&] { stopping = true; });
   collection::ImportReport report;
@@ -320,8 +322,8 @@ Exit Put(Collection& c, const DeviceRun& run) {
 }
 
 Exit Add(Collection& c, const DeviceRun& run) {
-  // Found before the slots are read, not after.
-  if (c.read_only()) return Said(CollectionError{CollectionErrc::kReadOnly, c.path(), {}, 0}, run.console);
+  // Found before the slots are read, not after: a collection that can only be read, or a damaged one.
+  if (const auto e = c.CheckWritable()) return Said(*e, run.console);
   const auto positions = ParseSlotList(run.r.slots);
   if (!positions) {
     run.console.Err(Format(msg::kBadSlots, run.r.slots));
@@ -360,8 +362,8 @@ Exit Add(Collection& c, const DeviceRun& run) {
 }
 
 Exit SaveSet(Collection& c, const DeviceRun& run) {
-  // Found before the slots are read, not after.
-  if (c.read_only()) return Said(CollectionError{CollectionErrc::kReadOnly, c.path(), {}, 0}, run.console);
+  // Found before the slots are read, not after: a collection that can only be read, or a damaged one.
+  if (const auto e = c.CheckWritable()) return Said(*e, run.console);
   auto plan = run.PlanFor(CommandKind::kReadSlots);
   if (!plan) return plan.error();
   for (int p = 0; p < kSlotCount; ++p) plan->positions.push_back(p);

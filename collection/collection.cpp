@@ -147,6 +147,7 @@ struct Collection::Impl {
   std::string path;
   bool read_only = false;
   bool in_transaction = false;
+  bool checked = false;  // CheckWritable found no fault
 
   StatementCache cache;
 
@@ -159,6 +160,9 @@ struct Collection::Impl {
   Statement Prep(std::string_view sql) { return cache.Get(db, sql); }
 
   CollectionError Error(CollectionErrc code, std::string detail = {}) const {
+    // Closing the last connection copies the WAL's pages into the file: a
+    // damaged file is left as it is, so that "not changed" stays true.
+    if (code == CollectionErrc::kCorrupt && db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     CollectionError e;
     e.code = code;
     e.path = path;
@@ -189,10 +193,24 @@ struct Collection::Impl {
     return Fail(Error(rc));
   }
 
+  // Once per connection, before its first change, outside the write lock
+  // (other programs go on writing meanwhile). One fault is enough to refuse.
+  std::optional<CollectionError> CheckWritable() {
+    if (read_only) return Error(CollectionErrc::kReadOnly);
+    if (checked) return std::nullopt;
+    Statement check(db, "PRAGMA quick_check(1)");
+    if (check.rc() != SQLITE_OK) return Error(check.rc());
+    const int rc = check.Step();
+    if (rc != SQLITE_ROW) return Error(rc);
+    if (check.Text(0) != "ok") return Error(CollectionErrc::kCorrupt, check.Text(0));
+    checked = true;
+    return std::nullopt;
+  }
+
   // Runs body as one transaction, or inside the caller's.
   std::optional<CollectionError> Change(const std::function<std::optional<CollectionError>()>& body) {
-    if (read_only) return Error(CollectionErrc::kReadOnly);
     if (in_transaction) return body();
+    if (auto e = CheckWritable()) return e;
     if (auto e = Exec("BEGIN IMMEDIATE")) return e;
     if (auto e = body()) {
       (void)Exec("ROLLBACK");
@@ -326,13 +344,9 @@ std::optional<CollectionError> Collection::Impl::Prepare(const OpenOptions& opti
     if (rc != SQLITE_ROW) return Error(rc);
     journal = mode.Text(0);
   }
+  checked = fresh;
   if (journal != "wal") {
-    if (!fresh) {
-      Statement check(db, "PRAGMA quick_check(1)");
-      const int rc = check.Step();
-      if (rc != SQLITE_ROW) return Error(rc);
-      if (check.Text(0) != "ok") return Error(CollectionErrc::kCorrupt, check.Text(0));
-    }
+    if (auto e = CheckWritable()) return e;
     if (auto e = Exec("PRAGMA journal_mode = WAL")) return e;
   }
   // In WAL mode a commit survives a killed program either way; NORMAL
@@ -344,6 +358,7 @@ std::optional<CollectionError> Collection::Impl::Prepare(const OpenOptions& opti
   }
   if (version == kSchemaVersion) return std::nullopt;
   // Another program may be doing the same: the version is read again under the lock.
+  if (auto e = CheckWritable()) return e;
   if (auto e = Exec("BEGIN IMMEDIATE")) return e;
   auto again = Number("PRAGMA user_version");
   if (!again) {
@@ -636,9 +651,11 @@ std::optional<CollectionError> Collection::RemoveSet(std::string_view name) {
   });
 }
 
+std::optional<CollectionError> Collection::CheckWritable() { return impl_->CheckWritable(); }
+
 std::optional<CollectionError> Collection::Begin() {
-  if (impl_->read_only) return impl_->Error(CollectionErrc::kReadOnly);
   if (impl_->in_transaction) return impl_->Error(CollectionErrc::kInternal, "nested transaction");
+  if (auto e = impl_->CheckWritable()) return e;
   if (auto e = impl_->Exec("BEGIN IMMEDIATE")) return e;
   impl_->in_transaction = true;
   return std::nullopt;

@@ -33,7 +33,7 @@ inline constexpr std::size_t kMaxNameChars = 16;
 
 enum class CollectionErrc {
   kCannotOpen,    // the file or its folder could not be opened or created (detail: SQLite's words)
-  kCorrupt,       // not an SQLite file, or a damaged one; never written to
+  kCorrupt,       // not an SQLite file, or a damaged one; never written to (nor checkpointed into on closing)
   kNotCollection, // an SQLite file of another program; never written to
   kNewerVersion,  // written by a newer Pelikor (version: the file's schema); never written to
   kReadOnly,      // a change asked of a collection opened read-only
@@ -166,6 +166,13 @@ class Collection {
   [[nodiscard]] Result<SlotSet, CollectionError> GetSet(std::string_view name);
   [[nodiscard]] std::optional<CollectionError> SaveSet(std::string_view name, const std::vector<SlotImage>& images);
   [[nodiscard]] std::optional<CollectionError> RemoveSet(std::string_view name);
+
+  // Whether a change can be made now: kReadOnly, or kCorrupt when the file
+  // is damaged. Every change asks it first; before a connection's first
+  // change it reads every page of the file once (SQLite's quick_check,
+  // about as long as reading the file), so that nothing is ever written to
+  // a damaged one. For a program to ask before slow work that ends in a change.
+  [[nodiscard]] std::optional<CollectionError> CheckWritable();
 
   // Several changes as one transaction (the import's one file): Begin, the
   // changes, then Commit; a Collection destroyed or a Rollback before

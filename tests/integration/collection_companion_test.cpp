@@ -11,6 +11,7 @@
 #include "cli/collection_commands.h"
 #include "collection/collection.h"
 #include "core/cp1250.h"
+#include "tests/collection/damaged_file.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/styled_slots.h"
 #include "tests/support/test_folder.h"
@@ -250,6 +251,47 @@ TEST_F(CollectionCompanion, ADamagedCollectionIsNamedAndLeftAsItWas) {
   EXPECT_EQ(Run(CollectionCommand::kSets), Exit::kUsage);
   EXPECT_NE(console.err.find("Soubor " + file + " není čitelná sbírka"), std::string::npos) << console.err;
   EXPECT_EQ(fs::file_size(file), 4096u);
+}
+
+// A collection damaged since it was last written: every command that would
+// change it refuses by name with exit 2 before it reads a file or a slot, and
+// leaves its bytes as they were; a search may read what it can, and says so
+// truthfully when it meets the damage.
+TEST_F(CollectionCompanion, ADamagedWalCollectionIsNeverWrittenToByAnyCommand) {
+  const fs::path syx = dir / "GM reset.syx";
+  std::ofstream(syx, std::ios::binary) << std::string("\xF0\x7E\x7F\x09\x01\xF7", 6);
+  const struct {
+    const char* what;
+    CollectionCommand command;
+    std::function<void(cli::Request&)> fill;
+  } commands[] = {
+      {"import", CollectionCommand::kImport, [&](cli::Request& r) { r.collection.paths = {syx.string()}; }},
+      {"add", CollectionCommand::kAdd, [](cli::Request& r) { r.slots = "0-3"; }},
+      {"save-set", CollectionCommand::kSaveSet, [](cli::Request& r) { r.collection.name = "Koncert"; }},
+  };
+  const std::string refusal = "Soubor " + file + " není čitelná sbírka: je poškozený";
+  for (const auto damage : test::kDamages) {
+    for (const auto& k : commands) {
+      SCOPED_TRACE(std::string(test::DamageName(damage)) + ", " + k.what);
+      fs::remove(file);
+      ASSERT_TRUE(test::MakeDamagedCollection(file, damage));
+      const std::string before = test::FileBytes(file);
+      EXPECT_EQ(Run(k.command, k.fill), Exit::kUsage);
+      EXPECT_NE(console.err.find(refusal), std::string::npos) << console.err;
+      EXPECT_EQ(console.out, "");
+      EXPECT_TRUE(device->Lines().empty()) << "the slots were read first";
+      EXPECT_TRUE(test::FileBytes(file) == before) << "the damaged file was changed";
+    }
+    fs::remove(file);
+    ASSERT_TRUE(test::MakeDamagedCollection(file, damage));
+    const std::string before = test::FileBytes(file);
+    const Exit found = Run(CollectionCommand::kFind);
+    if (found != Exit::kDone) {
+      EXPECT_EQ(found, Exit::kUsage);
+      EXPECT_NE(console.err.find(refusal), std::string::npos) << console.err;
+    }
+    EXPECT_TRUE(test::FileBytes(file) == before) << test::DamageName(damage) << ": find changed the damaged file";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, CollectionInStyle, ::testing::ValuesIn(sim::kReplyStyles), StyleName);
