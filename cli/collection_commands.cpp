@@ -127,19 +127,34 @@ Exit Import(Collection& c, const CollectionRequest& cr, Console& console, std::s
   return report.broken.empty() ? Exit::kDone : Exit::kUsage;
 }
 
-std::string Line(const collection::Entry& e) {
-  return std::to_string(e.id) + "\t" + NameText(e.name) + "\t" + TagsText(e.tags) + "\t" +
-         wording::MeaningText(e.bytes) + "\t" + Hex(e.bytes);
+// One row of find: id, name, tags, meaning and bytes, tab-separated.
+void AppendLine(std::string& out, const collection::Entry& e) {
+  ((((out += std::to_string(e.id)) += '\t') += NameText(e.name)) += '\t') += TagsText(e.tags);
+  (((out += '\t') += wording::MeaningText(e.bytes)) += '\t') += Hex(e.bytes);
 }
 
 Exit Find(Collection& c, const CollectionRequest& cr, Console& console) {
   collection::Query q;
   q.text = cr.text;
   q.tag = cr.tag;
-  const auto found = c.Find(q);
-  if (!found) return Said(found.error(), console);
-  if (found->empty()) console.Err(msg::kFindNothing);
-  for (const auto& e : *found) console.Out(Line(e));
+  // A write a line is slow for thousands of rows: the lines go out in
+  // blocks, each as soon as it is full; the rows are never all held at once.
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::string block;
+  bool any = false;
+  const auto failed = c.ForEach(q, [&](const collection::Entry& e) {
+    if (!block.empty()) block += '\n';
+    AppendLine(block, e);
+    any = true;
+    if (block.size() >= kBlock) {
+      console.Out(block);
+      block.clear();
+    }
+    return true;
+  });
+  if (!block.empty()) console.Out(block);
+  if (failed) return Said(*failed, console);
+  if (!any) console.Err(msg::kFindNothing);
   return Exit::kDone;
 }
 

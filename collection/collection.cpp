@@ -501,6 +501,16 @@ Result<Entry, CollectionError> Collection::Get(std::int64_t id) {
 }
 
 Result<std::vector<Entry>, CollectionError> Collection::Find(const Query& query) {
+  std::vector<Entry> out;
+  if (auto e = ForEach(query, [&](const Entry& entry) {
+        out.push_back(entry);
+        return true;
+      }))
+    return Fail(*e);
+  return out;
+}
+
+std::optional<CollectionError> Collection::ForEach(const Query& query, const std::function<bool(const Entry&)>& visit) {
   const SearchSql where = BuildSearch(query.text);
   std::string sql(kEntryColumns);
   sql += "WHERE " + where.where;
@@ -508,15 +518,16 @@ Result<std::vector<Entry>, CollectionError> Collection::Find(const Query& query)
   sql += " ORDER BY m.id DESC";
   if (query.limit > 0) sql += " LIMIT " + std::to_string(query.limit);
   Statement s(impl_->db, sql);
-  if (s.rc() != SQLITE_OK) return Fail(impl_->Error(s.rc()));
+  if (s.rc() != SQLITE_OK) return impl_->Error(s.rc());
   int at = 1;
   for (const auto& p : where.params) s.Bind(at++, p);
   if (query.tag) s.Bind(at++, *query.tag);
-  std::vector<Entry> out;
   int rc;
-  while ((rc = s.Step()) == SQLITE_ROW) out.push_back(EntryOf(s));
-  if (rc != SQLITE_DONE) return Fail(impl_->Error(rc));
-  return out;
+  while ((rc = s.Step()) == SQLITE_ROW) {
+    if (!visit(EntryOf(s))) return std::nullopt;
+  }
+  if (rc != SQLITE_DONE) return impl_->Error(rc);
+  return std::nullopt;
 }
 
 Result<int, CollectionError> Collection::Count() {

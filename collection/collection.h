@@ -12,6 +12,7 @@
 // Times are UTC, "2026-12-21T20:00:00Z".
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -149,6 +150,11 @@ class Collection {
   [[nodiscard]] Result<std::optional<std::int64_t>, CollectionError> IdOf(const Message& bytes);
   [[nodiscard]] Result<Entry, CollectionError> Get(std::int64_t id);
   [[nodiscard]] Result<std::vector<Entry>, CollectionError> Find(const Query& query);
+  // The same entries one at a time, as they are read, for lists too long
+  // to hold at once; each stays valid only during its call. visit returning
+  // false stops early. nullopt: done (or stopped).
+  [[nodiscard]] std::optional<CollectionError> ForEach(const Query& query,
+                                                       const std::function<bool(const Entry&)>& visit);
   [[nodiscard]] Result<int, CollectionError> Count();
   // Every tag in use, sorted.
   [[nodiscard]] Result<std::vector<std::string>, CollectionError> Tags();

@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -24,6 +25,8 @@ class Iconv {
 
   std::optional<std::string> Convert(std::string_view in) {
     if (!valid()) return std::nullopt;
+    // A conversion that failed before leaves nothing behind for this one.
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     std::vector<char> src(in.begin(), in.end());
     std::string out(in.size() * 4 + 4, '\0');
     char* inp = src.data();
@@ -43,13 +46,17 @@ class Iconv {
 
 }  // namespace
 
+// Opening a descriptor costs more than converting a name: one per thread, kept.
 std::optional<std::string> Utf8ToCp1250(std::string_view utf8) {
-  Iconv cv("CP1250", "UTF-8");
+  thread_local Iconv cv("CP1250", "UTF-8");
   return cv.Convert(utf8);
 }
 
 std::optional<std::string> Cp1250ToUtf8(std::string_view cp1250) {
-  Iconv cv("UTF-8", "CP1250");
+  // ASCII is the same in both.
+  if (std::all_of(cp1250.begin(), cp1250.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(cp1250);
+  thread_local Iconv cv("UTF-8", "CP1250");
   return cv.Convert(cp1250);
 }
 
