@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cstdio>
 
 #include "backup/backup_file.h"
 #include "backup/undo_file.h"
 #include "cli/cli_messages.h"
 #include "cli/companion.h"
+#include "cli/import_line.h"
 #include "cli/plan.h"
 #include "cli/slot_list.h"
 #include "collection/collection.h"
@@ -86,26 +85,6 @@ Result<SlotCells, Exit> CellsOfEntry(const collection::Entry& e, int position, c
     if (refusal) console.Err(Format(msg::kStoredMessageRefused, e.id, path, position, wording::EntryFaultText(*refusal)));
   return Fail(Exit::kUsage);
 }
-
-// Shows the files done now and then on a terminal; the last word is the report's.
-class ImportLine final : public collection::ImportProgress {
- public:
-  void FileDone(const collection::ImportCounts& c, const std::string&) override {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last_ < std::chrono::seconds(1)) return;
-    last_ = now;
-    std::fprintf(stderr, "\r%s", Format(msg::kImportProgress, c.files_done, c.added).c_str());
-    std::fflush(stderr);
-    shown_ = true;
-  }
-  ~ImportLine() override {
-    if (shown_) std::fputc('\n', stderr);
-  }
-
- private:
-  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
-  bool shown_ = false;
-};
 
 Exit Import(Collection& c, const CollectionRequest& cr, Console& console, std::stop_token stop) {
   // Refused before any file is read.
