@@ -130,24 +130,32 @@ bool FoldsToItself(std::string_view utf8) {
 }
 
 std::string FoldCase(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
+  // In place while every letter keeps its length, as nearly all do; the
+  // few whose lower case is longer or shorter in UTF-8 rebuild the text.
+  std::string out(utf8);
   std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto u = static_cast<unsigned char>(utf8[i]);
+  while (i < out.size()) {
+    const auto u = static_cast<unsigned char>(out[i]);
     if (u < 0x80) {
-      out += static_cast<char>(u >= 'A' && u <= 'Z' ? u + 32 : u);
+      if (u >= 'A' && u <= 'Z') out[i] = static_cast<char>(u + 32);
       ++i;
       continue;
     }
     char32_t c = 0;
-    const std::size_t n = Decode(utf8, i, c);
+    const std::size_t n = Decode(out, i, c);
     if (n == 0) {
-      out += utf8[i++];
+      ++i;
       continue;
     }
-    Encode(Lower(c), out);
-    i += n;
+    const char32_t lower = Lower(c);
+    if (lower != c) {
+      std::string encoded;
+      Encode(lower, encoded);
+      out.replace(i, n, encoded);
+      i += encoded.size();
+    } else {
+      i += n;
+    }
   }
   return out;
 }

@@ -33,7 +33,7 @@ std::size_t Characters(std::string_view utf8) {
 
 // The trigram index answers a quoted phrase of three characters or more;
 // shorter ones are looked for in the message table's own copy, folded as
-// the index folds (LIKE would fold ASCII only).
+// the index folds (LIKE would fold ASCII only) by pelikor_holds.
 std::string Condition(std::string_view fts_columns, std::string_view plain_column, bool fold, const std::string& w,
                       std::vector<std::string>& params) {
   if (Characters(w) >= 3) {
@@ -50,7 +50,7 @@ std::string Condition(std::string_view fts_columns, std::string_view plain_colum
     return "instr(" + std::string(plain_column) + ", ?) > 0";
   }
   params.push_back(FoldCase(w));
-  return "instr(pelikor_fold(" + std::string(plain_column) + "), ?) > 0";
+  return "pelikor_holds(" + std::string(plain_column) + ", ?)";
 }
 
 std::string TextCondition(const std::string& w, std::vector<std::string>& params) {
@@ -63,21 +63,26 @@ std::string HexCondition(const std::vector<std::uint8_t>& bytes, std::vector<std
   return Condition("{hex}", "m.hex", false, FormatMessageHex(bytes, HexSpacing::kBetweenBytes), params);
 }
 
-void Fold(sqlite3_context* context, int, sqlite3_value** args) {
-  if (sqlite3_value_type(args[0]) == SQLITE_NULL) return sqlite3_result_null(context);
-  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
-  const std::string_view utf8(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(args[0])));
-  // Most rows hold nothing to fold: given back as they are, not copied.
-  if (FoldsToItself(utf8)) return sqlite3_result_value(context, args[0]);
-  const std::string folded = FoldCase(utf8);
-  sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+// pelikor_holds(text, word): 1 when the text, its case folded, holds the
+// word (folded already), else 0. Folded here and searched at once, the row's
+// text is neither copied back to SQLite nor walked character by character.
+void Holds(sqlite3_context* context, int, sqlite3_value** args) {
+  const auto text_of = [](sqlite3_value* v) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+  };
+  const std::string_view text = text_of(args[0]);
+  const std::string_view word = text_of(args[1]);
+  const bool holds = FoldsToItself(text) ? text.find(word) != std::string_view::npos
+                                         : FoldCase(text).find(word) != std::string::npos;
+  sqlite3_result_int(context, holds ? 1 : 0);
 }
 
 }  // namespace
 
 int RegisterSearchFunctions(sqlite3* db) {
-  return sqlite3_create_function_v2(db, "pelikor_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                    nullptr, Fold, nullptr, nullptr, nullptr);
+  return sqlite3_create_function_v2(db, "pelikor_holds", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                    nullptr, Holds, nullptr, nullptr, nullptr);
 }
 
 SearchSql BuildSearch(std::string_view text) {

@@ -5,7 +5,7 @@
 // word, each in the name, a tag or the note (or, when the word is hex pairs,
 // in the bytes). Letters of any case are found alike, on both ways of
 // looking (the trigram index folds case itself; the plain scan through
-// pelikor_fold); diacritics count.
+// pelikor_holds); diacritics count.
 
 #include <string>
 #include <string_view>
@@ -22,8 +22,8 @@ struct SearchSql {
 
 [[nodiscard]] SearchSql BuildSearch(std::string_view text);
 
-// Makes pelikor_fold(text) (FoldCase) known to the connection, as BuildSearch's
-// conditions need; an SQLite result code.
+// Makes pelikor_holds(text, word) known to the connection, as BuildSearch's
+// conditions need: whether FoldCase(text) holds the word; an SQLite result code.
 [[nodiscard]] int RegisterSearchFunctions(sqlite3* db);
 
 }  // namespace pelikor::collection
