@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -251,6 +252,40 @@ TEST_F(CollectionCompanion, ADamagedCollectionIsNamedAndLeftAsItWas) {
   EXPECT_EQ(Run(CollectionCommand::kSets), Exit::kUsage);
   EXPECT_NE(console.err.find("Soubor " + file + " není čitelná sbírka"), std::string::npos) << console.err;
   EXPECT_EQ(fs::file_size(file), 4096u);
+}
+
+// A write for each row made a long list slow: the rows go out in a few
+// blocks, whole lines each, the same text as before.
+TEST_F(CollectionCompanion, FindWritesThousandsOfRowsInAFewBlocksOfWholeLines) {
+  {
+    auto c = Open();
+    ASSERT_FALSE(c.Begin());
+    for (int i = 0; i < 3000; ++i) {
+      collection::NewMessage m;
+      m.bytes = {0xF0, 0x7D, static_cast<std::uint8_t>(i >> 7), static_cast<std::uint8_t>(i & 0x7F), 0xF7};
+      m.name = "zvuk " + std::to_string(i);
+      ASSERT_TRUE(c.Add(m).ok());
+    }
+    ASSERT_FALSE(c.Commit());
+  }
+  struct Blocks final : cli::Console {
+    void Out(std::string_view text) override {
+      ++writes;
+      (out += text) += '\n';
+    }
+    void Err(std::string_view text) override { (err += text) += '\n'; }
+    int writes = 0;
+    std::string out, err;
+  } blocks;
+  cli::Request r;
+  r.command = cli::CommandKind::kCollection;
+  r.collection.command = CollectionCommand::kFind;
+  r.collection.file = file;
+  ASSERT_EQ(cli::RunCollection(r, link, blocks, stop.get_token()), Exit::kDone) << blocks.err;
+  EXPECT_EQ(std::count(blocks.out.begin(), blocks.out.end(), '\n'), 3000);
+  EXPECT_EQ(blocks.out.substr(0, blocks.out.find('\n')), "3000\tzvuk 2999\t\tnekomerční (7D)\tF0 7D 17 37 F7");
+  EXPECT_LE(blocks.writes, 5);
+  EXPECT_TRUE(device->Lines().empty());
 }
 
 // A collection damaged since it was last written: every command that would
