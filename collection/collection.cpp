@@ -385,6 +385,11 @@ std::optional<CollectionError> Collection::Impl::Prepare(const OpenOptions& opti
 }
 
 Result<Collection, CollectionError> Collection::Open(const std::string& path, OpenOptions options) {
+  // SQLite counts every allocation under one lock for sqlite3_memory_used(),
+  // which nothing here asks: a search of thousands of rows paid for it. Only
+  // possible before SQLite's first use in the process; refused harmlessly after.
+  static const int unmetered = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)unmetered;
   auto impl = std::make_unique<Impl>();
   impl->path = path;
   if (path.empty()) return Fail(impl->Error(CollectionErrc::kCannotOpen, "no path"));

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <vector>
 
 namespace pelikor {
 
@@ -27,10 +26,10 @@ class Iconv {
     if (!valid()) return std::nullopt;
     // A conversion that failed before leaves nothing behind for this one.
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    std::vector<char> src(in.begin(), in.end());
+    // iconv's char** never writes through: the input is not copied.
+    char* inp = const_cast<char*>(in.data());
+    std::size_t inleft = in.size();
     std::string out(in.size() * 4 + 4, '\0');
-    char* inp = src.data();
-    std::size_t inleft = src.size();
     char* outp = out.data();
     std::size_t outleft = out.size();
     // Every Windows-1250 character is at most 3 UTF-8 bytes and vice versa
