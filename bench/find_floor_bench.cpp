@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median.h"
 #include "collection/collection.h"
 #include "core/cp1250.h"
 
@@ -82,10 +83,7 @@ double RunMs(std::vector<std::string> args, std::size_t& bytes) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using pelikor::bench::Median;
 
 }  // namespace
 
