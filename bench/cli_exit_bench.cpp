@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/median.h"
 #include "sim/simulated_device.h"
 
 namespace {
@@ -43,10 +44,7 @@ double RunMs(const char* cli, std::vector<std::string> args) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+using pelikor::bench::Median;
 
 }  // namespace
 

@@ -1,4 +1,5 @@
-// The collection's figures: search at 100,000 messages; the import of a
+// The collection's figures: search at 100,000 messages, and the check before
+// a connection's first change there; the import of a
 // generated tree of 10,000 .syx files (20,000 messages) side by side with a
 // bare SQLite insert of the same rows in one transaction; and apply-set of a
 // set that differs from the device in 3 slots against a full restore of it.
@@ -65,11 +66,16 @@ const char* const kWords[] = {"Pad", "Bas", "Smyčce", "Klavír", "Varhany", "Le
 
 std::string NameNo(int n) { return std::string(kWords[n % 8]) + " " + std::to_string(n); }
 
+// The file of Large().
+const std::string& LargeFile() {
+  static const std::string file = (Scratch("search") / "s.sqlite").string();
+  return file;
+}
+
 // A collection of 100,000 messages, made once.
 Collection& Large() {
   static Collection* c = [] {
-    const fs::path dir = Scratch("search");
-    auto opened = Collection::Open((dir / "s.sqlite").string());
+    auto opened = Collection::Open(LargeFile());
     if (!opened) std::abort();
     auto* made = new Collection(std::move(opened).value());
     if (made->Begin()) std::abort();
@@ -116,6 +122,27 @@ BENCHMARK(SearchShortWordFirst200)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchCommonWordFirst200)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchTagAndWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchEverythingFirst200)->Unit(benchmark::kMillisecond);
+
+// A connection's first change reads every page once (quick_check) to
+// refuse a damaged file: its cost at 100,000 messages, beside the opening alone.
+void OpenOnly(benchmark::State& state) {
+  Large();
+  for (auto _ : state) {
+    auto c = Collection::Open(LargeFile());
+    if (!c) state.SkipWithError("open failed");
+  }
+  state.counters["MB"] = static_cast<double>(fs::file_size(LargeFile())) / 1e6;
+}
+void OpenAndCheckBeforeFirstChange(benchmark::State& state) {
+  Large();
+  for (auto _ : state) {
+    auto c = Collection::Open(LargeFile());
+    if (!c || c->CheckWritable()) state.SkipWithError("open or check failed");
+  }
+  state.counters["MB"] = static_cast<double>(fs::file_size(LargeFile())) / 1e6;
+}
+BENCHMARK(OpenOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenAndCheckBeforeFirstChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 10,000 files of 2 messages each in 100 folders of 10 under 10.
 const fs::path& Tree() {

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cstdio>
 
 #include "backup/backup_file.h"
 #include "backup/undo_file.h"
 #include "cli/cli_messages.h"
 #include "cli/companion.h"
+#include "cli/import_line.h"
 #include "cli/plan.h"
 #include "cli/slot_list.h"
 #include "collection/collection.h"
@@ -87,27 +86,9 @@ Result<SlotCells, Exit> CellsOfEntry(const collection::Entry& e, int position, c
   return Fail(Exit::kUsage);
 }
 
-// Shows the files done now and then on a terminal; the last word is the report's.
-class ImportLine final : public collection::ImportProgress {
- public:
-  void FileDone(const collection::ImportCounts& c, const std::string&) override {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - last_ < std::chrono::seconds(1)) return;
-    last_ = now;
-    std::fprintf(stderr, "\r%s", Format(msg::kImportProgress, c.files_done, c.added).c_str());
-    std::fflush(stderr);
-    shown_ = true;
-  }
-  ~ImportLine() override {
-    if (shown_) std::fputc('\n', stderr);
-  }
-
- private:
-  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
-  bool shown_ = false;
-};
-
 Exit Import(Collection& c, const CollectionRequest& cr, Console& console, std::stop_token stop) {
+  // Refused before any file is read.
+  if (const auto e = c.CheckWritable()) return Said(*e, console);
   std::atomic<bool> stopping{false};
   std::stop_callback on_stop(stop, [&] { stopping = true; });
   collection::ImportReport report;
@@ -124,19 +105,34 @@ Exit Import(Collection& c, const CollectionRequest& cr, Console& console, std::s
   return report.broken.empty() && report.unreadable.empty() ? Exit::kDone : Exit::kUsage;
 }
 
-std::string Line(const collection::Entry& e) {
-  return std::to_string(e.id) + "\t" + NameText(e.name) + "\t" + TagsText(e.tags) + "\t" +
-         wording::MeaningText(e.bytes) + "\t" + Hex(e.bytes);
+// One row of find: id, name, tags, meaning and bytes, tab-separated.
+void AppendLine(std::string& out, const collection::Entry& e) {
+  ((((out += std::to_string(e.id)) += '\t') += NameText(e.name)) += '\t') += TagsText(e.tags);
+  (((out += '\t') += wording::MeaningText(e.bytes)) += '\t') += Hex(e.bytes);
 }
 
 Exit Find(Collection& c, const CollectionRequest& cr, Console& console) {
   collection::Query q;
   q.text = cr.text;
   q.tag = cr.tag;
-  const auto found = c.Find(q);
-  if (!found) return Said(found.error(), console);
-  if (found->empty()) console.Err(msg::kFindNothing);
-  for (const auto& e : *found) console.Out(Line(e));
+  // A write a line is slow for thousands of rows: the lines go out in
+  // blocks, each as soon as it is full; the rows are never all held at once.
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::string block;
+  bool any = false;
+  const auto failed = c.ForEach(q, [&](const collection::Entry& e) {
+    if (!block.empty()) block += '\n';
+    AppendLine(block, e);
+    any = true;
+    if (block.size() >= kBlock) {
+      console.Out(block);
+      block.clear();
+    }
+    return true;
+  });
+  if (!block.empty()) console.Out(block);
+  if (failed) return Said(*failed, console);
+  if (!any) console.Err(msg::kFindNothing);
   return Exit::kDone;
 }
 
@@ -330,8 +326,8 @@ Exit Put(Collection& c, const DeviceRun& run) {
 }
 
 Exit Add(Collection& c, const DeviceRun& run) {
-  // Found before the slots are read, not after.
-  if (c.read_only()) return Said(CollectionError{CollectionErrc::kReadOnly, c.path(), {}, 0}, run.console);
+  // Found before the slots are read, not after: a collection that can only be read, or a damaged one.
+  if (const auto e = c.CheckWritable()) return Said(*e, run.console);
   const auto positions = ParseSlotList(run.r.slots);
   if (!positions) {
     run.console.Err(Format(msg::kBadSlots, run.r.slots));
@@ -370,8 +366,8 @@ Exit Add(Collection& c, const DeviceRun& run) {
 }
 
 Exit SaveSet(Collection& c, const DeviceRun& run) {
-  // Found before the slots are read, not after.
-  if (c.read_only()) return Said(CollectionError{CollectionErrc::kReadOnly, c.path(), {}, 0}, run.console);
+  // Found before the slots are read, not after: a collection that can only be read, or a damaged one.
+  if (const auto e = c.CheckWritable()) return Said(*e, run.console);
   auto plan = run.PlanFor(CommandKind::kReadSlots);
   if (!plan) return plan.error();
   for (int p = 0; p < kSlotCount; ++p) plan->positions.push_back(p);

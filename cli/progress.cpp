@@ -1,5 +1,7 @@
 #include "cli/progress.h"
 
+#include <string>
+
 #include "cli/cli_messages.h"
 #include "cli/terminal.h"
 #include "wording/format.h"
@@ -15,11 +17,21 @@ void Progress::End() {
   shown_ = false;
 }
 
+void Progress::Clear() {
+  if (shown_) WriteText(out_, "\r\x1b[K");
+  shown_ = false;
+}
+
 void Progress::Show(int position, int number, int total, std::chrono::milliseconds time_left) {
-  if (!on_terminal_) return;
   const long long seconds = (time_left.count() + 999) / 1000;
+  ShowLine(Format(msg::kProgress, position, number, total, seconds));
+}
+
+void Progress::ShowLine(std::string_view text) {
+  // Overwritten in place: in a file or a pipe it would only be clutter.
+  if (!on_terminal_) return;
   // \x1b[K clears what a longer earlier line left behind.
-  WriteText(out_, "\r" + Format(msg::kProgress, position, number, total, seconds) + "\x1b[K");
+  WriteText(out_, "\r" + std::string(text) + "\x1b[K");
   shown_ = true;
 }
 

@@ -152,6 +152,7 @@ struct Collection::Impl {
   std::string path;
   bool read_only = false;
   bool in_transaction = false;
+  bool checked = false;  // CheckWritable found no fault
 
   StatementCache cache;
 
@@ -164,6 +165,9 @@ struct Collection::Impl {
   Statement Prep(std::string_view sql) { return cache.Get(db, sql); }
 
   CollectionError Error(CollectionErrc code, std::string detail = {}) const {
+    // Closing the last connection copies the WAL's pages into the file: a
+    // damaged file is left as it is, so that "not changed" stays true.
+    if (code == CollectionErrc::kCorrupt && db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     CollectionError e;
     e.code = code;
     e.path = path;
@@ -194,10 +198,24 @@ struct Collection::Impl {
     return Fail(Error(rc));
   }
 
+  // Once per connection, before its first change, outside the write lock
+  // (other programs go on writing meanwhile). One fault is enough to refuse.
+  std::optional<CollectionError> CheckWritable() {
+    if (read_only) return Error(CollectionErrc::kReadOnly);
+    if (checked) return std::nullopt;
+    Statement check(db, "PRAGMA quick_check(1)");
+    if (check.rc() != SQLITE_OK) return Error(check.rc());
+    const int rc = check.Step();
+    if (rc != SQLITE_ROW) return Error(rc);
+    if (check.Text(0) != "ok") return Error(CollectionErrc::kCorrupt, check.Text(0));
+    checked = true;
+    return std::nullopt;
+  }
+
   // Runs body as one transaction, or inside the caller's.
   std::optional<CollectionError> Change(const std::function<std::optional<CollectionError>()>& body) {
-    if (read_only) return Error(CollectionErrc::kReadOnly);
     if (in_transaction) return body();
+    if (auto e = CheckWritable()) return e;
     if (auto e = Exec("BEGIN IMMEDIATE")) return e;
     if (auto e = body()) {
       (void)Exec("ROLLBACK");
@@ -366,6 +384,7 @@ struct Collection::Impl {
 
 std::optional<CollectionError> Collection::Impl::Prepare(const OpenOptions& options) {
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  if (const int rc = RegisterSearchFunctions(db); rc != SQLITE_OK) return Error(rc);
   // Reading the header tells an SQLite file from anything else. One
   // statement, one snapshot: another program may be creating the file.
   std::int64_t app = 0, version = 0, tables = 0;
@@ -400,13 +419,9 @@ std::optional<CollectionError> Collection::Impl::Prepare(const OpenOptions& opti
     if (rc != SQLITE_ROW) return Error(rc);
     journal = mode.Text(0);
   }
+  checked = fresh;
   if (journal != "wal") {
-    if (!fresh) {
-      Statement check(db, "PRAGMA quick_check(1)");
-      const int rc = check.Step();
-      if (rc != SQLITE_ROW) return Error(rc);
-      if (check.Text(0) != "ok") return Error(CollectionErrc::kCorrupt, check.Text(0));
-    }
+    if (auto e = CheckWritable()) return e;
     if (auto e = Exec("PRAGMA journal_mode = WAL")) return e;
   }
   // In WAL mode a commit survives a killed program either way; NORMAL
@@ -418,6 +433,7 @@ std::optional<CollectionError> Collection::Impl::Prepare(const OpenOptions& opti
   }
   if (version == kSchemaVersion) return std::nullopt;
   // Another program may be doing the same: the version is read again under the lock.
+  if (auto e = CheckWritable()) return e;
   if (auto e = Exec("BEGIN IMMEDIATE")) return e;
   auto again = Number("PRAGMA user_version");
   if (!again) {
@@ -444,6 +460,11 @@ std::optional<CollectionError> Collection::Impl::Prepare(const OpenOptions& opti
 }
 
 Result<Collection, CollectionError> Collection::Open(const std::string& path, OpenOptions options) {
+  // SQLite counts every allocation under one lock for sqlite3_memory_used(),
+  // which nothing here asks: a search of thousands of rows paid for it. Only
+  // possible before SQLite's first use in the process; refused harmlessly after.
+  static const int unmetered = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  (void)unmetered;
   auto impl = std::make_unique<Impl>();
   impl->path = path;
   if (path.empty()) return Fail(impl->Error(CollectionErrc::kCannotOpen, "no path"));
@@ -578,6 +599,16 @@ Result<Entry, CollectionError> Collection::Get(std::int64_t id) {
 }
 
 Result<std::vector<Entry>, CollectionError> Collection::Find(const Query& query) {
+  std::vector<Entry> out;
+  if (auto e = ForEach(query, [&](const Entry& entry) {
+        out.push_back(entry);
+        return true;
+      }))
+    return Fail(*e);
+  return out;
+}
+
+std::optional<CollectionError> Collection::ForEach(const Query& query, const std::function<bool(const Entry&)>& visit) {
   const SearchSql where = BuildSearch(query.text);
   std::string sql(kEntryColumns);
   sql += "WHERE " + where.where;
@@ -585,15 +616,16 @@ Result<std::vector<Entry>, CollectionError> Collection::Find(const Query& query)
   sql += " ORDER BY m.id DESC";
   if (query.limit > 0) sql += " LIMIT " + std::to_string(query.limit);
   Statement s(impl_->db, sql);
-  if (s.rc() != SQLITE_OK) return Fail(impl_->Error(s.rc()));
+  if (s.rc() != SQLITE_OK) return impl_->Error(s.rc());
   int at = 1;
   for (const auto& p : where.params) s.Bind(at++, p);
   if (query.tag) s.Bind(at++, *query.tag);
-  std::vector<Entry> out;
   int rc;
-  while ((rc = s.Step()) == SQLITE_ROW) out.push_back(EntryOf(s));
-  if (rc != SQLITE_DONE) return Fail(impl_->Error(rc));
-  return out;
+  while ((rc = s.Step()) == SQLITE_ROW) {
+    if (!visit(EntryOf(s))) return std::nullopt;
+  }
+  if (rc != SQLITE_DONE) return impl_->Error(rc);
+  return std::nullopt;
 }
 
 Result<int, CollectionError> Collection::Count() {
@@ -728,9 +760,11 @@ std::optional<CollectionError> Collection::RemoveSet(std::string_view name) {
   });
 }
 
+std::optional<CollectionError> Collection::CheckWritable() { return impl_->CheckWritable(); }
+
 std::optional<CollectionError> Collection::Begin() {
-  if (impl_->read_only) return impl_->Error(CollectionErrc::kReadOnly);
   if (impl_->in_transaction) return impl_->Error(CollectionErrc::kInternal, "nested transaction");
+  if (auto e = impl_->CheckWritable()) return e;
   if (auto e = impl_->Exec("BEGIN IMMEDIATE")) return e;
   impl_->in_transaction = true;
   return std::nullopt;

@@ -12,6 +12,7 @@
 // Times are UTC, "2026-12-21T20:00:00Z".
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,7 +34,7 @@ inline constexpr std::size_t kMaxNameChars = 16;
 
 enum class CollectionErrc {
   kCannotOpen,    // the file or its folder could not be opened or created (detail: SQLite's words)
-  kCorrupt,       // not an SQLite file, or a damaged one; never written to
+  kCorrupt,       // not an SQLite file, or a damaged one; never written to (nor checkpointed into on closing)
   kNotCollection, // an SQLite file of another program; never written to
   kNewerVersion,  // written by a newer Pelikor (version: the file's schema); never written to
   kReadOnly,      // a change asked of a collection opened read-only
@@ -112,7 +113,8 @@ struct Query {
   // Hex byte pairs ("7E 7F", "7e7f"): messages holding that run of bytes,
   // or with the text in the name, a tag or the note. Any other text: words,
   // each of which must be found (as part of a word) in the name, a tag or
-  // the note, or as hex pairs in the bytes. Letters of either case; empty:
+  // the note, or as hex pairs in the bytes. Letters of either case, of any
+  // script, words of any length; diacritics count ("r" is not "ř"). Empty:
   // every message.
   std::string text;
   std::optional<std::string> tag;  // only messages with exactly this tag (case as stored)
@@ -162,6 +164,11 @@ class Collection {
   [[nodiscard]] Result<std::optional<std::int64_t>, CollectionError> IdOf(const Message& bytes);
   [[nodiscard]] Result<Entry, CollectionError> Get(std::int64_t id);
   [[nodiscard]] Result<std::vector<Entry>, CollectionError> Find(const Query& query);
+  // The same entries one at a time, as they are read, for lists too long
+  // to hold at once; each stays valid only during its call. visit returning
+  // false stops early. nullopt: done (or stopped).
+  [[nodiscard]] std::optional<CollectionError> ForEach(const Query& query,
+                                                       const std::function<bool(const Entry&)>& visit);
   [[nodiscard]] Result<int, CollectionError> Count();
   // Every tag in use, sorted.
   [[nodiscard]] Result<std::vector<std::string>, CollectionError> Tags();
@@ -179,6 +186,13 @@ class Collection {
   [[nodiscard]] Result<SlotSet, CollectionError> GetSet(std::string_view name);
   [[nodiscard]] std::optional<CollectionError> SaveSet(std::string_view name, const std::vector<SlotImage>& images);
   [[nodiscard]] std::optional<CollectionError> RemoveSet(std::string_view name);
+
+  // Whether a change can be made now: kReadOnly, or kCorrupt when the file
+  // is damaged. Every change asks it first; before a connection's first
+  // change it reads every page of the file once (SQLite's quick_check,
+  // about as long as reading the file), so that nothing is ever written to
+  // a damaged one. For a program to ask before slow work that ends in a change.
+  [[nodiscard]] std::optional<CollectionError> CheckWritable();
 
   // Several changes as one transaction (the import's one file): Begin, the
   // changes, then Commit; a Collection destroyed or a Rollback before

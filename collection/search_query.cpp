@@ -1,7 +1,10 @@
 #include "collection/search_query.h"
 
+#include <sqlite3.h>
+
 #include <cstddef>
 
+#include "collection/case_fold.h"
 #include "slots/slot_text_codec.h"
 
 namespace pelikor::collection {
@@ -29,8 +32,9 @@ std::size_t Characters(std::string_view utf8) {
 }
 
 // The trigram index answers a quoted phrase of three characters or more;
-// shorter ones are looked for with LIKE in the message table's own copy.
-std::string Condition(std::string_view fts_columns, std::string_view plain_column, const std::string& w,
+// shorter ones are looked for in the message table's own copy, folded as
+// the index folds (LIKE would fold ASCII only) by pelikor_holds.
+std::string Condition(std::string_view fts_columns, std::string_view plain_column, bool fold, const std::string& w,
                       std::vector<std::string>& params) {
   if (Characters(w) >= 3) {
     std::string phrase = "\"";
@@ -41,26 +45,45 @@ std::string Condition(std::string_view fts_columns, std::string_view plain_colum
     params.push_back(std::string(fts_columns) + " : " + phrase + "\"");
     return "m.id IN (SELECT rowid FROM message_search WHERE message_search MATCH ?)";
   }
-  std::string pattern = "%";
-  for (const char c : w) {
-    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-    pattern += c;
+  if (!fold) {
+    params.push_back(w);
+    return "instr(" + std::string(plain_column) + ", ?) > 0";
   }
-  pattern += '%';
-  params.push_back(pattern);
-  return std::string(plain_column) + " LIKE ? ESCAPE '\\'";
+  params.push_back(FoldCase(w));
+  return "pelikor_holds(" + std::string(plain_column) + ", ?)";
 }
 
 std::string TextCondition(const std::string& w, std::vector<std::string>& params) {
-  return Condition("{search_text}", "m.search_text", w, params);
+  return Condition("{search_text}", "m.search_text", true, w, params);
 }
 
-// The bytes are searched as spaced pairs, so a run only matches on byte boundaries.
+// The bytes are searched as spaced pairs, so a run only matches on byte
+// boundaries; both sides are formatted alike, so case needs no folding.
 std::string HexCondition(const std::vector<std::uint8_t>& bytes, std::vector<std::string>& params) {
-  return Condition("{hex}", "m.hex", FormatMessageHex(bytes, HexSpacing::kBetweenBytes), params);
+  return Condition("{hex}", "m.hex", false, FormatMessageHex(bytes, HexSpacing::kBetweenBytes), params);
+}
+
+// pelikor_holds(text, word): 1 when the text, its case folded, holds the
+// word (folded already), else 0. Folded here and searched at once, the row's
+// text is neither copied back to SQLite nor walked character by character.
+void Holds(sqlite3_context* context, int, sqlite3_value** args) {
+  const auto text_of = [](sqlite3_value* v) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return std::string_view(t ? t : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+  };
+  const std::string_view text = text_of(args[0]);
+  const std::string_view word = text_of(args[1]);
+  const bool holds = FoldsToItself(text) ? text.find(word) != std::string_view::npos
+                                         : FoldCase(text).find(word) != std::string::npos;
+  sqlite3_result_int(context, holds ? 1 : 0);
 }
 
 }  // namespace
+
+int RegisterSearchFunctions(sqlite3* db) {
+  return sqlite3_create_function_v2(db, "pelikor_holds", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                    nullptr, Holds, nullptr, nullptr, nullptr);
+}
 
 SearchSql BuildSearch(std::string_view text) {
   SearchSql out;

@@ -4,8 +4,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <vector>
 
 namespace pelikor {
 
@@ -24,10 +24,12 @@ class Iconv {
 
   std::optional<std::string> Convert(std::string_view in) {
     if (!valid()) return std::nullopt;
-    std::vector<char> src(in.begin(), in.end());
+    // A conversion that failed before leaves nothing behind for this one.
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    // iconv's char** never writes through: the input is not copied.
+    char* inp = const_cast<char*>(in.data());
+    std::size_t inleft = in.size();
     std::string out(in.size() * 4 + 4, '\0');
-    char* inp = src.data();
-    std::size_t inleft = src.size();
     char* outp = out.data();
     std::size_t outleft = out.size();
     // Every Windows-1250 character is at most 3 UTF-8 bytes and vice versa
@@ -43,13 +45,17 @@ class Iconv {
 
 }  // namespace
 
+// Opening a descriptor costs more than converting a name: one per thread, kept.
 std::optional<std::string> Utf8ToCp1250(std::string_view utf8) {
-  Iconv cv("CP1250", "UTF-8");
+  thread_local Iconv cv("CP1250", "UTF-8");
   return cv.Convert(utf8);
 }
 
 std::optional<std::string> Cp1250ToUtf8(std::string_view cp1250) {
-  Iconv cv("UTF-8", "CP1250");
+  // ASCII is the same in both.
+  if (std::all_of(cp1250.begin(), cp1250.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(cp1250);
+  thread_local Iconv cv("UTF-8", "CP1250");
   return cv.Convert(cp1250);
 }
 

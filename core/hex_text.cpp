@@ -1,13 +1,19 @@
 #include "core/hex_text.h"
 
-#include <cstdio>
-
 namespace pelikor {
 
+// By hand: snprintf's parsing of the format costs more than the digits,
+// and every byte of every message shown comes through here.
 std::string HexText(std::int32_t value) {
-  char buf[16];
-  const int n = std::snprintf(buf, sizeof buf, "%02X", static_cast<unsigned>(static_cast<std::uint32_t>(value)));
-  return std::string(buf, static_cast<std::size_t>(n));
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  auto v = static_cast<std::uint32_t>(value);
+  std::string out;
+  do {
+    out.insert(out.begin(), kDigits[v & 15]);
+    v >>= 4;
+  } while (v != 0);
+  if (out.size() < 2) out.insert(out.begin(), '0');
+  return out;
 }
 
 std::string DecimalText(unsigned value) { return std::to_string(value); }

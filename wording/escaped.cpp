@@ -64,8 +64,15 @@ bool Steers(char32_t cp) {
 
 std::string EscapedText(std::string_view text) {
   std::string out;
+  out.reserve(text.size());
   while (!text.empty()) {
     const auto c = static_cast<unsigned char>(text[0]);
+    // Most of every text: taken as it is (a search lists thousands).
+    if (c >= 32 && c < 127 && c != '\\') {
+      out += static_cast<char>(c);
+      text.remove_prefix(1);
+      continue;
+    }
     if (c < 0x80) {
       out += Escaped(text.substr(0, 1));
       text.remove_prefix(1);

@@ -10,9 +10,11 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "collection/schema.h"
+#include "tests/collection/damaged_file.h"
 #include "tests/collection/temp_folder.h"
 
 namespace pelikor::collection {
@@ -366,6 +368,42 @@ TEST(Open, RefusesForeignDamagedAndNewerFilesLeavingThemAlone) {
     EXPECT_EQ(c.error().code, CollectionErrc::kCorrupt);
   }
   EXPECT_TRUE(Bytes(damaged) == before) << "the damaged file was changed";
+}
+
+// Every collection is in WAL mode: a damaged one must be found there too,
+// before anything is written to it, by each way of changing it.
+TEST(Damaged, NoChangeIsMadeToADamagedFileAndItsBytesStayAsTheyWere) {
+  const struct {
+    const char* what;
+    std::function<std::optional<CollectionError>(Collection&)> change;
+  } changes[] = {
+      {"add",
+       [](Collection& c) {
+         const auto added = c.Add(Msg(Gm(), "GM"));
+         return added.ok() ? std::nullopt : std::optional<CollectionError>(added.error());
+       }},
+      {"rename", [](Collection& c) { return c.Rename(1, "nový"); }},
+      {"save set", [](Collection& c) { return c.SaveSet("Sada", SomeSlots(1)); }},
+      {"begin (an import)", [](Collection& c) { return c.Begin(); }},
+      {"asked before slow work", [](Collection& c) { return c.CheckWritable(); }},
+  };
+  for (const auto damage : test::kDamages) {
+    for (const auto& k : changes) {
+      SCOPED_TRACE(std::string(test::DamageName(damage)) + ", " + k.what);
+      TempFolder tmp;
+      const std::string path = tmp.File("s.sqlite");
+      ASSERT_TRUE(test::MakeDamagedCollection(path, damage));
+      const std::string before = Bytes(path);
+      {
+        auto c = Collection::Open(path);
+        const auto failed = c.ok() ? k.change(*c) : std::optional<CollectionError>(c.error());
+        ASSERT_TRUE(failed);
+        EXPECT_EQ(failed->code, CollectionErrc::kCorrupt);
+        EXPECT_EQ(failed->path, path);
+      }
+      EXPECT_TRUE(Bytes(path) == before) << "the damaged file was changed";
+    }
+  }
 }
 
 TEST(Open, AFolderOrNoPathIsRefused) {

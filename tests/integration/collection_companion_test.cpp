@@ -5,12 +5,14 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "cli/collection_commands.h"
 #include "collection/collection.h"
 #include "core/cp1250.h"
+#include "tests/collection/damaged_file.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/styled_slots.h"
 #include "tests/support/test_folder.h"
@@ -250,6 +252,81 @@ TEST_F(CollectionCompanion, ADamagedCollectionIsNamedAndLeftAsItWas) {
   EXPECT_EQ(Run(CollectionCommand::kSets), Exit::kUsage);
   EXPECT_NE(console.err.find("Soubor " + file + " není čitelná sbírka"), std::string::npos) << console.err;
   EXPECT_EQ(fs::file_size(file), 4096u);
+}
+
+// A write for each row made a long list slow: the rows go out in a few
+// blocks, whole lines each, the same text as before.
+TEST_F(CollectionCompanion, FindWritesThousandsOfRowsInAFewBlocksOfWholeLines) {
+  {
+    auto c = Open();
+    ASSERT_FALSE(c.Begin());
+    for (int i = 0; i < 3000; ++i) {
+      collection::NewMessage m;
+      m.bytes = {0xF0, 0x7D, static_cast<std::uint8_t>(i >> 7), static_cast<std::uint8_t>(i & 0x7F), 0xF7};
+      m.name = "zvuk " + std::to_string(i);
+      ASSERT_TRUE(c.Add(m).ok());
+    }
+    ASSERT_FALSE(c.Commit());
+  }
+  struct Blocks final : cli::Console {
+    void Out(std::string_view text) override {
+      ++writes;
+      (out += text) += '\n';
+    }
+    void Err(std::string_view text) override { (err += text) += '\n'; }
+    int writes = 0;
+    std::string out, err;
+  } blocks;
+  cli::Request r;
+  r.command = cli::CommandKind::kCollection;
+  r.collection.command = CollectionCommand::kFind;
+  r.collection.file = file;
+  ASSERT_EQ(cli::RunCollection(r, link, blocks, stop.get_token()), Exit::kDone) << blocks.err;
+  EXPECT_EQ(std::count(blocks.out.begin(), blocks.out.end(), '\n'), 3000);
+  EXPECT_EQ(blocks.out.substr(0, blocks.out.find('\n')), "3000\tzvuk 2999\t\tnekomerční (7D)\tF0 7D 17 37 F7");
+  EXPECT_LE(blocks.writes, 5);
+  EXPECT_TRUE(device->Lines().empty());
+}
+
+// A collection damaged since it was last written: every command that would
+// change it refuses by name with exit 2 before it reads a file or a slot, and
+// leaves its bytes as they were; a search may read what it can, and says so
+// truthfully when it meets the damage.
+TEST_F(CollectionCompanion, ADamagedWalCollectionIsNeverWrittenToByAnyCommand) {
+  const fs::path syx = dir / "GM reset.syx";
+  std::ofstream(syx, std::ios::binary) << std::string("\xF0\x7E\x7F\x09\x01\xF7", 6);
+  const struct {
+    const char* what;
+    CollectionCommand command;
+    std::function<void(cli::Request&)> fill;
+  } commands[] = {
+      {"import", CollectionCommand::kImport, [&](cli::Request& r) { r.collection.paths = {syx.string()}; }},
+      {"add", CollectionCommand::kAdd, [](cli::Request& r) { r.slots = "0-3"; }},
+      {"save-set", CollectionCommand::kSaveSet, [](cli::Request& r) { r.collection.name = "Koncert"; }},
+  };
+  const std::string refusal = "Soubor " + file + " není čitelná sbírka: je poškozený";
+  for (const auto damage : test::kDamages) {
+    for (const auto& k : commands) {
+      SCOPED_TRACE(std::string(test::DamageName(damage)) + ", " + k.what);
+      fs::remove(file);
+      ASSERT_TRUE(test::MakeDamagedCollection(file, damage));
+      const std::string before = test::FileBytes(file);
+      EXPECT_EQ(Run(k.command, k.fill), Exit::kUsage);
+      EXPECT_NE(console.err.find(refusal), std::string::npos) << console.err;
+      EXPECT_EQ(console.out, "");
+      EXPECT_TRUE(device->Lines().empty()) << "the slots were read first";
+      EXPECT_TRUE(test::FileBytes(file) == before) << "the damaged file was changed";
+    }
+    fs::remove(file);
+    ASSERT_TRUE(test::MakeDamagedCollection(file, damage));
+    const std::string before = test::FileBytes(file);
+    const Exit found = Run(CollectionCommand::kFind);
+    if (found != Exit::kDone) {
+      EXPECT_EQ(found, Exit::kUsage);
+      EXPECT_NE(console.err.find(refusal), std::string::npos) << console.err;
+    }
+    EXPECT_TRUE(test::FileBytes(file) == before) << test::DamageName(damage) << ": find changed the damaged file";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, CollectionInStyle, ::testing::ValuesIn(sim::kReplyStyles), StyleName);
