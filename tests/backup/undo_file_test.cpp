@@ -50,8 +50,8 @@ TEST(UndoFile, TheNewestFiftyAreKeptAndNothingElseIsTouched) {
   }
   for (const char* other : {"obnova.json", "zpet-poznamky.txt"}) std::ofstream(folder / other) << "x";
   UndoRecorder recorder(folder.string(), "/dev/ttyUSB0", "Pelikor");
-  ASSERT_FALSE(recorder.Record(3, {"abc             ", {0xF0, 0xF7}}));
-  ASSERT_FALSE(recorder.Record(4, {"def             ", {0xF0, 0xF7}}));
+  ASSERT_TRUE(recorder.Record(3, {"abc             ", {0xF0, 0xF7}}).ok());
+  ASSERT_TRUE(recorder.Record(4, {"def             ", {0xF0, 0xF7}}).ok());
   int undo = 0;
   for (const auto& e : fs::directory_iterator(folder)) undo += IsUndoFileName(e.path().filename().string());
   EXPECT_EQ(undo, kUndoFilesKept);
@@ -161,7 +161,7 @@ TEST_F(UndoFolderTest, UndoTakesThePortsNewestByTheTimeInsideTheFile) {
 TEST_F(UndoFolderTest, AFileRecordsThePortTheDeviceAndTheTimeOfItsRun) {
   const auto before = std::chrono::system_clock::now();
   UndoRecorder recorder(folder.string(), "/dev/ttyUSB0", "Pelikor v2");
-  ASSERT_FALSE(recorder.Record(3, {"abc             ", {0xF0, 0xF7}}));
+  ASSERT_TRUE(recorder.Record(3, {"abc             ", {0xF0, 0xF7}}).ok());
   const auto files = ListUndoFiles(folder.string());
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].port, "/dev/ttyUSB0");
@@ -180,7 +180,7 @@ TEST_F(UndoFolderTest, PruningDropsTheOldestByTheTimeInsideNotByName) {
     Plant(name, "/dev/ttyUSB0", written);
   }
   UndoRecorder recorder(folder.string(), "/dev/ttyUSB0", "Pelikor");
-  ASSERT_FALSE(recorder.Record(3, {"abc             ", {0xF0, 0xF7}}));
+  ASSERT_TRUE(recorder.Record(3, {"abc             ", {0xF0, 0xF7}}).ok());
   EXPECT_FALSE(fs::exists(folder / "zpet-2026-06-01T10-59-00-ttyUSB0.json"));  // written at 08:00
   EXPECT_TRUE(fs::exists(folder / "zpet-2026-06-01T10-58-00-ttyUSB0.json"));
   EXPECT_TRUE(fs::exists(folder / "zpet-2026-06-01T10-10-00-ttyUSB0.json"));  // the newest planted

@@ -240,7 +240,7 @@ void LibraryWindowTest::aSignalKeepsTheEditsForTheNextStart() {
     bool taken;
   };
   for (const Answer answer : {Answer{Qt::Key_Return, true}, Answer{Qt::Key_Escape, false}}) {
-    QVERIFY(!backup::WriteBackupFile(recovery.toStdString(), kept));
+    QVERIFY(backup::WriteBackupFile(recovery.toStdString(), kept).ok());
     LibraryWindow next(QString::fromStdString(port), LinkOptions{{}, &s.pacer});
     next.SetRecoveryFile(recovery);
     next.show();
@@ -915,7 +915,7 @@ void LibraryWindowTest::jsonSaveOpenCompare() {
   entries[1].image.message = {0xF0, 0x01, 0xF7};
   entries[7].image.description = Field("Jiný");
   const QString other = s.folder.filePath("jina.json");
-  QVERIFY(!backup::WriteBackupFile(other.toStdString(), backup::EncodeJson(entries, "").value()));
+  QVERIFY(backup::WriteBackupFile(other.toStdString(), backup::EncodeJson(entries, "").value()).ok());
   QVERIFY(s.window->CompareWithFile(other));
   QCOMPARE(s.window->statusMessage(), Tr(text::kCompareDiffers, "jina.json", 3, 3));
   auto& model = s.window->model();
@@ -1016,7 +1016,7 @@ void LibraryWindowTest::syxSaveAndOpenIntoUnreadSlots() {
   QVERIFY(fresh.ConnectByKey());
   const std::string friends = "\xF0\x43\x10\x4C\xF7\xF0\x7E\x7F\x09\x01\xF7";
   const QString theirs = fresh.folder.filePath("kamarad.syx");
-  QVERIFY(!backup::WriteBackupFile(theirs.toStdString(), friends));
+  QVERIFY(backup::WriteBackupFile(theirs.toStdString(), friends).ok());
   QVERIFY(fresh.window->OpenFile(theirs));
   QCOMPARE(Cell(*fresh.window, 0, SlotTableModel::kData), QString("F0 43 10 4C F7"));
   QCOMPARE(Cell(*fresh.window, 1, SlotTableModel::kDescription), QString());
