@@ -211,7 +211,7 @@ void LibraryWindowTest::aSignalKeepsTheEditsForTheNextStart() {
   {
     // As the program's start sets it up, but for leaving the event loop.
     bool quit = false;
-    QuitSignals quit_signals([&] {
+    start::QuitSignals quit_signals([&] {
       s.window->QuitBySignal();
       quit = true;
     });
