@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   window.reset();
   // A MIDI call past its time limit (a stopped JACK server) may still be
   // inside libjack: no static destructors under it.
-  if (pelikor::midi::AbandonedMidiCalls() > 0 || pelikor::knihovna::MidiPortLister::Running() > 0) {
+  if (pelikor::midi::AbandonedMidiCalls() > 0 || pelikor::knihovna::MidiPortLister::running() > 0) {
     std::fflush(nullptr);
     std::_Exit(code);
   }

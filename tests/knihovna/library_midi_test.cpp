@@ -27,6 +27,7 @@
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/midi_monitor.h"
+#include "knihovna/midi_port_lister.h"
 #include "knihovna/slot_table_view.h"
 #include "document/slot_edits.h"
 #include "knihovna/slot_text.h"
@@ -212,6 +213,7 @@ class LibraryMidiTest : public QObject {
   void badMessagesAreRefusedAndTheSlotKept();
   void escapeEndsTheWait();
   void withoutAMidiSystemTheWindowStillWorks();
+  void aPortLookCountsAsRunningUntilItsListingIsPosted();
   void ctrlMInTheCollectionPanelSendsItsSelection();
   void aStoppedServerNeverHoldsTheWindow();
   void aCaptureEndsWhenTheSenderQuits();
@@ -762,6 +764,30 @@ void LibraryMidiTest::anOpenMenuKeepsItsItemsWhenThePortsStayTheSame() {
   menu = OpenMidiMenu(s);
   QVERIFY(Texts(PortItems(menu, text::kMidiOutputs)).contains("extra-synth:in"));
   CloseMenu(s, menu);
+}
+
+void LibraryMidiTest::aPortLookCountsAsRunningUntilItsListingIsPosted() {
+  // main destroys the application once no look runs: by then each look's
+  // listing must be posted, not still on its way.
+  setenv("JACK_DEFAULT_SERVER", ("pelikor-test-none-" + std::to_string(getpid())).c_str(), 1);
+  setenv("JACK_NO_START_SERVER", "1", 1);
+  const auto none_running = [] {
+    QDeadlineTimer deadline(30000);
+    while (MidiPortLister::running() > 0 && !deadline.hasExpired()) std::this_thread::yield();
+    return MidiPortLister::running() == 0;
+  };
+  QVERIFY(none_running());  // no look of an earlier test is left
+  MidiPortLister lister;
+  int listed = 0;
+  connect(&lister, &MidiPortLister::Listed, this, [&listed] { ++listed; });
+  for (int i = 0; i < 20; ++i) {
+    lister.Refresh(midi::MidiApiChoice::kJack);
+    QVERIFY(MidiPortLister::running() > 0);
+    // Without running the event loop meanwhile: what is posted by now is delivered here.
+    QVERIFY(none_running());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(listed, i + 1);
+  }
 }
 
 void LibraryMidiTest::withoutAMidiSystemTheWindowStillWorks() {
