@@ -74,8 +74,6 @@ MidiMonitor::MidiMonitor(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
 
 MidiMonitor::~MidiMonitor() { StopListening(); }
 
-int MidiMonitor::rows() const { return ui_->messages->topLevelItemCount(); }
-
 void MidiMonitor::Listen(midi::MidiApiChoice api, const std::string& port) {
   api_ = api;
   port_ = port;
