@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "backup/json_backup.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_folder.h"
 
 namespace pelikor::backup {
@@ -86,6 +87,33 @@ class UndoFolderTest : public ::testing::Test {
   }
   fs::path folder;
 };
+
+// XDG_STATE_HOME counts only as an absolute path (a relative one is ignored,
+// as the base directory rules say, not taken from wherever the program was
+// started); else the folder is under HOME, and without either there is none.
+TEST(UndoFile, TheFolderIsUnderAnAbsoluteStateHomeElseUnderHome) {
+  using Value = pelikor::testing::ScopedEnv::Value;
+  struct Case {
+    Value state, home;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {"/s", "/h", "/s/pelikor"},
+      {"s", "/h", "/h/.local/state/pelikor"},
+      {"./s", "/h", "/h/.local/state/pelikor"},
+      {"", "/h", "/h/.local/state/pelikor"},
+      {std::nullopt, "/h", "/h/.local/state/pelikor"},
+      {"/s", std::nullopt, "/s/pelikor"},
+      {"s", std::nullopt, ""},
+      {"s", "", ""},
+      {std::nullopt, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    const pelikor::testing::ScopedEnv env{{"XDG_STATE_HOME", c.state}, {"HOME", c.home}};
+    EXPECT_EQ(UndoFolder(), c.folder) << "XDG_STATE_HOME " << c.state.value_or("(unset)") << ", HOME "
+                                      << c.home.value_or("(unset)");
+  }
+}
 
 TEST(UndoFile, UtcTimesReadBackAndNothingElseIsOne) {
   const auto t = std::chrono::sys_days(std::chrono::year(2026) / 3 / 29) + std::chrono::hours(1) +
