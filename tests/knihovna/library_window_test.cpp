@@ -31,6 +31,7 @@
 #include "knihovna_fixture.h"
 #include "slots/transfer_estimate.h"
 #include "start/quit_signals.h"
+#include "tests/support/scoped_env.h"
 #include "ui_library_window.h"
 #include "wording/messages.h"
 
@@ -162,6 +163,8 @@ class LibraryWindowTest : public QObject {
   void undoLastWriteTakesThePortsOwnFile_data();
   void undoLastWriteTakesThePortsOwnFile();
   void noWriteWithoutItsUndoFile();
+  void noWriteWithoutAnUndoFolder_data();
+  void noWriteWithoutAnUndoFolder();
   void jsonSaveOpenCompare();
   void oddDescriptionsSaveOpenAndWriteByteForByte();
   void syxSaveAndOpenIntoUnreadSlots();
@@ -782,6 +785,35 @@ void LibraryWindowTest::noWriteWithoutItsUndoFile() {
   QVERIFY2(Tip(*s.window, 5).contains("Soubor pro vrácení " + blocker.fileName() + "/pelikor/zpet-"),
            qPrintable(Tip(*s.window, 5)));
   QVERIFY(s.window->model().row(5).device);  // nothing sent: the slot is still known
+}
+
+void LibraryWindowTest::noWriteWithoutAnUndoFolder_data() {
+  QTest::addColumn<QByteArray>("state");  // empty: unset
+  QTest::newRow("no XDG_STATE_HOME, no HOME") << QByteArray();
+  // Ignored, not taken from wherever the program was started.
+  QTest::newRow("a relative XDG_STATE_HOME, no HOME") << QByteArray("relativni-stav");
+}
+
+void LibraryWindowTest::noWriteWithoutAnUndoFolder() {
+  QFETCH(QByteArray, state);
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  const auto before = s.device->MemorySnapshot();
+  TypeInto(s, 5, SlotTableModel::kDescription, "A");
+  {
+    // Only while writing: the window finds its other files under HOME too.
+    const pelikor::testing::ScopedEnv env{
+        {"XDG_STATE_HOME", state.isEmpty() ? std::nullopt : std::optional<std::string>(state.toStdString())},
+        {"HOME", std::nullopt}};
+    s.Key(Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(s.AwaitIdle());
+  }
+  QCOMPARE(s.device->MemorySnapshot(), before);
+  QCOMPARE(State(*s.window, 5), Tr(text::kStateFailed));
+  QVERIFY2(Tip(*s.window, 5).contains(Tr(wording::msg::kNoUndoFolder)), qPrintable(Tip(*s.window, 5)));
+  QVERIFY(!QFileInfo::exists(QString::fromUtf8(state.isEmpty() ? QByteArray("pelikor") : state)));
 }
 
 void LibraryWindowTest::closingAsksAndStopsFirst() {
