@@ -14,17 +14,17 @@ namespace pelikor::knihovna {
 MidiListing ListMidi(midi::MidiApiChoice api) {
   MidiListing listing;
   const auto opening = midi::MidiSystem::Open(api);
-  if (!opening.system) {
-    listing.error = QString::fromStdString(wording::MidiErrorText(opening.error));
+  if (!opening) {
+    listing.error = QString::fromStdString(wording::MidiErrorText(opening.error()));
     return listing;
   }
-  auto lists = opening.system->Ports();
+  auto lists = opening->Ports();
   if (!lists.error.ok()) {
     listing.error = QString::fromStdString(wording::MidiErrorText(lists.error));
     return listing;
   }
   listing.found = true;
-  listing.api = opening.system->api();
+  listing.api = opening->api();
   listing.outputs = std::move(lists.outputs);
   listing.inputs = std::move(lists.inputs);
   return listing;
