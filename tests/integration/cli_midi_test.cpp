@@ -216,8 +216,9 @@ TEST_F(CliMidi, SendManySendsEachSlotInTurnOrNoneWhenOneIsNoSysex) {
   }
 }
 
-// The pause is the companion's own: without it the messages would come a
-// cycle or two apart. A loaded machine may stretch a gap, never shorten it.
+// The pause is the companion's own: without it the messages come a cycle or
+// two apart (some 20-45 ms here). A server late to take one message shortens
+// the gap after it by that much, hence the margin.
 TEST_F(CliMidi, SendManyStartsTheMessagesTheIntervalApart) {
   sim::Memory m = sim::ExampleMemory();
   for (const std::uint8_t b : {0x20, 0x21, 0x22}) sim::PutSlot(m, b, "", {0xF0, b, 0xF7});
@@ -232,7 +233,7 @@ TEST_F(CliMidi, SendManyStartsTheMessagesTheIntervalApart) {
     const CliRun r = Cmd(std::vector<std::string>{"send", "32-34", "--midi", MidiPeer::kReceives} + c.interval);
     ASSERT_EQ(r.code, 0) << r.err;
     for (const std::uint8_t b : {0x20, 0x21, 0x22}) ASSERT_EQ(peer->Receive(), (Bytes{0xF0, b, 0xF7}));
-    EXPECT_GT(peer->MeanGapOfLast(3), c.seconds - 0.75 * peer->PeriodSeconds());
+    EXPECT_GT(peer->MeanGapOfLast(3), 0.6 * c.seconds);
   }
 }
 

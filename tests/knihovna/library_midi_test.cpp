@@ -490,10 +490,11 @@ void LibraryMidiTest::ctrlMSendsEverySelectedSlotInTurn() {
   s.window->controls().table->SelectRowRange(20, 3);
   s.Key(Qt::Key_M, Qt::ControlModifier);
   for (const std::uint8_t b : {0x20, 0x21, 0x22}) QCOMPARE(jack.peer->Receive(), std::optional<Bytes>(Bytes{0xF0, b, 0xF7}));
-  // The window's pause between them: without it they would come a cycle or
-  // two apart. A loaded machine may stretch a gap, never shorten it.
+  // The window's pause between them: without it they come a cycle or two
+  // apart (some 20-45 ms here). A server late to take one message shortens
+  // the gap after it by that much, hence the margin.
   const double interval = std::chrono::duration<double>(kDefaultMidiInterval).count();
-  QVERIFY2(jack.peer->MeanGapOfLast(3) > interval - 0.75 * jack.peer->PeriodSeconds(),
+  QVERIFY2(jack.peer->MeanGapOfLast(3) > 0.6 * interval,
            qPrintable(QString::number(jack.peer->MeanGapOfLast(3))));
   QTRY_COMPARE(s.window->statusMessage(), Tr(text::kMidiSentOf, 22, MidiPeer::kReceives, 3, 3, 3));
   // One slot of the selection without a whole message: nothing goes out.

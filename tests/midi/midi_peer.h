@@ -75,10 +75,6 @@ class MidiPeer {
     const jack_nframes_t first = frames[frames.size() - count];
     return double(frames.back() - first) / double(count - 1) / jack_get_sample_rate(in_.handle);
   }
-  // One cycle of the server, in seconds: how much an arrival may lag its send.
-  [[nodiscard]] double PeriodSeconds() const {
-    return double(jack_get_buffer_size(in_.handle)) / jack_get_sample_rate(in_.handle);
-  }
 
  private:
   struct Client {
