@@ -2,6 +2,8 @@
 
 #include <QValidator>
 
+namespace pelikor::app {
+
 // Accepts only text that the device can store: characters that Windows-1250
 // can hold, and no control characters. Typing or pasting anything else is refused.
 class Cp1250Validator : public QValidator {
@@ -9,3 +11,5 @@ class Cp1250Validator : public QValidator {
   using QValidator::QValidator;
   State validate(QString& input, int& pos) const override;
 };
+
+}  // namespace pelikor::app

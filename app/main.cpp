@@ -9,6 +9,8 @@
 #include "start/window_start.h"
 
 int main(int argc, char** argv) {
+  using namespace pelikor::start;
+  using pelikor::app::TForm1;
   // Before the display is looked for: neither needs one.
   if (const auto answered = AnswerWithoutWindow("pelikor", pelikor::window::text::kUsage, argc, argv)) return *answered;
   const auto app = StartWindowProgram({"pelikor", ":/icons/pelikor.png"}, argc, argv);

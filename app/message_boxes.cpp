@@ -5,6 +5,8 @@
 
 #include "app/titled_message_box.h"
 
+namespace pelikor::app {
+
 QString ApplicationTitle() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
 
 QString ErrorReportText(const QString& message) {
@@ -48,3 +50,5 @@ void ShowErrorReport(QWidget* owner, const QString& message) {
   box->exec();
   delete box;
 }
+
+}  // namespace pelikor::app

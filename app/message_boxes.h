@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace pelikor::app {
+
 // The executable's file name without folder and extension: the title of both boxes.
 QString ApplicationTitle();
 
@@ -25,3 +27,5 @@ QMessageBox* MakeErrorReport(QWidget* owner, const QString& message);
 void ShowMessageBox(const QString& text);
 // Shows the error report modally over owner and returns once it is closed.
 void ShowErrorReport(QWidget* owner, const QString& message);
+
+}  // namespace pelikor::app

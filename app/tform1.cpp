@@ -12,9 +12,15 @@
 #include "flows/slot_flows.h"
 #include "ui_form1.h"
 
+// Q_INIT_RESOURCE declares the resource's function where it stands: outside
+// any namespace.
+static void InitFormResources() { Q_INIT_RESOURCE(pelikor); }
+
+namespace pelikor::app {
+
 TForm1::TForm1(const QString& port_name, QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
   // The form's icon is in this static library: nothing would pull it in otherwise.
-  Q_INIT_RESOURCE(pelikor);
+  InitFormResources();
   ui_->setupUi(this);
   if (!port_name.isEmpty()) ui_->Edit1->setText(port_name);
   // Labels take the size of their text in the font actually used.
@@ -93,3 +99,5 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
   }
   return QWidget::eventFilter(watched, e);
 }
+
+}  // namespace pelikor::app

@@ -13,6 +13,8 @@ namespace Ui {
 class TForm1;
 }
 
+namespace pelikor::app {
+
 class TForm1 : public QWidget {
   Q_OBJECT
 
@@ -48,3 +50,5 @@ class TForm1 : public QWidget {
   bool busy_ = false;
   bool close_held_ = false;
 };
+
+}  // namespace pelikor::app

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace pelikor::app {
+
 TitledMessageBox::TitledMessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent)
     : QMessageBox(icon, title, text, QMessageBox::Ok, parent) {}
 
@@ -66,3 +68,5 @@ void TitledMessageBox::Centre() {
   const QRect inner(outer.topLeft() + QPoint(frame.left(), frame.top()), own);
   if (inner != geometry()) setGeometry(inner);
 }
+
+}  // namespace pelikor::app

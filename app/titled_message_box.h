@@ -11,6 +11,8 @@
 #include <QMargins>
 #include <QMessageBox>
 
+namespace pelikor::app {
+
 class TitledMessageBox : public QMessageBox {
  public:
   TitledMessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent);
@@ -40,3 +42,5 @@ class TitledMessageBox : public QMessageBox {
   bool centred_ = false;
   bool first_paint_ = true;
 };
+
+}  // namespace pelikor::app

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace pelikor::app {
+
 TUpDown::TUpDown(QWidget* parent) : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this)) {
   setFocusPolicy(Qt::NoFocus);
   for (QToolButton* b : {up_, down_}) {
@@ -68,3 +70,5 @@ bool TUpDown::eventFilter(QObject* watched, QEvent* e) {
   }
   return QWidget::eventFilter(watched, e);
 }
+
+}  // namespace pelikor::app

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+namespace pelikor::app {
+
 class TUpDown : public QWidget {
   Q_OBJECT
   Q_PROPERTY(int min READ min WRITE setMin)
@@ -52,3 +54,5 @@ class TUpDown : public QWidget {
   int max_ = 100;
   int position_ = 0;
 };
+
+}  // namespace pelikor::app

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace pelikor::app {
+
 namespace {
 
 // QLineEdit's maxLength when none is set.
@@ -46,3 +48,5 @@ void SetProgramText(QLineEdit* edit, const QString& text) {
   edit->setText(text);
   edit->setValidator(validator);
 }
+
+}  // namespace pelikor::app

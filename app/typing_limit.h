@@ -8,6 +8,8 @@
 #include <QString>
 #include <QValidator>
 
+namespace pelikor::app {
+
 class TypingLimit : public QValidator {
   Q_OBJECT
 
@@ -39,3 +41,5 @@ void MoveLengthLimitsToTyping(QWidget* window);
 // Sets edit's text as the program does: no limit and no character check of
 // the box applies to it.
 void SetProgramText(QLineEdit* edit, const QString& text);
+
+}  // namespace pelikor::app

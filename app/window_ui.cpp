@@ -6,6 +6,8 @@
 #include "app/typing_limit.h"
 #include "core/cp1250.h"
 
+namespace pelikor::app {
+
 using pelikor::Box;
 
 namespace {
@@ -52,3 +54,5 @@ void WindowUi::ShowMessage(std::string_view utf8) { Modal([&] { ShowMessageBox(F
 void WindowUi::ShowReply(std::string_view bytes) { Modal([&] { ShowMessageBox(FromDevice(bytes)); }); }
 
 void WindowUi::ReportError(std::string_view utf8) { Modal([&] { ShowErrorReport(owner_, FromUtf8(utf8)); }); }
+
+}  // namespace pelikor::app

@@ -9,6 +9,8 @@
 
 #include "flows/handler_ui.h"
 
+namespace pelikor::app {
+
 class WindowUi : public pelikor::HandlerUi {
  public:
   using BoxHooks = pelikor::ModalHooks;
@@ -33,3 +35,5 @@ class WindowUi : public pelikor::HandlerUi {
   QLineEdit* position_;
   BoxHooks hooks_;
 };
+
+}  // namespace pelikor::app

@@ -44,12 +44,14 @@ Result<std::string, BackupError> ReadBackupFile(const std::string& path) {
   return std::move(*bytes);
 }
 
-std::optional<BackupError> WriteBackupFile(const std::string& path, std::string_view bytes) {
-  return FromFile(ReplaceFile(path, bytes), BackupErrc::kCannotWrite);
+Result<void, BackupError> WriteBackupFile(const std::string& path, std::string_view bytes) {
+  if (auto e = FromFile(ReplaceFile(path, bytes), BackupErrc::kCannotWrite)) return Fail(std::move(*e));
+  return {};
 }
 
-std::optional<BackupError> CheckBackupTarget(const std::string& path) {
-  return FromFile(CheckReplaceable(path), BackupErrc::kCannotWrite);
+Result<void, BackupError> CheckBackupTarget(const std::string& path) {
+  if (auto e = FromFile(CheckReplaceable(path), BackupErrc::kCannotWrite)) return Fail(std::move(*e));
+  return {};
 }
 
 Result<SavedBackup, BackupError> SaveBackupFile(const std::string& path, const std::vector<BackupEntry>& entries,
@@ -79,7 +81,7 @@ Result<SavedBackup, BackupError> SaveBackupFile(const std::string& path, const s
       return Fail(e);
     }
   }
-  if (auto e = WriteBackupFile(path, bytes)) return Fail(std::move(*e));
+  if (auto written = WriteBackupFile(path, bytes); !written) return Fail(written.error());
   return saved;
 }
 

@@ -2,7 +2,6 @@
 // Backup files on disk: the format a name asks for, reading a file (refusing
 // one over kMaxFileSize unread), replacing one atomically, and saving slots.
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +22,12 @@ enum class BackupFormat { kJson, kSyx, kUnknown };
 
 // Replaces the file with bytes as core/files.h ReplaceFile does: whole or
 // not at all, never through a planted link, keeping its permissions.
-// nullopt: written; else kCannotWrite (sys_errno) or kIsADirectory.
-[[nodiscard]] std::optional<BackupError> WriteBackupFile(const std::string& path, std::string_view bytes);
+// An error: kCannotWrite (sys_errno) or kIsADirectory.
+[[nodiscard]] Result<void, BackupError> WriteBackupFile(const std::string& path, std::string_view bytes);
 
 // Whether WriteBackupFile(path, ...) can be expected to work, checked before
 // the slots are read: the folder exists and takes a new file.
-[[nodiscard]] std::optional<BackupError> CheckBackupTarget(const std::string& path);
+[[nodiscard]] Result<void, BackupError> CheckBackupTarget(const std::string& path);
 
 struct SavedBackup {
   std::vector<int> written;  // positions in the file, in order

@@ -232,7 +232,7 @@ UndoRecorder::UndoRecorder(const std::string& folder, std::string_view port, std
   }
 }
 
-std::optional<BackupError> UndoRecorder::Record(int position, const SlotImage& before) {
+Result<void, BackupError> UndoRecorder::Record(int position, const SlotImage& before) {
   const bool first = entries_.empty();
   if (first) {
     std::error_code ec;
@@ -240,7 +240,7 @@ std::optional<BackupError> UndoRecorder::Record(int position, const SlotImage& b
     if (ec) {
       BackupError e = MakeBackupError(BackupErrc::kCannotWrite);
       e.sys_errno = ec.value();
-      return e;
+      return Fail(e);
     }
   }
   const bool known = std::any_of(entries_.begin(), entries_.end(),
@@ -248,12 +248,12 @@ std::optional<BackupError> UndoRecorder::Record(int position, const SlotImage& b
   std::vector<BackupEntry> next = entries_;
   if (!known) next.push_back({position, before});
   const auto json = EncodeJson(next, greeting_, &stamp_);
-  if (!json) return json.error();
-  if (auto e = WriteBackupFile(path_, *json)) return e;
+  if (!json) return Fail(json.error());
+  if (auto written = WriteBackupFile(path_, *json); !written) return written;
   entries_ = std::move(next);
   // After the new file is in place, so that it is among those kept.
   if (first) PruneUndoFiles(folder_, kUndoFilesKept);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace pelikor::backup

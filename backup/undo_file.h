@@ -92,7 +92,7 @@ class UndoRecorder {
   // keeps its first content) and replaces the file; the first call makes the
   // folder and prunes old undo files. An error: the file was not written
   // (kCannotWrite with sys_errno, kIsADirectory, or EncodeJson's).
-  [[nodiscard]] std::optional<BackupError> Record(int position, const SlotImage& before);
+  [[nodiscard]] Result<void, BackupError> Record(int position, const SlotImage& before);
 
   [[nodiscard]] const std::string& path() const { return path_; }
   [[nodiscard]] const std::vector<BackupEntry>& entries() const { return entries_; }

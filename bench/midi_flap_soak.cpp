@@ -135,11 +135,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   auto opening = MidiSystem::Open(MidiApiChoice::kJack);
-  if (!opening.system) {
-    std::fprintf(stderr, "no JACK system: %s\n", opening.error.detail.c_str());
+  if (!opening) {
+    std::fprintf(stderr, "no JACK system: %s\n", opening.error().detail.c_str());
     return 1;
   }
-  const MidiSystem& system = *opening.system;
+  const MidiSystem& system = *opening;
   MidiPeer peer;
   if (!peer.failure().empty()) {
     std::fprintf(stderr, "%s\n", peer.failure().c_str());
@@ -154,22 +154,22 @@ int main(int argc, char** argv) {
       const Bytes message = Numbered(i);
       const auto start = Clock::now();
       auto opened = system.OpenOutput(MidiPeer::kReceives);
-      if (!opened.port) {
+      if (!opened) {
         ++each.not_opened;
         continue;
       }
-      const auto outcome = SendBatch(*opened.port, std::vector<Bytes>{message}, std::chrono::milliseconds(0), {});
+      const auto outcome = SendBatch(**opened, std::vector<Bytes>{message}, std::chrono::milliseconds(0), {});
       each.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       Count(each, outcome.error, message);
     }
     lost_runs = FalseClaims(peer, each.claimed, arrived);
 
     auto opened = system.OpenOutput(MidiPeer::kReceives);
-    if (opened.port) {
+    if (opened) {
       for (int i = 0; i < batch; ++i) {
         const Bytes message = Numbered(10'000 + i);
         const auto start = Clock::now();
-        Count(one, opened.port->Send(message), message);
+        Count(one, (*opened)->Send(message), message);
         one.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
       }
       lost_batch = FalseClaims(peer, one.claimed, arrived);
@@ -184,10 +184,10 @@ int main(int argc, char** argv) {
   // Pacing, no flapping: 11 messages at 100 ms.
   FrameClock clock;
   auto timed = system.OpenOutput("timed:in");
-  if (timed.port) {
+  if (timed) {
     std::vector<Bytes> messages;
     for (int i = 0; i < 11; ++i) messages.push_back(Numbered(i));
-    (void)SendBatch(*timed.port, messages, std::chrono::milliseconds(100), {});
+    (void)SendBatch(**timed, messages, std::chrono::milliseconds(100), {});
     const auto times = clock.Wait(messages.size());
     if (times.size() == messages.size()) {
       std::vector<double> gaps;

@@ -177,7 +177,6 @@ inline constexpr std::string_view kRestoreDoneUnverified =
     "Obnoveno bez ověření: {} (zapsáno {}, beze změny {}); zapsané sloty se zpět nečetly, zda je zařízení uložilo, "
     "nebylo zkontrolováno.";
 inline constexpr std::string_view kUndoDone = "Vráceno ze souboru {}: {} (zapsáno {}, beze změny {}).";
-inline constexpr std::string_view kNoUndoFile = "Ve složce {} není žádný soubor pro vrácení.";
 inline constexpr std::string_view kNoUndoFileForPort =
     "Ve složce {} není žádný soubor pro vrácení zápisu přes port {}; souborů jiných portů je tam {}. Některý "
     "z nich vrátíte, zadáte-li ho jménem (undo SOUBOR).";

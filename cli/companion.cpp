@@ -367,9 +367,9 @@ Outcome Capture(DeviceLink& link, const Plan& plan, const BeforeSend& before, co
 std::optional<Exit> CheckTarget(const Plan& plan, Console& console) {
   if (plan.command != CommandKind::kBackup) return std::nullopt;
   // Found now, not after the slots were read.
-  const auto e = backup::CheckBackupTarget(plan.file);
-  if (!e) return std::nullopt;
-  console.Err(BackupErrorText(*e, plan.file));
+  const auto target = backup::CheckBackupTarget(plan.file);
+  if (target) return std::nullopt;
+  console.Err(BackupErrorText(target.error(), plan.file));
   return Exit::kNotSaved;
 }
 

@@ -31,8 +31,8 @@ Exit Failure(const midi::MidiError& e, Console& console) {
 
 Exit ListMidiPorts(midi::MidiApiChoice choice, Console& console, std::stop_token stop) {
   const auto opening = midi::MidiSystem::Open(choice, stop);
-  if (!opening.system) return Failure(opening.error, console);
-  const midi::MidiSystem& system = *opening.system;
+  if (!opening) return Failure(opening.error(), console);
+  const midi::MidiSystem& system = *opening;
   const midi::PortLists lists = system.Ports();
   if (!lists.error.ok()) return Failure(lists.error, console);
   console.Out(Format(msg::kMidiSystem, SystemName(system.api())));
@@ -45,24 +45,22 @@ Result<MidiPorts, Exit> OpenMidiPorts(const Plan& plan, Console& console, std::s
   MidiPorts ports;
   if (plan.command != CommandKind::kSend && plan.command != CommandKind::kCapture) return ports;
   const auto opening = midi::MidiSystem::Open(plan.midi_system, stop);
-  if (!opening.system) return Fail(Failure(opening.error, console));
-  midi::MidiError error;
+  if (!opening) return Fail(Failure(opening.error(), console));
   if (plan.command == CommandKind::kSend) {
-    auto opened = opening.system->OpenOutput(plan.midi);
-    ports.output = std::move(opened.port);
-    error = std::move(opened.error);
-  } else {
-    // The input first: listening before the request goes out.
-    auto opened = opening.system->OpenInput(plan.midi);
-    ports.input = std::move(opened.port);
-    error = std::move(opened.error);
-    if (error.ok() && !plan.request.empty()) {
-      auto to = opening.system->OpenOutput(plan.to);
-      ports.request_to = std::move(to.port);
-      error = std::move(to.error);
-    }
+    auto opened = opening->OpenOutput(plan.midi);
+    if (!opened) return Fail(Failure(opened.error(), console));
+    ports.output = std::move(*opened);
+    return ports;
   }
-  if (!error.ok()) return Fail(Failure(error, console));
+  // The input first: listening before the request goes out.
+  auto opened = opening->OpenInput(plan.midi);
+  if (!opened) return Fail(Failure(opened.error(), console));
+  ports.input = std::move(*opened);
+  if (!plan.request.empty()) {
+    auto to = opening->OpenOutput(plan.to);
+    if (!to) return Fail(Failure(to.error(), console));
+    ports.request_to = std::move(*to);
+  }
   return ports;
 }
 

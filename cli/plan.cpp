@@ -196,7 +196,7 @@ Result<Plan, std::string> MakePlan(const Request& r) {
       const std::string folder = backup::UndoFolder();
       const auto newest = backup::NewestUndoFileFor(folder, r.port);
       if (!newest) {
-        if (newest.error().other_ports == 0) return Fail(Format(msg::kNoUndoFile, folder));
+        if (newest.error().other_ports == 0) return Fail(Format(wording::msg::kNoUndoFile, folder));
         return Fail(Format(msg::kNoUndoFileForPort, folder, wording::EscapedText(r.port),
                            newest.error().other_ports));
       }

@@ -1,8 +1,8 @@
 #pragma once
 // The one result style of the project: a value, or the reason it could not be
-// had. Operations that give no value return their error type itself, whose
-// ok() says whether anything went wrong.
+// had. Operations that give no value return Result<void, E>: done, or why not.
 
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -42,6 +42,23 @@ class [[nodiscard]] Result {
 
  private:
   std::variant<T, E> v_;
+};
+
+// Done, or the reason it was not: `return {};` on success.
+template <typename E>
+class [[nodiscard]] Result<void, E> {
+ public:
+  Result() = default;
+  Result(Failure<E> f) : e_(std::move(f.error)) {}  // NOLINT: implicit by design
+
+  [[nodiscard]] bool ok() const { return !e_.has_value(); }
+  explicit operator bool() const { return ok(); }
+
+  // Only when !ok().
+  [[nodiscard]] const E& error() const { return *e_; }
+
+ private:
+  std::optional<E> e_;
 };
 
 }  // namespace pelikor

@@ -4,9 +4,12 @@
 
 namespace pelikor {
 
+std::string NotAnIntegerText(std::string_view text) {
+  return "'" + std::string(text) + "' is not a valid integer value";
+}
+
 ConversionError::ConversionError(std::string_view text)
-    : std::runtime_error("'" + std::string(text) + "' is not a valid integer value"),
-      message_("'" + std::string(text) + "' is not a valid integer value") {}
+    : std::runtime_error(NotAnIntegerText(text)), message_(NotAnIntegerText(text)) {}
 
 namespace {
 

@@ -9,9 +9,11 @@
 
 namespace pelikor {
 
-// Thrown when a text does not convert. message() is
 // "'<text>' is not a valid integer value", <text> being the whole text as given
 // (bytes as they came: from the device or a box, in Windows-1250).
+[[nodiscard]] std::string NotAnIntegerText(std::string_view text);
+
+// Thrown when a text does not convert; message() is NotAnIntegerText(text).
 // This is the one error the core lets escape; the window's error report catches it.
 class ConversionError : public std::runtime_error {
  public:

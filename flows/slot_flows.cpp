@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/cp1250.h"
 #include "core/hex_text.h"
 #include "core/str_to_int.h"
 #include "flows/window_texts.h"
@@ -55,8 +56,11 @@ TransferResult ReadSlot(DeviceLink& link, HandlerUi& ui) {
   const auto values = ReadMessage(link, *address, ReplyRules::kLenient, BankSelect::kAlreadySelected);
   if (!values) {
     const SlotError& e = values.error();
-    // The window's error report names the value text that did not convert.
-    if (e.code == SlotErrc::kUnreadableReply) throw ConversionError(ByteReplyValueText(e.reply));
+    if (e.code == SlotErrc::kUnreadableReply) {
+      // Worded as the position box's conversion failure is, in the same report.
+      ui.ReportError(Cp1250ToUtf8ForDisplay(NotAnIntegerText(ByteReplyValueText(e.reply))));
+      return TransferResult::kUnreadableReply;
+    }
     return no_answer();
   }
   std::string message;

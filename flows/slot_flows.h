@@ -13,14 +13,16 @@ enum class TransferResult {
   kNotConnected,  // nothing sent
   kRefused,       // input refused before anything was sent
   kNoAnswer,      // the device stopped answering during a read
+  kUnreadableReply,  // a byte read's reply held no value; the error report named it
   kSendFailed,    // a send failed during a write; the slot may be partly written
 };
 
 // Reads the slot into the description box and the data box: bank-select, 16
 // character reads (then the description box is set and "OK" shown), then
 // byte reads until an F7 as byte 1-14 or 16 bytes; then the data box is set.
-// A reply that does not convert throws ConversionError with the data box
-// unchanged. An empty reply stops the read with "Zařízení neodpovídá."; a box
+// A byte read's reply that does not convert stops the read with the error
+// report naming its value text (as ConversionError words it), the data box
+// unchanged; a position box that does not convert throws ConversionError. An empty reply stops the read with "Zařízení neodpovídá."; a box
 // not yet set keeps its text.
 [[nodiscard]] TransferResult ReadSlot(DeviceLink& link, HandlerUi& ui);
 

@@ -117,7 +117,7 @@ bool DocumentController::SaveRecovery() {
   if (!text)
     failed = text.error();
   else
-    failed = backup::WriteBackupFile(name, *text);
+    if (auto written = backup::WriteBackupFile(name, *text); !written) failed = written.error();
   if (failed) {
     // The window is going away: standard error is the one place left to say it.
     std::fprintf(stderr, "pelikor-knihovna: %s\n", wording::BackupErrorText(*failed, name).c_str());

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "wording/messages.h"
+
 namespace pelikor::knihovna::text {
 
 // Table headers and the slot states.
@@ -82,7 +84,7 @@ inline constexpr std::string_view kFilterSyx = "SysEx (*.syx)";
 inline constexpr std::string_view kUndoLastWrite = "vrácení posledního zápisu";
 inline constexpr std::string_view kUndoLoaded =
     "Načteny sloty z posledního zápisu ({}); zapíšete je Zapsat změny (Ctrl+Return).";
-inline constexpr std::string_view kNoUndoFile = "Ve složce {} není žádný soubor pro vrácení.";
+using wording::msg::kNoUndoFile;
 inline constexpr std::string_view kNoUndoFileForPort =
     "Ve složce {} není žádný soubor pro vrácení zápisu přes port {}; souborů jiných portů je tam {}. Některý "
     "z nich načtete jen sami, jménem: Soubor → Otevřít.";

@@ -20,9 +20,9 @@
 int main(int argc, char** argv) {
   const auto usage = [](std::FILE* to) { std::fputs(pelikor::knihovna::LibraryUsage().toUtf8().constData(), to); };
   // Before the display is looked for: neither needs one.
-  if (const auto answered = AnswerWithoutWindow("pelikor-knihovna", pelikor::knihovna::text::kArgUsage, argc, argv))
+  if (const auto answered = pelikor::start::AnswerWithoutWindow("pelikor-knihovna", pelikor::knihovna::text::kArgUsage, argc, argv))
     return *answered;
-  const auto app = StartWindowProgram({"pelikor-knihovna", ":/icons/pelikor.png"}, argc, argv);
+  const auto app = pelikor::start::StartWindowProgram({"pelikor-knihovna", ":/icons/pelikor.png"}, argc, argv);
   if (!app) return 1;
   // Qt has taken its own options (-platform, -style …) out by now.
   const auto args = pelikor::knihovna::ParseLibraryArguments(QApplication::arguments());
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   // Where its settings go (QSettings): ~/.config/pelikor/pelikor-knihovna.conf.
   QCoreApplication::setOrganizationName("pelikor");
   auto window = std::make_unique<pelikor::knihovna::LibraryWindow>(args.port);
-  QuitSignals quit([&window] {
+  pelikor::start::QuitSignals quit([&window] {
     window->QuitBySignal();
     QApplication::exit(0);
   });
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   window.reset();
   // A MIDI call past its time limit (a stopped JACK server) may still be
   // inside libjack: no static destructors under it.
-  if (pelikor::midi::AbandonedMidiCalls() > 0 || pelikor::knihovna::MidiPortLister::Running() > 0) {
+  if (pelikor::midi::AbandonedMidiCalls() > 0 || pelikor::knihovna::MidiPortLister::running() > 0) {
     std::fflush(nullptr);
     std::_Exit(code);
   }

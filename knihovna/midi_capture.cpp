@@ -27,27 +27,25 @@ void MidiCapture::Start(CaptureJob job) {
     };
     // Opened here: the MIDI system may take seconds to answer, or not answer.
     const auto opening = midi::MidiSystem::Open(job.api, stop);
-    if (!opening.system) return refuse(opening.error);
-    auto input = opening.system->OpenInput(job.input);
-    if (!input.port) return refuse(input.error);
-    const QString name = QString::fromStdString(input.port->name());
+    if (!opening) return refuse(opening.error());
+    auto opened = opening->OpenInput(job.input);
+    if (!opened) return refuse(opened.error());
+    std::unique_ptr<midi::MidiInput> input = std::move(*opened);
+    const QString name = QString::fromStdString(input->name());
     post([this, name] { emit Waiting(name); });
     if (!job.request.empty()) {
       // The input listens already: an answer however fast is not lost.
-      auto to = opening.system->OpenOutput(job.request_to);
-      midi::MidiError e = to.error;
-      if (to.port) {
-        input.port->DiscardPending();
-        e = to.port->Send(job.request);
-      }
-      if (!e.ok()) return refuse(e);
-      const QString to_name = QString::fromStdString(to.port->name());
+      auto to = opening->OpenOutput(job.request_to);
+      if (!to) return refuse(to.error());
+      input->DiscardPending();
+      if (const midi::MidiError e = (*to)->Send(job.request); !e.ok()) return refuse(e);
+      const QString to_name = QString::fromStdString((*to)->name());
       post([this, to_name] { emit RequestSent(to_name); });
     }
     midi::CaptureResult result;
     int taken = 0;
     while (taken < job.count) {
-      result = input.port->Capture(job.limit, std::nullopt, stop);
+      result = input->Capture(job.limit, std::nullopt, stop);
       if (!result.ok()) break;
       ++taken;
       if (taken == job.count) break;  // the last one comes with the end, in one go
@@ -59,7 +57,7 @@ void MidiCapture::Start(CaptureJob job) {
       running_ = false;
       emit Finished(result, taken);
     });
-    input.port.reset();  // here, not on the window's thread: closing talks to the MIDI system
+    input.reset();  // here, not on the window's thread: closing talks to the MIDI system
   });
 }
 

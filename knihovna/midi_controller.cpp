@@ -167,7 +167,7 @@ void MidiController::BuildMidiItems() {
     midi_items_.back()->setObjectName(kListingNote);
   }
   const MidiListing& listing = midi_lister_->last();
-  if (!midi_lister_->has_listed()) {
+  if (!midi_lister_->hasListed()) {
     // Nothing known yet: the note above says it is being found.
   } else if (!listing.found) {
     note(listing.error);
@@ -232,7 +232,7 @@ bool MidiController::MidiPortChosen(const std::string& port, std::string_view no
   // Without a MIDI system no port can be chosen: say that instead, as the
   // last look found it (no MIDI call here).
   const MidiListing& listing = midi_lister_->last();
-  ShowError(midi_lister_->has_listed() && !listing.found ? listing.error : UiText(not_chosen));
+  ShowError(midi_lister_->hasListed() && !listing.found ? listing.error : UiText(not_chosen));
   return false;
 }
 

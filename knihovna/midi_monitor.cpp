@@ -74,8 +74,6 @@ MidiMonitor::MidiMonitor(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
 
 MidiMonitor::~MidiMonitor() { StopListening(); }
 
-int MidiMonitor::rows() const { return ui_->messages->topLevelItemCount(); }
-
 void MidiMonitor::Listen(midi::MidiApiChoice api, const std::string& port) {
   api_ = api;
   port_ = port;
@@ -122,26 +120,26 @@ void MidiMonitor::Start() {
     };
     while (!stop.stop_requested()) {
       const auto opening = midi::MidiSystem::Open(api, stop);
-      auto input = opening.system ? opening.system->OpenInput(port) : midi::Opened<midi::MidiInput>{};
-      if (!input.port) {
+      auto opened = opening ? opening->OpenInput(port) : midi::Opened<midi::MidiInput>(Fail(opening.error()));
+      if (!opened) {
         if (stop.stop_requested()) break;
-        const QString reason =
-            QString::fromStdString(wording::MidiErrorText(opening.system ? input.error : opening.error));
+        const QString reason = QString::fromStdString(wording::MidiErrorText(opened.error()));
         post([this, reason] { ui_->stateLabel->setText(reason); });
         pause();
         continue;
       }
-      const QString name = QString::fromStdString(input.port->name());
+      std::unique_ptr<midi::MidiInput> input = std::move(*opened);
+      const QString name = QString::fromStdString(input->name());
       post([this, name] { ui_->stateLabel->setText(UiText(text::kMonitorListening, name)); });
       while (!stop.stop_requested()) {
-        if (input.port->gone()) {
+        if (input->gone()) {
           post([this] { ui_->stateLabel->setText(UiText(wording::msg::kCapturePortGone)); });
           break;
         }
-        if (auto piece = input.port->NextPiece(std::chrono::milliseconds(100), stop))
+        if (auto piece = input->NextPiece(std::chrono::milliseconds(100), stop))
           post([this, bytes = std::move(*piece)] { Add(bytes); });
       }
-      input.port.reset();
+      input.reset();
       pause();
     }
   });

@@ -43,8 +43,6 @@ class MidiMonitor : public QDialog {
   // A capture took bytes into slot position: the newest row with those
   // bytes not marked yet is marked.
   void MarkTaken(const std::vector<std::uint8_t>& bytes, int position);
-  // Rows shown, for tests: the bytes column of each, oldest first.
-  [[nodiscard]] int rows() const;
 
  protected:
   void showEvent(QShowEvent* event) override;

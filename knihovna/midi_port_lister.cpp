@@ -14,31 +14,31 @@ namespace pelikor::knihovna {
 MidiListing ListMidi(midi::MidiApiChoice api) {
   MidiListing listing;
   const auto opening = midi::MidiSystem::Open(api);
-  if (!opening.system) {
-    listing.error = QString::fromStdString(wording::MidiErrorText(opening.error));
+  if (!opening) {
+    listing.error = QString::fromStdString(wording::MidiErrorText(opening.error()));
     return listing;
   }
-  auto lists = opening.system->Ports();
+  auto lists = opening->Ports();
   if (!lists.error.ok()) {
     listing.error = QString::fromStdString(wording::MidiErrorText(lists.error));
     return listing;
   }
   listing.found = true;
-  listing.api = opening.system->api();
+  listing.api = opening->api();
   listing.outputs = std::move(lists.outputs);
   listing.inputs = std::move(lists.inputs);
   return listing;
 }
 
 namespace {
-std::atomic<int> running{0};
+std::atomic<int> running_looks{0};
 
 bool SameListing(const MidiListing& a, const MidiListing& b) {
   return a.found == b.found && a.api == b.api && a.outputs == b.outputs && a.inputs == b.inputs && a.error == b.error;
 }
 }  // namespace
 
-int MidiPortLister::Running() { return running.load(); }
+int MidiPortLister::running() { return running_looks.load(); }
 
 MidiPortLister::MidiPortLister(QObject* parent) : QObject(parent) {}
 
@@ -50,12 +50,11 @@ void MidiPortLister::Refresh(midi::MidiApiChoice api) {
   // A thread of its own for each look, detached: it touches this object
   // only through a queued call guarded by QPointer, on this object's thread.
   QPointer<MidiPortLister> self(this);
-  running.fetch_add(1);
-  std::thread([self, api] {
+  running_looks.fetch_add(1);
+  std::thread([self = std::move(self), api]() mutable {
     MidiListing listing = ListMidi(api);
-    running.fetch_sub(1);
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [self, listing = std::move(listing)] {
+        QCoreApplication::instance(), [self = std::move(self), listing = std::move(listing)] {
           if (!self) return;
           self->busy_ = false;
           self->changed_ = !self->has_listed_ || !SameListing(self->last_, listing);
@@ -64,6 +63,9 @@ void MidiPortLister::Refresh(midi::MidiApiChoice api) {
           emit self->Listed(listing);
         },
         Qt::QueuedConnection);
+    // Last, once nothing of the application is touched any more: main
+    // destroys it, and runs the static destructors, once no look runs.
+    running_looks.fetch_sub(1);
   }).detach();
 }
 

@@ -38,13 +38,14 @@ class MidiPortLister : public QObject {
   [[nodiscard]] bool busy() const { return busy_; }
   // The outcome of the last look that ended; found false before any.
   [[nodiscard]] const MidiListing& last() const { return last_; }
-  [[nodiscard]] bool has_listed() const { return has_listed_; }
+  [[nodiscard]] bool hasListed() const { return has_listed_; }
   // The last look found something else than the one before it (true for
   // the first): a menu showing the one before must be made anew.
   [[nodiscard]] bool changed() const { return changed_; }
   // Looks under way in this process: at its end the program must not run
-  // static destructors under them (see main).
-  [[nodiscard]] static int Running();
+  // static destructors under them (see main). A look counts until its
+  // listing is posted to the application object.
+  [[nodiscard]] static int running();
 
  signals:
   void Listed(const pelikor::knihovna::MidiListing& listing);

@@ -38,15 +38,15 @@ void MidiSender::Send(std::vector<OutgoingMessage> messages, midi::MidiApiChoice
         };
         int sent = 0;
         auto opening = midi::MidiSystem::Open(api, stop);
-        if (!opening.system) {
-          fail(opening.error);
-        } else if (auto opened = opening.system->OpenOutput(port); !opened.port) {
-          fail(opened.error);
+        if (!opening) {
+          fail(opening.error());
+        } else if (auto opened = opening->OpenOutput(port); !opened) {
+          fail(opened.error());
         } else {
-          const QString name = QString::fromStdString(opened.port->name());
+          const QString name = QString::fromStdString((*opened)->name());
           std::vector<std::vector<std::uint8_t>> bytes;
           for (const OutgoingMessage& m : messages) bytes.push_back(m.bytes);
-          const auto batch = midi::SendBatch(*opened.port, bytes, interval, stop, [&](std::size_t i) {
+          const auto batch = midi::SendBatch(**opened, bytes, interval, stop, [&](std::size_t i) {
             QMetaObject::invokeMethod(
                 this,
                 [this, position = messages[i].position, name, size = static_cast<int>(bytes[i].size()),

@@ -15,12 +15,12 @@ MidiError None() { return {MidiErrc::kNotBuiltIn, {}, "this build has no MIDI sy
 }  // namespace
 
 int AbandonedMidiCalls() { return 0; }
-SystemOpening MidiSystem::Open(MidiApiChoice, std::stop_token) { return {std::nullopt, None()}; }
+SystemOpening MidiSystem::Open(MidiApiChoice, std::stop_token) { return Fail(None()); }
 std::vector<std::string> MidiSystem::OutputPorts() const { return {}; }
 std::vector<std::string> MidiSystem::InputPorts() const { return {}; }
 PortLists MidiSystem::Ports() const { return {{}, {}, None()}; }
-Opened<MidiOutput> MidiSystem::OpenOutput(std::string_view) const { return {nullptr, None()}; }
-Opened<MidiInput> MidiSystem::OpenInput(std::string_view) const { return {nullptr, None()}; }
+Opened<MidiOutput> MidiSystem::OpenOutput(std::string_view) const { return Fail(None()); }
+Opened<MidiInput> MidiSystem::OpenInput(std::string_view) const { return Fail(None()); }
 
 // No port is ever opened, so these are never reached on an object.
 struct MidiOutput::Impl {
@@ -30,7 +30,7 @@ MidiOutput::MidiOutput(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 MidiOutput::~MidiOutput() = default;
 MidiError MidiOutput::Send(std::span<const std::uint8_t>) { return None(); }
 const std::string& MidiOutput::name() const { return impl_->name; }
-Opened<MidiOutput> MidiOutput::Open(MidiApi, std::string_view, std::stop_token) { return {nullptr, None()}; }
+Opened<MidiOutput> MidiOutput::Open(MidiApi, std::string_view, std::stop_token) { return Fail(None()); }
 
 struct MidiInput::Impl {
   std::string name;
@@ -49,6 +49,6 @@ std::optional<std::vector<std::uint8_t>> MidiInput::NextPiece(std::chrono::milli
   return std::nullopt;
 }
 bool MidiInput::gone() const { return true; }
-Opened<MidiInput> MidiInput::Open(MidiApi, std::string_view, std::stop_token) { return {nullptr, None()}; }
+Opened<MidiInput> MidiInput::Open(MidiApi, std::string_view, std::stop_token) { return Fail(None()); }
 
 }  // namespace pelikor::midi

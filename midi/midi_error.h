@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/result.h"
+
 namespace pelikor::midi {
 
 // The MIDI systems Pelikor can use, in the order it tries them.
@@ -52,11 +54,8 @@ struct MidiError {
   [[nodiscard]] bool ok() const { return code == MidiErrc::kNone; }
 };
 
-// What opening a port (or the system) gave.
+// An open port, or why it could not be opened.
 template <typename T>
-struct Opened {
-  std::unique_ptr<T> port;  // null exactly when error is set
-  MidiError error;
-};
+using Opened = Result<std::unique_ptr<T>, MidiError>;
 
 }  // namespace pelikor::midi

@@ -85,22 +85,22 @@ Opened<MidiInput> MidiInput::Open(MidiApi api, std::string_view port, std::stop_
     if (!opened.value) {
       MidiError e{opened.end == backend::CallEnd::kStopped ? MidiErrc::kStopped : MidiErrc::kNoAnswer,
                   std::string(port), "the JACK server did not answer in time", MidiApiChoice::kJack, {}};
-      return {nullptr, std::move(e)};
+      return Fail(std::move(e));
     }
-    if (!opened.value->endpoint) return {nullptr, std::move(opened.value->error)};
+    if (!opened.value->endpoint) return Fail(std::move(opened.value->error));
     impl->jack = std::move(opened.value->endpoint);
     impl->name = std::move(opened.value->name);
-    return {std::unique_ptr<MidiInput>(new MidiInput(std::move(impl))), {}};
+    return std::unique_ptr<MidiInput>(new MidiInput(std::move(impl)));
   }
   std::string detail;
   impl->in = backend::MakeIn(api, impl->trap, detail);
-  if (!impl->in) return {nullptr, {MidiErrc::kNoSystem, std::string(port), detail, MidiApiChoice::kAlsa, {}}};
+  if (!impl->in) return Fail(MidiError{MidiErrc::kNoSystem, std::string(port), detail, MidiApiChoice::kAlsa, {}});
   // Set before the port opens, so that nothing goes to RtMidi's own queue.
   impl->in->setCallback(&Impl::FromRtMidi, impl->inbox.get());
   impl->in->ignoreTypes(false, true, true);
   MidiError error = backend::ConnectPort(*impl->in, impl->trap, port, "vstup", impl->name);
-  if (!error.ok()) return {nullptr, std::move(error)};
-  return {std::unique_ptr<MidiInput>(new MidiInput(std::move(impl))), {}};
+  if (!error.ok()) return Fail(std::move(error));
+  return std::unique_ptr<MidiInput>(new MidiInput(std::move(impl)));
 }
 
 void MidiInput::DiscardPending() {

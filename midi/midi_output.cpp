@@ -41,19 +41,19 @@ Opened<MidiOutput> MidiOutput::Open(MidiApi api, std::string_view port, std::sto
     if (!opened.value) {
       MidiError e{opened.end == backend::CallEnd::kStopped ? MidiErrc::kStopped : MidiErrc::kNoAnswer,
                   std::string(port), "the JACK server did not answer in time", MidiApiChoice::kJack, {}};
-      return {nullptr, std::move(e)};
+      return Fail(std::move(e));
     }
-    if (!opened.value->endpoint) return {nullptr, std::move(opened.value->error)};
+    if (!opened.value->endpoint) return Fail(std::move(opened.value->error));
     impl->jack = std::move(opened.value->endpoint);
     impl->name = std::move(opened.value->name);
-    return {std::unique_ptr<MidiOutput>(new MidiOutput(std::move(impl))), {}};
+    return std::unique_ptr<MidiOutput>(new MidiOutput(std::move(impl)));
   }
   std::string detail;
   impl->out = backend::MakeOut(api, impl->trap, detail);
-  if (!impl->out) return {nullptr, {MidiErrc::kNoSystem, std::string(port), detail, MidiApiChoice::kAlsa, {}}};
+  if (!impl->out) return Fail(MidiError{MidiErrc::kNoSystem, std::string(port), detail, MidiApiChoice::kAlsa, {}});
   MidiError error = backend::ConnectPort(*impl->out, impl->trap, port, "vystup", impl->name);
-  if (!error.ok()) return {nullptr, std::move(error)};
-  return {std::unique_ptr<MidiOutput>(new MidiOutput(std::move(impl))), {}};
+  if (!error.ok()) return Fail(std::move(error));
+  return std::unique_ptr<MidiOutput>(new MidiOutput(std::move(impl)));
 }
 
 namespace {

@@ -31,29 +31,20 @@ MidiError Unanswered(backend::CallEnd end) {
 int AbandonedMidiCalls() { return backend::AbandonedCalls(); }
 
 SystemOpening MidiSystem::Open(MidiApiChoice choice, std::stop_token stop) {
-  SystemOpening opening;
-  if (choice != MidiApiChoice::kJack && backend::AlsaUsable()) {
-    opening.system = MidiSystem(MidiApi::kAlsa, stop);
-    return opening;
-  }
+  if (choice != MidiApiChoice::kJack && backend::AlsaUsable()) return MidiSystem(MidiApi::kAlsa, stop);
   if (choice != MidiApiChoice::kAlsa) {
     auto running = backend::RunBounded([server = backend::JackServer()] { return backend::JackRunning(server); },
                                        backend::kOpenLimit, stop);
-    if (!running.value) {
-      opening.error = Unanswered(running.end);
-      return opening;
-    }
-    if (*running.value) {
-      opening.system = MidiSystem(MidiApi::kJack, stop);
-      return opening;
-    }
+    if (!running.value) return Fail(Unanswered(running.end));
+    if (*running.value) return MidiSystem(MidiApi::kJack, stop);
   }
-  opening.error.code = MidiErrc::kNoSystem;
-  opening.error.asked = choice;
-  opening.error.detail = choice == MidiApiChoice::kAlsa   ? "the ALSA sequencer does not open"
-                         : choice == MidiApiChoice::kJack ? "no JACK server runs"
-                                                          : "neither the ALSA sequencer opens nor a JACK server runs";
-  return opening;
+  MidiError none;
+  none.code = MidiErrc::kNoSystem;
+  none.asked = choice;
+  none.detail = choice == MidiApiChoice::kAlsa   ? "the ALSA sequencer does not open"
+                : choice == MidiApiChoice::kJack ? "no JACK server runs"
+                                                 : "neither the ALSA sequencer opens nor a JACK server runs";
+  return Fail(std::move(none));
 }
 
 PortLists MidiSystem::Ports() const {

@@ -11,7 +11,6 @@
 // Still, each call blocks its thread up to that limit: a window calls them
 // from a worker.
 
-#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -23,7 +22,9 @@
 
 namespace pelikor::midi {
 
-struct SystemOpening;
+class MidiSystem;
+// The system that answered, or why none did.
+using SystemOpening = Result<MidiSystem, MidiError>;
 
 // Both lists of ports, or the error that kept them (kNoAnswer, kStopped,
 // kNoSystem when the system has gone since Open).
@@ -70,10 +71,5 @@ class MidiSystem {
 // any ends with std::_Exit after flushing its output, so that no static
 // destructor runs under it.
 [[nodiscard]] int AbandonedMidiCalls();
-
-struct SystemOpening {
-  std::optional<MidiSystem> system;  // empty exactly when error is set (kNoSystem)
-  MidiError error;
-};
 
 }  // namespace pelikor::midi

@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "core/result.h"
 
 namespace pelikor::midi {
 
@@ -22,8 +23,8 @@ enum class PortChoiceErrc {
 // itself begins with such a character ("_2") may stand anywhere. Port names
 // carry client and port ("Synth:midi_in", "Synth:Synth MIDI 1 24:0"), so a
 // name that is only digits does not occur in practice.
-[[nodiscard]] std::variant<std::size_t, PortChoiceErrc> ChoosePort(const std::vector<std::string>& names,
-                                                                  std::string_view text);
+[[nodiscard]] Result<std::size_t, PortChoiceErrc> ChoosePort(const std::vector<std::string>& names,
+                                                            std::string_view text);
 
 // The names to offer when ChoosePort refused text: for kAmbiguous those it
 // matched; for kNoSuchPort those containing text anywhere, ignoring case, or

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace pelikor::start {
+
 namespace {
 
 bool Set(const char* name) {
@@ -33,3 +35,5 @@ std::optional<std::string> MissingDisplayMessage(std::string_view program, int a
          "spusťte jej v grafickém sezení, nebo pod virtuálním displejem: " +
          again;
 }
+
+}  // namespace pelikor::start

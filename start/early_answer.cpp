@@ -5,6 +5,8 @@
 
 #include "core/version.h"
 
+namespace pelikor::start {
+
 std::optional<int> AnswerWithoutWindow(std::string_view program, std::string_view usage, int argc,
                                        const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
@@ -22,3 +24,5 @@ std::optional<int> AnswerWithoutWindow(std::string_view program, std::string_vie
   }
   return std::nullopt;
 }
+
+}  // namespace pelikor::start

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFontDatabase>
 
+namespace pelikor::start {
+
 namespace {
 
 constexpr const char* kWineTahoma[] = {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"};
@@ -14,3 +16,5 @@ void LoadTahomaFallback() {
   for (const char* path : kWineTahoma)
     if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);
 }
+
+}  // namespace pelikor::start

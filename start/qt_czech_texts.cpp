@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace pelikor::start {
+
 bool LoadQtCzechTexts() {
   // Dates and numbers in Qt's dialogs follow the same language.
   QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
@@ -15,3 +17,5 @@ bool LoadQtCzechTexts() {
   delete translator;
   return false;
 }
+
+}  // namespace pelikor::start

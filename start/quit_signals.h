@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace pelikor::start {
+
 class QuitSignals : public QObject {
  public:
   // Needs the application. on_quit runs once, at the first signal; later
@@ -24,3 +26,5 @@ class QuitSignals : public QObject {
   struct Watch;
   std::unique_ptr<Watch> watch_;
 };
+
+}  // namespace pelikor::start

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 
+namespace pelikor::start {
+
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGHUP};
@@ -69,3 +71,5 @@ QuitSignals::~QuitSignals() {
   ::close(watch_->pipe_fds[0]);
   ::close(watch_->pipe_fds[1]);
 }
+
+}  // namespace pelikor::start

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace pelikor::start {
+
 struct WindowProgram {
   const char* name;  // as its messages name it: "pelikor"
   const char* icon;  // the window icon's resource path; this library's icons are ":/icons/…"
@@ -20,3 +22,5 @@ struct WindowProgram {
 
 // The port named on the command line (the first argument), or the empty string.
 [[nodiscard]] QString PortArgument();
+
+}  // namespace pelikor::start

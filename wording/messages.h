@@ -42,6 +42,8 @@ inline constexpr std::string_view kVerifyChar = "znak {} popisu je \"{}\", zaps�
 // Undo files (backup/undo_file.h): a slot is not written unless its prior content was saved.
 inline constexpr std::string_view kNoUndoFolder =
     "Nelze určit složku pro soubory pro vrácení (není nastavena proměnná prostředí XDG_STATE_HOME, HOME ani na Windows LOCALAPPDATA).";
+// The undo folder (backup::UndoFolder) holds no undo file.
+inline constexpr std::string_view kNoUndoFile = "Ve složce {} není žádný soubor pro vrácení.";
 inline constexpr std::string_view kUndoNotSaved =
     "Soubor pro vrácení {} nelze zapsat, slot {} se proto nezapíše: {}";
 inline constexpr std::string_view kSlotUntouched = "Slot {} zůstal beze změny.";

@@ -16,9 +16,9 @@ BeforeSend UndoHook(std::string_view port, std::string greeting) {
   // Shared: a BeforeSend is copied wherever it is passed.
   auto undo = std::make_shared<backup::UndoRecorder>(folder, port, std::move(greeting));
   return [undo](int position, const SlotImage& before) -> std::optional<std::string> {
-    const auto e = undo->Record(position, before);
-    if (!e) return std::nullopt;
-    return Format(msg::kUndoNotSaved, undo->path(), position, BackupErrorText(*e, undo->path()));
+    const auto recorded = undo->Record(position, before);
+    if (recorded) return std::nullopt;
+    return Format(msg::kUndoNotSaved, undo->path(), position, BackupErrorText(recorded.error(), undo->path()));
   };
 }
 

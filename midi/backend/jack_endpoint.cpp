@@ -7,7 +7,6 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include <variant>
 
 #include "midi/backend/bounded_call.h"
 #include "midi/port_choice.h"
@@ -197,12 +196,12 @@ JackOpened OpenJackPort(const std::string& server, const std::string& text, cons
   }
   const auto names = e->Peers();
   const auto choice = ChoosePort(names, text);
-  if (const auto* why = std::get_if<PortChoiceErrc>(&choice)) {
-    opened.error.code = *why == PortChoiceErrc::kAmbiguous ? MidiErrc::kAmbiguousPort : MidiErrc::kNoSuchPort;
+  if (!choice) {
+    opened.error.code = choice.error() == PortChoiceErrc::kAmbiguous ? MidiErrc::kAmbiguousPort : MidiErrc::kNoSuchPort;
     opened.error.candidates = PortCandidates(names, text);
     return opened;
   }
-  const std::string& name = names[std::get<std::size_t>(choice)];
+  const std::string& name = names[*choice];
   if (const MidiErrc failed = e->Connect(name, detail); failed != MidiErrc::kNone) {
     opened.error.code = failed;
     opened.error.detail = detail;

@@ -9,7 +9,6 @@
 #include <sstream>
 #include <thread>
 #include <utility>
-#include <variant>
 
 #include "midi/port_choice.h"
 
@@ -158,12 +157,12 @@ MidiError ConnectPort(RtMidi& m, ErrorTrap& trap, std::string_view port, const c
   MidiError error{MidiErrc::kNone, std::string(port), {}};
   const auto names = PortNames(m, trap);
   const auto choice = ChoosePort(names, port);
-  if (const auto* why = std::get_if<PortChoiceErrc>(&choice)) {
-    error.code = *why == PortChoiceErrc::kAmbiguous ? MidiErrc::kAmbiguousPort : MidiErrc::kNoSuchPort;
+  if (!choice) {
+    error.code = choice.error() == PortChoiceErrc::kAmbiguous ? MidiErrc::kAmbiguousPort : MidiErrc::kNoSuchPort;
     error.candidates = PortCandidates(names, port);
     return error;
   }
-  const std::size_t index = std::get<std::size_t>(choice);
+  const std::size_t index = *choice;
   try {
     m.openPort(static_cast<unsigned>(index), local);
   } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "backup/json_backup.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/test_folder.h"
 
 namespace pelikor::backup {
@@ -50,8 +51,8 @@ TEST(UndoFile, TheNewestFiftyAreKeptAndNothingElseIsTouched) {
   }
   for (const char* other : {"obnova.json", "zpet-poznamky.txt"}) std::ofstream(folder / other) << "x";
   UndoRecorder recorder(folder.string(), "/dev/ttyUSB0", "Pelikor");
-  ASSERT_FALSE(recorder.Record(3, {"abc             ", {0xF0, 0xF7}}));
-  ASSERT_FALSE(recorder.Record(4, {"def             ", {0xF0, 0xF7}}));
+  ASSERT_TRUE(recorder.Record(3, {"abc             ", {0xF0, 0xF7}}).ok());
+  ASSERT_TRUE(recorder.Record(4, {"def             ", {0xF0, 0xF7}}).ok());
   int undo = 0;
   for (const auto& e : fs::directory_iterator(folder)) undo += IsUndoFileName(e.path().filename().string());
   EXPECT_EQ(undo, kUndoFilesKept);
@@ -86,6 +87,33 @@ class UndoFolderTest : public ::testing::Test {
   }
   fs::path folder;
 };
+
+// XDG_STATE_HOME counts only as an absolute path (a relative one is ignored,
+// as the base directory rules say, not taken from wherever the program was
+// started); else the folder is under HOME, and without either there is none.
+TEST(UndoFile, TheFolderIsUnderAnAbsoluteStateHomeElseUnderHome) {
+  using Value = pelikor::testing::ScopedEnv::Value;
+  struct Case {
+    Value state, home;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {"/s", "/h", "/s/pelikor"},
+      {"s", "/h", "/h/.local/state/pelikor"},
+      {"./s", "/h", "/h/.local/state/pelikor"},
+      {"", "/h", "/h/.local/state/pelikor"},
+      {std::nullopt, "/h", "/h/.local/state/pelikor"},
+      {"/s", std::nullopt, "/s/pelikor"},
+      {"s", std::nullopt, ""},
+      {"s", "", ""},
+      {std::nullopt, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    const pelikor::testing::ScopedEnv env{{"XDG_STATE_HOME", c.state}, {"HOME", c.home}};
+    EXPECT_EQ(UndoFolder(), c.folder) << "XDG_STATE_HOME " << c.state.value_or("(unset)") << ", HOME "
+                                      << c.home.value_or("(unset)");
+  }
+}
 
 TEST(UndoFile, UtcTimesReadBackAndNothingElseIsOne) {
   const auto t = std::chrono::sys_days(std::chrono::year(2026) / 3 / 29) + std::chrono::hours(1) +
@@ -161,7 +189,7 @@ TEST_F(UndoFolderTest, UndoTakesThePortsNewestByTheTimeInsideTheFile) {
 TEST_F(UndoFolderTest, AFileRecordsThePortTheDeviceAndTheTimeOfItsRun) {
   const auto before = std::chrono::system_clock::now();
   UndoRecorder recorder(folder.string(), "/dev/ttyUSB0", "Pelikor v2");
-  ASSERT_FALSE(recorder.Record(3, {"abc             ", {0xF0, 0xF7}}));
+  ASSERT_TRUE(recorder.Record(3, {"abc             ", {0xF0, 0xF7}}).ok());
   const auto files = ListUndoFiles(folder.string());
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].port, "/dev/ttyUSB0");
@@ -180,7 +208,7 @@ TEST_F(UndoFolderTest, PruningDropsTheOldestByTheTimeInsideNotByName) {
     Plant(name, "/dev/ttyUSB0", written);
   }
   UndoRecorder recorder(folder.string(), "/dev/ttyUSB0", "Pelikor");
-  ASSERT_FALSE(recorder.Record(3, {"abc             ", {0xF0, 0xF7}}));
+  ASSERT_TRUE(recorder.Record(3, {"abc             ", {0xF0, 0xF7}}).ok());
   EXPECT_FALSE(fs::exists(folder / "zpet-2026-06-01T10-59-00-ttyUSB0.json"));  // written at 08:00
   EXPECT_TRUE(fs::exists(folder / "zpet-2026-06-01T10-58-00-ttyUSB0.json"));
   EXPECT_TRUE(fs::exists(folder / "zpet-2026-06-01T10-10-00-ttyUSB0.json"));  // the newest planted

@@ -414,6 +414,36 @@ TEST(Open, AFolderOrNoPathIsRefused) {
             CollectionErrc::kCannotOpen);
 }
 
+// SQLite takes '%', '?' and '#' in a URI filename for an escape, the query
+// and the fragment: a path holding them is the file it names, written, read,
+// and read through the fallback for a folder that cannot be written (as
+// nobody only: root may write any folder, scripts/unprivileged_tests.sh).
+TEST(Open, APathWithUriCharactersIsTheFileItNames) {
+  namespace fs = std::filesystem;
+  for (const std::string name : {"100% jistě", "co?", "#1", "a%3Fb?c#d"}) {
+    SCOPED_TRACE(name);
+    TempFolder tmp;
+    const fs::path folder = tmp.path() / name;
+    fs::create_directories(folder);
+    const std::string path = (folder / (name + ".sqlite")).string();
+    {
+      Collection c = OpenOk(path);
+      ASSERT_TRUE(c.Add(Msg(Gm(), "GM")).ok());
+    }
+    EXPECT_TRUE(fs::is_regular_file(path));
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 1);
+    if (geteuid() != 0) {
+      fs::permissions(path, fs::perms::owner_read);
+      fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+      Collection c = OpenOk(path);
+      EXPECT_TRUE(c.read_only());
+      EXPECT_EQ(*c.Count(), 1);
+      fs::permissions(folder, fs::perms::owner_all);
+    }
+    EXPECT_EQ(*OpenOk(path, {.read_only = true}).Count(), 1);
+  }
+}
+
 // Files and folders this user may not write: root may write them all, so
 // these run as nobody too (scripts/unprivileged_tests.sh).
 TEST(ReadOnly, AFileOrFolderThatCannotBeWrittenIsReadAndNeverChanged) {

@@ -216,6 +216,27 @@ TEST_F(CliMidi, SendManySendsEachSlotInTurnOrNoneWhenOneIsNoSysex) {
   }
 }
 
+// The pause is the companion's own: without it the messages come a cycle or
+// two apart (some 20-45 ms here). A server late to take one message shortens
+// the gap after it by that much, hence the margin.
+TEST_F(CliMidi, SendManyStartsTheMessagesTheIntervalApart) {
+  sim::Memory m = sim::ExampleMemory();
+  for (const std::uint8_t b : {0x20, 0x21, 0x22}) sim::PutSlot(m, b, "", {0xF0, b, 0xF7});
+  device->SetMemory(m);
+  struct Case {
+    std::vector<std::string> interval;
+    double seconds;
+  };
+  const Case cases[] = {{{}, 0.1}, {{"--interval", "250"}, 0.25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    const CliRun r = Cmd(std::vector<std::string>{"send", "32-34", "--midi", MidiPeer::kReceives} + c.interval);
+    ASSERT_EQ(r.code, 0) << r.err;
+    for (const std::uint8_t b : {0x20, 0x21, 0x22}) ASSERT_EQ(peer->Receive(), (Bytes{0xF0, b, 0xF7}));
+    EXPECT_GT(peer->MeanGapOfLast(3), 0.6 * c.seconds);
+  }
+}
+
 TEST_F(CliMidi, CaptureManyFillsConsecutiveSlotsAndAStopKeepsThoseTaken) {
   const Bytes a{0xF0, 0x0A, 0xF7}, b{0xF0, 0x0B, 0xF7}, c{0xF0, 0x0C, 0xF7};
   const CliRun r = CaptureInto("20-22", {a, {0x90, 0x40, 0x7F}, b, c});

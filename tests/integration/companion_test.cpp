@@ -18,8 +18,10 @@
 #include "core/cp1250.h"
 #include "sim/device_model.h"
 #include "slots/slot_text_codec.h"
+#include "wording/messages.h"
 #include "tests/support/sim_fixture.h"
 #include "tests/support/lost_device_cases.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/styled_slots.h"
 #include "tests/support/test_folder.h"
 
@@ -977,6 +979,46 @@ TEST_F(CompanionUndo, WritesRecordOnlyWhatTheyChangeAFullOneToo) {
   console = {};
   ASSERT_EQ(Run(Command(CommandKind::kUndo, (Folder() / files[0]).string())), Exit::kDone) << console.err;
   EXPECT_EQ(SlotBytes(device->MemorySnapshot(), 9), SlotBytes(sim::ExampleMemory(), 9));
+}
+
+// No undo folder (no absolute XDG_STATE_HOME, no HOME): a write is refused
+// before the port is touched, unless asked for without undo. A relative
+// XDG_STATE_HOME is no folder; with HOME the undo file goes under it.
+TEST_F(CompanionUndo, WithoutAnUndoFolderNothingIsWrittenUnlessWithoutUndo) {
+  device->SetMemory(sim::ExampleMemory());
+  const std::string restore = Json(R"({"position": 3, "description": "x", "message": "F0F7"})");
+  const std::string refused =
+      std::string(wording::msg::kNoUndoFolder) + " Bez vrácení lze zapisovat s --no-undo.\n";
+  const char* const relative = "relativni-stav";
+  for (const ScopedEnv::Value& state : {ScopedEnv::Value{}, ScopedEnv::Value{relative}}) {
+    for (cli::Request r : {Write("9", "nový", "F0 01 F7"), Command(CommandKind::kRestore, restore, "3")}) {
+      SCOPED_TRACE(state.value_or("(unset)") + " " + std::to_string(static_cast<int>(r.command)));
+      const ScopedEnv env{{"XDG_STATE_HOME", state}, {"HOME", std::nullopt}};
+      console = {};
+      device->ClearRecord();
+      EXPECT_EQ(Run(r), Exit::kUsage);
+      EXPECT_EQ(console.err, refused);
+      EXPECT_EQ(device->Lines(), std::vector<std::string>{});
+      EXPECT_EQ(device->MemorySnapshot(), sim::ExampleMemory());
+      r.undo = false;
+      console = {};
+      EXPECT_EQ(Run(r), Exit::kDone) << console.err;
+      device->SetMemory(sim::ExampleMemory());
+    }
+  }
+  const fs::path home = dir / "home";
+  {
+    const ScopedEnv env{{"XDG_STATE_HOME", relative}, {"HOME", home.string()}};
+    console = {};
+    ASSERT_EQ(Run(Write("9", "nový", "F0 01 F7")), Exit::kDone) << console.err;
+  }
+  std::vector<std::string> under_home;
+  for (const auto& e : fs::directory_iterator(home / ".local" / "state" / "pelikor"))
+    under_home.push_back(e.path().filename().string());
+  ASSERT_EQ(under_home.size(), 1u);
+  EXPECT_TRUE(backup::IsUndoFileName(under_home[0])) << under_home[0];
+  EXPECT_FALSE(fs::exists(relative));
+  EXPECT_EQ(UndoFiles(), std::vector<std::string>{});
 }
 
 TEST_F(CompanionUndo, ARestoreThatFailsHalfwayCanBeUndone) {

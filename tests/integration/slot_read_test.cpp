@@ -166,17 +166,14 @@ TEST_F(ReadingASlot, ReplyThatDoesNotConvertStopsTheReadAtThatByte) {
     ReplyTo({{" R18", reply}});
     device->ClearRecord();
     ui.events.clear();
-    try {
-      (void)Read(0);
-      ADD_FAILURE() << "no error for " << reply;
-    } catch (const ConversionError& e) {
-      EXPECT_EQ(e.message(), "'" + reply.substr(std::min<std::size_t>(3, reply.size()), 3) +
-                                           "' is not a valid integer value");
-    }
+    EXPECT_EQ(Read(0), TransferResult::kUnreadableReply) << reply;
     EXPECT_EQ(device->Lines(), std::vector<std::string>{" I0"} + Addressed(" A", 0, 16) + Addressed(" R", 16, 3));
     EXPECT_EQ(ui.Text(Box::kDescription), "Nove            ");
     EXPECT_EQ(ui.Text(Box::kData), "F0F7");
-    EXPECT_EQ(ui.events.size(), 2u);  // description set, "OK" shown
+    // Description set, "OK" shown, then the error report naming the value text.
+    ASSERT_EQ(ui.events.size(), 3u);
+    EXPECT_EQ(ui.events.back(), "error:'" + reply.substr(std::min<std::size_t>(3, reply.size()), 3) +
+                                    "' is not a valid integer value");
   }
 }
 
@@ -191,7 +188,7 @@ TEST_F(ReadingASlot, NoReplyIsReadForTheBankSelect) {
   // character read gets, every later reply shifts by one, and the first byte
   // read gets the last description character, which is no value.
   ReplyTo({{" I0", "junk"}});
-  EXPECT_THROW((void)Read(0), ConversionError);
+  EXPECT_EQ(Read(0), TransferResult::kUnreadableReply);
   EXPECT_EQ(ui.Text(Box::kDescription), "jGM zapnout     ");
 }
 

@@ -27,6 +27,8 @@
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/midi_monitor.h"
+#include "knihovna/midi_port_lister.h"
+#include "knihovna/midi_sender.h"
 #include "knihovna/slot_table_view.h"
 #include "document/slot_edits.h"
 #include "knihovna/slot_text.h"
@@ -212,6 +214,7 @@ class LibraryMidiTest : public QObject {
   void badMessagesAreRefusedAndTheSlotKept();
   void escapeEndsTheWait();
   void withoutAMidiSystemTheWindowStillWorks();
+  void aPortLookCountsAsRunningUntilItsListingIsPosted();
   void ctrlMInTheCollectionPanelSendsItsSelection();
   void aStoppedServerNeverHoldsTheWindow();
   void aCaptureEndsWhenTheSenderQuits();
@@ -487,6 +490,12 @@ void LibraryMidiTest::ctrlMSendsEverySelectedSlotInTurn() {
   s.window->controls().table->SelectRowRange(20, 3);
   s.Key(Qt::Key_M, Qt::ControlModifier);
   for (const std::uint8_t b : {0x20, 0x21, 0x22}) QCOMPARE(jack.peer->Receive(), std::optional<Bytes>(Bytes{0xF0, b, 0xF7}));
+  // The window's pause between them: without it they come a cycle or two
+  // apart (some 20-45 ms here). A server late to take one message shortens
+  // the gap after it by that much, hence the margin.
+  const double interval = std::chrono::duration<double>(kDefaultMidiInterval).count();
+  QVERIFY2(jack.peer->MeanGapOfLast(3) > 0.6 * interval,
+           qPrintable(QString::number(jack.peer->MeanGapOfLast(3))));
   QTRY_COMPARE(s.window->statusMessage(), Tr(text::kMidiSentOf, 22, MidiPeer::kReceives, 3, 3, 3));
   // One slot of the selection without a whole message: nothing goes out.
   SetData(s, 23, "90 40 7F");
@@ -762,6 +771,30 @@ void LibraryMidiTest::anOpenMenuKeepsItsItemsWhenThePortsStayTheSame() {
   menu = OpenMidiMenu(s);
   QVERIFY(Texts(PortItems(menu, text::kMidiOutputs)).contains("extra-synth:in"));
   CloseMenu(s, menu);
+}
+
+void LibraryMidiTest::aPortLookCountsAsRunningUntilItsListingIsPosted() {
+  // main destroys the application once no look runs: by then each look's
+  // listing must be posted, not still on its way.
+  setenv("JACK_DEFAULT_SERVER", ("pelikor-test-none-" + std::to_string(getpid())).c_str(), 1);
+  setenv("JACK_NO_START_SERVER", "1", 1);
+  const auto none_running = [] {
+    QDeadlineTimer deadline(30000);
+    while (MidiPortLister::running() > 0 && !deadline.hasExpired()) std::this_thread::yield();
+    return MidiPortLister::running() == 0;
+  };
+  QVERIFY(none_running());  // no look of an earlier test is left
+  MidiPortLister lister;
+  int listed = 0;
+  connect(&lister, &MidiPortLister::Listed, this, [&listed] { ++listed; });
+  for (int i = 0; i < 20; ++i) {
+    lister.Refresh(midi::MidiApiChoice::kJack);
+    QVERIFY(MidiPortLister::running() > 0);
+    // Without running the event loop meanwhile: what is posted by now is delivered here.
+    QVERIFY(none_running());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(listed, i + 1);
+  }
 }
 
 void LibraryMidiTest::withoutAMidiSystemTheWindowStillWorks() {

@@ -341,7 +341,7 @@ void LibraryUxTest::ctrlSNeverCutsAFileShort() {
   QVERIFY(s.AwaitIdle());
   const QString big = s.folder.filePath("velka.syx");
   const std::string hundred = Syx(100);
-  QVERIFY(!backup::WriteBackupFile(big.toStdString(), hundred));
+  QVERIFY(backup::WriteBackupFile(big.toStdString(), hundred).ok());
   QVERIFY(s.window->OpenFile(big));
   QVERIFY(s.window->statusMessage().contains(Tr(text::kSyxOverflow, 100)));
   QVERIFY(s.window->saveTarget().isEmpty());
@@ -356,7 +356,7 @@ void LibraryUxTest::ctrlSNeverCutsAFileShort() {
 
   // A .syx that fits whole is saved back in place.
   const QString small = s.folder.filePath("mala.syx");
-  QVERIFY(!backup::WriteBackupFile(small.toStdString(), Syx(3)));
+  QVERIFY(backup::WriteBackupFile(small.toStdString(), Syx(3)).ok());
   QVERIFY(s.window->OpenFile(small));
   QCOMPARE(s.window->saveTarget(), small);
 
@@ -408,7 +408,7 @@ void LibraryUxTest::aFileKeepsWhatItHolds() {
   // The device the backup was taken from: kept offline, the one connected once read.
   const std::string other_device = "Jin\xE9 za\xF8\xEDzen\xED";
   const std::string bytes = syx ? Syx(3) : backup::EncodeJson(two, other_device).value();
-  QVERIFY(!backup::WriteBackupFile(file.toStdString(), bytes));
+  QVERIFY(backup::WriteBackupFile(file.toStdString(), bytes).ok());
   QVERIFY(s.window->OpenFile(file));
   QCOMPARE(s.window->saveTarget(), file);
   const int edited = syx ? 1 : 9;
@@ -448,7 +448,7 @@ void LibraryUxTest::recoveryKeepsAHalfKnownEdit() {
   const QString recovery = s.folder.filePath("state/obnova.json");
   s.window->SetRecoveryFile(recovery);
   const QString file = s.folder.filePath("tri.syx");
-  QVERIFY(!backup::WriteBackupFile(file.toStdString(), Syx(3)));
+  QVERIFY(backup::WriteBackupFile(file.toStdString(), Syx(3)).ok());
   QVERIFY(s.window->OpenFile(file));
   auto& model = s.window->model();
   QVERIFY(model.setData(model.index(2, SlotTableModel::kData), "F0 22 F7", Qt::EditRole));
@@ -474,7 +474,7 @@ void LibraryUxTest::recoveryKeepsAHalfKnownEdit() {
 void LibraryUxTest::syxOpensFromTheSelectedSlot() {
   WindowOnSim s;
   const QString file = s.folder.filePath("tri.syx");
-  QVERIFY(!backup::WriteBackupFile(file.toStdString(), Syx(3)));
+  QVERIFY(backup::WriteBackupFile(file.toStdString(), Syx(3)).ok());
   QVERIFY(s.window->OpenFileAt(file, 10));
   for (int p = 0; p < kSlotCount; ++p) {
     const bool in = p >= 10 && p < 13;
@@ -552,7 +552,7 @@ void LibraryUxTest::comparisonFollowsTheEdits() {
   WindowOnSim s;
   auto& model = s.window->model();
   const QString file = s.folder.filePath("jiny.syx");
-  QVERIFY(!backup::WriteBackupFile(file.toStdString(), Syx(2)));
+  QVERIFY(backup::WriteBackupFile(file.toStdString(), Syx(2)).ok());
   QVERIFY(model.setData(model.index(0, SlotTableModel::kData), "F0 43 00 F7", Qt::EditRole));
   QVERIFY(model.setData(model.index(1, SlotTableModel::kData), "F0 43 55 F7", Qt::EditRole));
   QVERIFY(s.window->CompareWithFile(file));
@@ -659,7 +659,7 @@ void LibraryUxTest::titleNamesTheFileAndMarksChanges() {
   QVERIFY(w.model().setData(w.model().index(0, SlotTableModel::kDescription), "a", Qt::EditRole));
   QVERIFY(w.isWindowModified());
   const QString file = s.folder.filePath("banka.syx");
-  QVERIFY(!backup::WriteBackupFile(file.toStdString(), Syx(2)));
+  QVERIFY(backup::WriteBackupFile(file.toStdString(), Syx(2)).ok());
   // Opening over the edit asks as closing does; Zahodit opens.
   {
     BoxAnswerer boxes;
@@ -721,7 +721,7 @@ void LibraryUxTest::closeOffersSaveWriteDiscardCancel() {
   QVERIFY(other.window->model().setData(other.window->model().index(4, SlotTableModel::kData), "F0 01 F7",
                                         Qt::EditRole));
   const QString file = other.folder.filePath("b.syx");
-  QVERIFY(!backup::WriteBackupFile(file.toStdString(), Syx(1)));
+  QVERIFY(backup::WriteBackupFile(file.toStdString(), Syx(1)).ok());
   // Opening over the edit asks first, with no write offered there either.
   boxes.Expect(look_then(text::kCloseDiscard), Qt::Key_Shift);
   QVERIFY(other.window->OpenFile(file));
@@ -740,7 +740,7 @@ void LibraryUxTest::recentFilesAndDroppedFilesOpen() {
   QStringList made;
   for (int i = 0; i < 10; ++i) {
     made << s.folder.filePath(QString("b%1.syx").arg(i));
-    QVERIFY(!backup::WriteBackupFile(made.back().toStdString(), Syx(i + 1)));
+    QVERIFY(backup::WriteBackupFile(made.back().toStdString(), Syx(i + 1)).ok());
     QVERIFY(w.OpenFile(made.back()));
   }
   // The newest eight, newest first; one opened again comes to the top once.

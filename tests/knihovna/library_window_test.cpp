@@ -31,6 +31,7 @@
 #include "knihovna_fixture.h"
 #include "slots/transfer_estimate.h"
 #include "start/quit_signals.h"
+#include "tests/support/scoped_env.h"
 #include "ui_library_window.h"
 #include "wording/messages.h"
 
@@ -162,6 +163,8 @@ class LibraryWindowTest : public QObject {
   void undoLastWriteTakesThePortsOwnFile_data();
   void undoLastWriteTakesThePortsOwnFile();
   void noWriteWithoutItsUndoFile();
+  void noWriteWithoutAnUndoFolder_data();
+  void noWriteWithoutAnUndoFolder();
   void jsonSaveOpenCompare();
   void oddDescriptionsSaveOpenAndWriteByteForByte();
   void syxSaveAndOpenIntoUnreadSlots();
@@ -211,7 +214,7 @@ void LibraryWindowTest::aSignalKeepsTheEditsForTheNextStart() {
   {
     // As the program's start sets it up, but for leaving the event loop.
     bool quit = false;
-    QuitSignals quit_signals([&] {
+    start::QuitSignals quit_signals([&] {
       s.window->QuitBySignal();
       quit = true;
     });
@@ -240,7 +243,7 @@ void LibraryWindowTest::aSignalKeepsTheEditsForTheNextStart() {
     bool taken;
   };
   for (const Answer answer : {Answer{Qt::Key_Return, true}, Answer{Qt::Key_Escape, false}}) {
-    QVERIFY(!backup::WriteBackupFile(recovery.toStdString(), kept));
+    QVERIFY(backup::WriteBackupFile(recovery.toStdString(), kept).ok());
     LibraryWindow next(QString::fromStdString(port), LinkOptions{{}, &s.pacer});
     next.SetRecoveryFile(recovery);
     next.show();
@@ -784,6 +787,35 @@ void LibraryWindowTest::noWriteWithoutItsUndoFile() {
   QVERIFY(s.window->model().row(5).device);  // nothing sent: the slot is still known
 }
 
+void LibraryWindowTest::noWriteWithoutAnUndoFolder_data() {
+  QTest::addColumn<QByteArray>("state");  // empty: unset
+  QTest::newRow("no XDG_STATE_HOME, no HOME") << QByteArray();
+  // Ignored, not taken from wherever the program was started.
+  QTest::newRow("a relative XDG_STATE_HOME, no HOME") << QByteArray("relativni-stav");
+}
+
+void LibraryWindowTest::noWriteWithoutAnUndoFolder() {
+  QFETCH(QByteArray, state);
+  WindowOnSim s;
+  QVERIFY(s.ConnectByKey());
+  s.Key(Qt::Key_F5);
+  QVERIFY(s.AwaitIdle());
+  const auto before = s.device->MemorySnapshot();
+  TypeInto(s, 5, SlotTableModel::kDescription, "A");
+  {
+    // Only while writing: the window finds its other files under HOME too.
+    const pelikor::testing::ScopedEnv env{
+        {"XDG_STATE_HOME", state.isEmpty() ? std::nullopt : std::optional<std::string>(state.toStdString())},
+        {"HOME", std::nullopt}};
+    s.Key(Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(s.AwaitIdle());
+  }
+  QCOMPARE(s.device->MemorySnapshot(), before);
+  QCOMPARE(State(*s.window, 5), Tr(text::kStateFailed));
+  QVERIFY2(Tip(*s.window, 5).contains(Tr(wording::msg::kNoUndoFolder)), qPrintable(Tip(*s.window, 5)));
+  QVERIFY(!QFileInfo::exists(QString::fromUtf8(state.isEmpty() ? QByteArray("pelikor") : state)));
+}
+
 void LibraryWindowTest::closingAsksAndStopsFirst() {
   WindowOnSim s;
   QVERIFY(s.ConnectByKey());
@@ -915,7 +947,7 @@ void LibraryWindowTest::jsonSaveOpenCompare() {
   entries[1].image.message = {0xF0, 0x01, 0xF7};
   entries[7].image.description = Field("Jiný");
   const QString other = s.folder.filePath("jina.json");
-  QVERIFY(!backup::WriteBackupFile(other.toStdString(), backup::EncodeJson(entries, "").value()));
+  QVERIFY(backup::WriteBackupFile(other.toStdString(), backup::EncodeJson(entries, "").value()).ok());
   QVERIFY(s.window->CompareWithFile(other));
   QCOMPARE(s.window->statusMessage(), Tr(text::kCompareDiffers, "jina.json", 3, 3));
   auto& model = s.window->model();
@@ -1016,7 +1048,7 @@ void LibraryWindowTest::syxSaveAndOpenIntoUnreadSlots() {
   QVERIFY(fresh.ConnectByKey());
   const std::string friends = "\xF0\x43\x10\x4C\xF7\xF0\x7E\x7F\x09\x01\xF7";
   const QString theirs = fresh.folder.filePath("kamarad.syx");
-  QVERIFY(!backup::WriteBackupFile(theirs.toStdString(), friends));
+  QVERIFY(backup::WriteBackupFile(theirs.toStdString(), friends).ok());
   QVERIFY(fresh.window->OpenFile(theirs));
   QCOMPARE(Cell(*fresh.window, 0, SlotTableModel::kData), QString("F0 43 10 4C F7"));
   QCOMPARE(Cell(*fresh.window, 1, SlotTableModel::kDescription), QString());

@@ -29,27 +29,32 @@ constexpr auto kArrival = 10s;
 
 const Bytes kIdentity{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
 
+// Why an open failed, for a failure message; empty when it did not.
+template <typename T>
+std::string Why(const Result<T, MidiError>& r) {
+  return r ? std::string() : wording::MidiErrorText(r.error()) + " " + r.error().detail;
+}
+
 class MidiJackTest : public JackTest {
  protected:
   void SetUp() override {
     JackTest::SetUp();
     if (HasFatalFailure()) return;
     auto opening = MidiSystem::Open(MidiApiChoice::kJack);
-    ASSERT_TRUE(opening.error.ok()) << opening.error.detail;
-    ASSERT_TRUE(opening.system);
-    system.emplace(*opening.system);
+    ASSERT_TRUE(opening) << Why(opening);
+    system.emplace(*opening);
     peer = std::make_unique<MidiPeer>();
     ASSERT_TRUE(peer->failure().empty()) << peer->failure();
   }
   std::unique_ptr<MidiInput> OpenInput() {
     auto opened = system->OpenInput(MidiPeer::kSends);
-    EXPECT_TRUE(opened.error.ok()) << wording::MidiErrorText(opened.error) << " " << opened.error.detail;
-    return std::move(opened.port);
+    EXPECT_TRUE(opened) << Why(opened);
+    return opened ? std::move(*opened) : nullptr;
   }
   std::unique_ptr<MidiOutput> OpenOutput(std::string_view port = MidiPeer::kReceives) {
     auto opened = system->OpenOutput(port);
-    EXPECT_TRUE(opened.error.ok()) << wording::MidiErrorText(opened.error) << " " << opened.error.detail;
-    return std::move(opened.port);
+    EXPECT_TRUE(opened) << Why(opened);
+    return opened ? std::move(*opened) : nullptr;
   }
 
   std::optional<MidiSystem> system;
@@ -59,8 +64,8 @@ class MidiJackTest : public JackTest {
 TEST_F(MidiJackTest, WithoutAnAlsaSequencerTheChoiceFallsBackToJack) {
   if (access("/dev/snd/seq", R_OK | W_OK) == 0) GTEST_SKIP() << "this machine has an ALSA sequencer";
   const auto opening = MidiSystem::Open();
-  ASSERT_TRUE(opening.error.ok()) << opening.error.detail;
-  EXPECT_EQ(opening.system->api(), MidiApi::kJack);
+  ASSERT_TRUE(opening) << Why(opening);
+  EXPECT_EQ(opening->api(), MidiApi::kJack);
 }
 
 TEST_F(MidiJackTest, ListsThePeersPortsEachOnItsSide) {
@@ -341,13 +346,14 @@ TEST_F(MidiJackTest, ABatchStartsItsMessagesTheIntervalApart) {
 TEST_F(MidiJackTest, APortThatIsNotThereIsATypedError) {
   for (const std::string& port : {std::string("no-such-client:port"), std::to_string(system->OutputPorts().size())}) {
     const auto opened = system->OpenOutput(port);
-    EXPECT_FALSE(opened.port);
-    EXPECT_EQ(opened.error.code, MidiErrc::kNoSuchPort);
-    EXPECT_EQ(wording::MidiErrorText(opened.error),
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().code, MidiErrc::kNoSuchPort);
+    EXPECT_EQ(wording::MidiErrorText(opened.error()),
               "MIDI port „" + port + "“ neexistuje. Možné porty: „" + MidiPeer::kReceives + "“.");
   }
   const auto input = system->OpenInput(MidiPeer::kReceives);  // an input of the peer's, not an output
-  EXPECT_EQ(input.error.code, MidiErrc::kNoSuchPort);
+  ASSERT_FALSE(input);
+  EXPECT_EQ(input.error().code, MidiErrc::kNoSuchPort);
 }
 
 TEST_F(MidiJackTest, CapturesWhatThePeerSends) {
@@ -455,7 +461,7 @@ TEST_F(MidiJackTest, AServerThatGoesAwayLeavesErrorsNotCrashes) {
   // Never reported as sent: no server took it.
   EXPECT_EQ(out->Send(kIdentity).code, MidiErrc::kGone);
   EXPECT_EQ(in->Capture(kSlotMessage, kArrival).status, CaptureStatus::kServerGone);
-  EXPECT_EQ(MidiSystem::Open(MidiApiChoice::kJack).error.code, MidiErrc::kNoSystem);
+  EXPECT_EQ(MidiSystem::Open(MidiApiChoice::kJack).error().code, MidiErrc::kNoSystem);
   EXPECT_TRUE(system->OutputPorts().empty());
   out.reset();
   in.reset();
@@ -484,14 +490,15 @@ class StoppedServerTest : public MidiJackTest {
 TEST_F(StoppedServerTest, OpeningsEndAtTheirLimitOrAtAStop) {
   server->Pause();
   const auto opening = MidiSystem::Open(MidiApiChoice::kJack);
-  EXPECT_EQ(opening.error.code, MidiErrc::kNoAnswer);
-  EXPECT_EQ(wording::MidiErrorText(opening.error), wording::msg::kMidiNoAnswer);
+  ASSERT_FALSE(opening);
+  EXPECT_EQ(opening.error().code, MidiErrc::kNoAnswer);
+  EXPECT_EQ(wording::MidiErrorText(opening.error()), wording::msg::kMidiNoAnswer);
   EXPECT_EQ(system->Ports().error.code, MidiErrc::kNoAnswer);
 
   std::stop_source stop;
   auto paused_open = std::async(std::launch::async, [&] {
     auto paused = MidiSystem::Open(MidiApiChoice::kJack, stop.get_token());
-    return paused.error.code;
+    return paused ? MidiErrc::kNone : paused.error().code;
   });
   stop.request_stop();
   ASSERT_EQ(paused_open.wait_for(kArrival), std::future_status::ready);
@@ -510,12 +517,12 @@ TEST(MidiWithoutServer, NoMidiSystemIsATypedError) {
   setenv("JACK_DEFAULT_SERVER", ("pelikor-test-none-" + std::to_string(getpid())).c_str(), 1);
   setenv("JACK_NO_START_SERVER", "1", 1);
   const auto jack = MidiSystem::Open(MidiApiChoice::kJack);
-  EXPECT_FALSE(jack.system);
-  EXPECT_EQ(jack.error.code, MidiErrc::kNoSystem);
-  EXPECT_EQ(wording::MidiErrorText(jack.error), "MIDI JACK není k dispozici (server JACK neběží).");
+  ASSERT_FALSE(jack);
+  EXPECT_EQ(jack.error().code, MidiErrc::kNoSystem);
+  EXPECT_EQ(wording::MidiErrorText(jack.error()), "MIDI JACK není k dispozici (server JACK neběží).");
   if (access("/dev/snd/seq", R_OK | W_OK) != 0) {
-    EXPECT_EQ(MidiSystem::Open().error.code, MidiErrc::kNoSystem);
-    EXPECT_EQ(MidiSystem::Open(MidiApiChoice::kAlsa).error.code, MidiErrc::kNoSystem);
+    EXPECT_EQ(MidiSystem::Open().error().code, MidiErrc::kNoSystem);
+    EXPECT_EQ(MidiSystem::Open(MidiApiChoice::kAlsa).error().code, MidiErrc::kNoSystem);
   }
 }
 

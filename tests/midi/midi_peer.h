@@ -63,6 +63,19 @@ class MidiPeer {
     return m;
   }
 
+  // The server's frame at which each message so far arrived, oldest first.
+  [[nodiscard]] std::vector<jack_nframes_t> ArrivalFrames() {
+    std::lock_guard lock(mutex_);
+    return arrival_frames_;
+  }
+  // The mean distance between the last `count` arrivals, in seconds; 0 for fewer.
+  [[nodiscard]] double MeanGapOfLast(std::size_t count) {
+    const std::vector<jack_nframes_t> frames = ArrivalFrames();
+    if (count < 2 || frames.size() < count) return 0;
+    const jack_nframes_t first = frames[frames.size() - count];
+    return double(frames.back() - first) / double(count - 1) / jack_get_sample_rate(in_.handle);
+  }
+
  private:
   struct Client {
     jack_client_t* handle = nullptr;
@@ -109,10 +122,12 @@ class MidiPeer {
     if (count == 0) return 0;
     {
       std::lock_guard lock(peer->mutex_);
+      const jack_nframes_t cycle = jack_last_frame_time(peer->in_.handle);
       for (std::uint32_t i = 0; i < count; ++i) {
         jack_midi_event_t event;
-        if (jack_midi_event_get(&event, buffer, i) == 0)
-          peer->received_.emplace_back(event.buffer, event.buffer + event.size);
+        if (jack_midi_event_get(&event, buffer, i) != 0) continue;
+        peer->received_.emplace_back(event.buffer, event.buffer + event.size);
+        peer->arrival_frames_.push_back(cycle + event.time);
       }
     }
     peer->arrived_.notify_all();
@@ -123,6 +138,7 @@ class MidiPeer {
   std::condition_variable arrived_;
   std::deque<std::vector<std::uint8_t>> outgoing_;
   std::deque<std::vector<std::uint8_t>> received_;
+  std::vector<jack_nframes_t> arrival_frames_;
   Client out_, in_;
   std::string failure_;
 };

@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 namespace pelikor::midi {
 namespace {
 
 using Choice = std::variant<std::size_t, PortChoiceErrc>;
+
+Choice Chosen(const Result<std::size_t, PortChoiceErrc>& r) {
+  if (r) return *r;
+  return r.error();
+}
 using Names = std::vector<std::string>;
 
 struct Case {
@@ -43,7 +50,7 @@ TEST(ChoosePort, ByNameNumberOrThePartThatStartsAWord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("text '" + c.text + "'");
-    EXPECT_EQ(ChoosePort(c.names, c.text), c.want);
+    EXPECT_EQ(Chosen(ChoosePort(c.names, c.text)), c.want);
   }
 }
 

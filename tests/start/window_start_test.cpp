@@ -21,6 +21,8 @@
 #include "start/window_start.h"
 #include "tests/support/program_path.h"
 
+using namespace pelikor::start;
+
 namespace {
 
 struct Said {

@@ -26,6 +26,9 @@
 #include "tests/support/window_cases.h"
 #include "ui_form1.h"
 
+using namespace pelikor::app;
+using namespace pelikor::start;
+
 // Types text key by key, as a keyboard with those letters would.
 void TypeText(QWidget* w, const QString& text) {
   for (const QChar ch : text) {
