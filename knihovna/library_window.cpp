@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -89,9 +90,18 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   document_->SetUp();
   SetUpBrowsing();
   RestoreSettings();
-  ports_->SetUp(!port.isEmpty());
+  ports_->SetUp();
   if (!port.isEmpty()) ui_->portEdit->setText(port);
   UpdateActions();
+  // The window first: what is listed or opened comes once the event loop
+  // runs, each on a thread of its own.
+  QTimer::singleShot(0, this, [this, port_given = !port.isEmpty()] { StartListings(port_given); });
+}
+
+void LibraryWindow::StartListings(bool port_given) {
+  ports_->StartListing(port_given);
+  collection_->OpenStartCollection();
+  midi_->StartListing();
 }
 
 LibraryWindow::~LibraryWindow() {

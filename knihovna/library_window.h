@@ -98,6 +98,9 @@ class LibraryWindow : public QMainWindow {
 
  private:
   void SetUpActions();
+  // The port list, the collection and the remembered MIDI ports, after the
+  // window is shown and off its thread.
+  void StartListings(bool port_given);
   void UpdateActions();
   void ShowInfo(const QString& text) { status_.ShowInfo(text); }
   void ShowError(const QString& text) { status_.ShowError(text); }
