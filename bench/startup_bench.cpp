@@ -86,7 +86,7 @@ double Median(std::vector<double> v) {
 }
 
 void Row(const char* what, const std::vector<double>& v, const char* unit) {
-  std::printf("%-28s median %8.1f %s  min %8.1f  max %8.1f\n", what, Median(v), unit,
+  std::printf("%-28s median %8.2f %s  min %8.2f  max %8.2f\n", what, Median(v), unit,
               *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
 }
 

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -93,13 +94,29 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   ports_->SetUp();
   if (!port.isEmpty()) ui_->portEdit->setText(port);
   UpdateActions();
-  // The window first: what is listed or opened comes once the event loop
-  // runs, each on a thread of its own.
-  QTimer::singleShot(0, this, [this, port_given = !port.isEmpty()] { StartListings(port_given); });
+  port_given_ = !port.isEmpty();
 }
 
-void LibraryWindow::StartListings(bool port_given) {
-  ports_->StartListing(port_given);
+void LibraryWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The window first: what is listed or opened comes once it is on the
+  // screen, each on a thread of its own.
+  if (!listings_started_ && windowHandle()) windowHandle()->installEventFilter(this);
+}
+
+bool LibraryWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed() &&
+      !listings_started_) {
+    listings_started_ = true;
+    windowHandle()->removeEventFilter(this);
+    // After this expose has been painted.
+    QTimer::singleShot(0, this, &LibraryWindow::StartListings);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void LibraryWindow::StartListings() {
+  ports_->StartListing(port_given_);
   collection_->OpenStartCollection();
   midi_->StartListing();
 }

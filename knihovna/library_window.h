@@ -33,7 +33,9 @@ class LibraryWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  // port: the port box's text, "COM6" when empty.
+  // port: the port box's text, "COM6" when empty. The ports are listed, the
+  // collection opened and the remembered MIDI ports looked up once the
+  // window is first on the screen.
   explicit LibraryWindow(const QString& port = {}, LinkOptions link = {}, QWidget* parent = nullptr);
   ~LibraryWindow() override;
 
@@ -95,12 +97,14 @@ class LibraryWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   // A new palette (a dark one, say) recolours an error shown.
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void SetUpActions();
-  // The port list, the collection and the remembered MIDI ports, after the
-  // window is shown and off its thread.
-  void StartListings(bool port_given);
+  // The port list, the collection and the remembered MIDI ports, once the
+  // window is first on the screen, each off its thread.
+  void StartListings();
   void UpdateActions();
   void ShowInfo(const QString& text) { status_.ShowInfo(text); }
   void ShowError(const QString& text) { status_.ShowError(text); }
@@ -137,6 +141,8 @@ class LibraryWindow : public QMainWindow {
   std::unique_ptr<CollectionController> collection_;
   std::unique_ptr<DocumentController> document_;
 
+  bool port_given_ = false;        // the port box holds a port given at start
+  bool listings_started_ = false;
   bool closing_ = false;      // stop, then close
   bool close_agreed_ = false; // the questions were answered
 };
