@@ -13,6 +13,7 @@
 #include "knihovna/display_text.h"
 #include "knihovna/field_editing.h"
 #include "knihovna/library_texts.h"
+#include "knihovna/message_meaning.h"
 #include "ui_library_window.h"
 
 namespace pelikor::knihovna {
@@ -44,7 +45,7 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   header->resizeSection(SlotTableModel::kState, state_width + 4 * style()->pixelMetric(QStyle::PM_HeaderMargin) + 8);
   header->setSectionResizeMode(SlotTableModel::kMeaning, QHeaderView::Interactive);
   header->resizeSection(SlotTableModel::kDescription, fontMetrics().horizontalAdvance(QString(18, QChar('W'))));
-  header->resizeSection(SlotTableModel::kMeaning, fontMetrics().horizontalAdvance(QString(22, QChar('x'))));
+  header->resizeSection(SlotTableModel::kMeaning, MeaningColumnWidth());
   ui_->table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   ui_->table->SetCurrentSlot(0, SlotTableModel::kDescription);
   connect(&model_, &SlotTableModel::EntryRefused, this, &LibraryWindow::ShowError);
@@ -57,6 +58,11 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
     if (transferring()) ShowError(UiText(text::kNoEditDuringTransfer));
   });
   connect(ui_->table, &SlotTableView::MoveRequested, this, &LibraryWindow::MoveSlots);
+  connect(ui_->table, &SlotTableView::CopyRequested, this, &LibraryWindow::CopySlotsTo);
+  // Escape puts a refusal away, once nothing runs that it would stop.
+  connect(ui_->table, &SlotTableView::Dismissed, this, [this] {
+    if (status_.isError() && !busy() && !capturing()) ShowInfo({});
+  });
   connect(ui_->table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { UpdateActions(); });
 
@@ -90,6 +96,7 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   collection_->SetUp();
   document_->SetUp();
   SetUpBrowsing();
+  SetUpFirstSteps();
   RestoreSettings();
   ports_->SetUp();
   if (!port.isEmpty()) ui_->portEdit->setText(port);
@@ -133,6 +140,13 @@ LibraryWindow::~LibraryWindow() {
   disconnect(&undo_, nullptr, this, nullptr);
   if (QItemSelectionModel* selection = ui_->table->selectionModel()) disconnect(selection, nullptr, this, nullptr);
   ui_->table->setModel(nullptr);
+}
+
+int LibraryWindow::MeaningColumnWidth() const {
+  // The longest of the meanings met most: a universal message with its device.
+  const Message gm_on{0xF0, 0x7E, 0x01, 0x09, 0x01, 0xF7};
+  const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui_->table) + 1) + 8;
+  return ui_->table->fontMetrics().horizontalAdvance(MeaningText(gm_on)) + margins;
 }
 
 void LibraryWindow::SetUpActions() {
@@ -181,6 +195,7 @@ void LibraryWindow::SetUpActions() {
     const auto rows = ui_->table->SelectedRows();
     if (!rows.empty()) MoveSlots(rows, rows.front() + 1);
   });
+  connect(ui_->actionSwap, &QAction::triggered, this, &LibraryWindow::SwapSelectedSlots);
 
   // The menu names the step; the toolbar keeps its short caption.
   const QString undo_text = ui_->actionUndo->text();
@@ -231,6 +246,7 @@ void LibraryWindow::UpdateActions() {
   ui_->actionClear->setEnabled(!moving && has_selection);
   ui_->actionMoveUp->setEnabled(!moving && has_selection);
   ui_->actionMoveDown->setEnabled(!moving && has_selection);
+  ui_->actionSwap->setEnabled(!moving && ui_->table->SelectedRows().size() == 2);
   ui_->actionOpen->setEnabled(!moving);
   ui_->actionClearComparison->setEnabled(model_.comparing());
   ui_->actionMidiSend->setEnabled(has_selection || collection_->HasSelection());

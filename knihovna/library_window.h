@@ -102,6 +102,8 @@ class LibraryWindow : public QMainWindow {
 
  private:
   void SetUpActions();
+  // Wide enough for "GM System On (zařízení 01)".
+  [[nodiscard]] int MeaningColumnWidth() const;
   // The port list, the collection and the remembered MIDI ports, once the
   // window is first on the screen, each off its thread.
   void StartListings();
@@ -119,9 +121,14 @@ class LibraryWindow : public QMainWindow {
   void PasteSlots();
   void ClearSelectedSlots();
   void MoveSlots(const std::vector<int>& sources, int target);
+  void CopySlotsTo(const std::vector<int>& sources, int target);
+  void SwapSelectedSlots();
   void ShowAbout();
   // The filter box, and send on select wired to MIDI (library_browse.cpp).
   void SetUpBrowsing();
+  // The first-steps hint over an empty table (first_steps.cpp).
+  void SetUpFirstSteps();
+  void UpdateFirstSteps();
 
   // Remembered across runs (library_settings.cpp): window size and
   // position, column widths, the last port, each file dialog's folder.

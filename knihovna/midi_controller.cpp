@@ -121,6 +121,14 @@ void MidiController::SendOnSelect() {
   // Auditioning goes slot by slot: a selection of several is not sent.
   if (selected.size() != 1 || selected.front() == send_on_select_slot_) return;
   send_on_select_slot_ = selected.front();
+  if (const auto message = Shown(model_.row(selected.front())).message) {
+    const auto sent = ReadBackView(*message);
+    // F0 F7 alone: an empty slot, nothing for the instrument.
+    if (sent && sent->size() <= 2) {
+      ShowInfo(UiText(text::kMidiBlankNotSent, selected.front()));
+      return;
+    }
+  }
   SendToMidi();
 }
 
