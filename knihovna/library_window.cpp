@@ -246,7 +246,7 @@ void LibraryWindow::UpdateActions() {
   ui_->actionClear->setEnabled(!moving && has_selection);
   ui_->actionMoveUp->setEnabled(!moving && has_selection);
   ui_->actionMoveDown->setEnabled(!moving && has_selection);
-  ui_->actionSwap->setEnabled(!moving && ui_->table->SelectedRows().size() == 2);
+  ui_->actionSwap->setEnabled(!moving && has_selection);
   ui_->actionOpen->setEnabled(!moving);
   ui_->actionClearComparison->setEnabled(model_.comparing());
   ui_->actionMidiSend->setEnabled(has_selection || collection_->HasSelection());

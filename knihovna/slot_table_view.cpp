@@ -131,11 +131,8 @@ bool SlotTableView::viewportEvent(QEvent* event) {
   const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
   // The item delegate's own margins, on both sides.
   const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-  if (shown.isEmpty() || metrics.horizontalAdvance(shown) + margins <= visualRect(at).width()) {
-    QToolTip::hideText();
-    event->ignore();
-    return true;
-  }
+  if (shown.isEmpty() || metrics.horizontalAdvance(shown) + margins <= visualRect(at).width())
+    return QTableView::viewportEvent(event);
   QToolTip::showText(help->globalPos(), shown, viewport(), visualRect(at));
   return true;
 }
