@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   }
   table->horizontalHeader()->setStretchLastSection(true);
   window.setCentralWidget(table);
-  window.resize(860, 680);
+  window.resize(1100, 680);  // the library window's own first size
   window.show();
   ReportWhenShown(window);
   return QApplication::exec();
