@@ -1,6 +1,7 @@
 #include "knihovna/library_window.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QStyle>
@@ -46,6 +47,7 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   header->setSectionResizeMode(SlotTableModel::kMeaning, QHeaderView::Interactive);
   header->resizeSection(SlotTableModel::kDescription, fontMetrics().horizontalAdvance(QString(18, QChar('W'))));
   header->resizeSection(SlotTableModel::kMeaning, MeaningColumnWidth());
+  KeepDataWhole();
   ui_->table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   ui_->table->SetCurrentSlot(0, SlotTableModel::kDescription);
   connect(&model_, &SlotTableModel::EntryRefused, this, &LibraryWindow::ShowError);
@@ -147,6 +149,20 @@ int LibraryWindow::MeaningColumnWidth() const {
   const Message gm_on{0xF0, 0x7E, 0x01, 0x09, 0x01, 0xF7};
   const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui_->table) + 1) + 8;
   return ui_->table->fontMetrics().horizontalAdvance(MeaningText(gm_on)) + margins;
+}
+
+void LibraryWindow::KeepDataWhole() {
+  // Data takes what the other columns leave; the Sbírka panel beside must
+  // not take so much that the common messages (a GS reset is 11 bytes) are cut.
+  constexpr int kWholeBytes = 11;
+  const QFontMetrics fixed(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui_->table) + 1) + 8;
+  int width = fixed.horizontalAdvance(QString(kWholeBytes * 3 - 1, QChar('0'))) + margins;
+  const QHeaderView* header = ui_->table->horizontalHeader();
+  for (int c = 0; c < header->count(); ++c)
+    if (c != SlotTableModel::kData) width += header->sectionSize(c);
+  width += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ui_->table) + 2 * ui_->table->frameWidth();
+  ui_->table->setMinimumWidth(width);
 }
 
 void LibraryWindow::SetUpActions() {

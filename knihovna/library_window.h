@@ -104,6 +104,8 @@ class LibraryWindow : public QMainWindow {
   void SetUpActions();
   // Wide enough for "GM System On (zařízení 01)".
   [[nodiscard]] int MeaningColumnWidth() const;
+  // The table never narrower than its columns with an 11-byte message whole.
+  void KeepDataWhole();
   // The port list, the collection and the remembered MIDI ports, once the
   // window is first on the screen, each off its thread.
   void StartListings();
