@@ -1,4 +1,5 @@
-// The window's port box and the adapters behind it: the ports found, kept
+// The window's port box and the adapters behind it: the ports found (the
+// first listing on a thread of its own, once the window shows), kept
 // current by the source's watch (read on the window's thread only when its
 // handle says events wait, and never waiting), the adapter in use unplugged
 // and plugged back.
