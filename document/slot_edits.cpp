@@ -60,6 +60,16 @@ std::optional<std::vector<SlotChange>> MoveSlots(const Rows& rows, std::vector<i
   return changes;
 }
 
+std::optional<std::vector<SlotChange>> SwapSlots(const Rows& rows, int a, int b) {
+  const SlotCells at_a = Shown(rows[static_cast<std::size_t>(a)]);
+  const SlotCells at_b = Shown(rows[static_cast<std::size_t>(b)]);
+  if (!Known(at_a) || !Known(at_b)) return std::nullopt;
+  std::vector<SlotChange> changes;
+  Add(changes, rows, a, at_b);
+  Add(changes, rows, b, at_a);
+  return changes;
+}
+
 std::vector<SlotChange> LoadSlots(const Rows& rows, const std::vector<PlacedSlot>& entries) {
   std::vector<SlotChange> changes;
   for (const PlacedSlot& s : entries)

@@ -36,6 +36,9 @@ struct SlotChange {
 [[nodiscard]] std::optional<std::vector<SlotChange>> MoveSlots(const Rows& rows, std::vector<int> sources,
                                                                int target);
 
+// Exchanges the slots at a and b. nullopt when either is not Known.
+[[nodiscard]] std::optional<std::vector<SlotChange>> SwapSlots(const Rows& rows, int a, int b);
+
 // A file's slots over the table: each field the file gives replaces the
 // table's (a .syx file gives messages only).
 [[nodiscard]] std::vector<SlotChange> LoadSlots(const Rows& rows, const std::vector<PlacedSlot>& entries);

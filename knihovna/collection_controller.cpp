@@ -106,8 +106,9 @@ void CollectionController::SetUp() {
     else
       DropMessages(selected.front(), messages);
   });
-  collection_->OpenCollection(DefaultCollectionFile());
 }
+
+void CollectionController::OpenStartCollection() { collection_->OpenCollection(DefaultCollectionFile()); }
 
 void CollectionController::OpenCollectionFile(const QString& path) { collection_->OpenCollection(path); }
 

@@ -48,9 +48,11 @@ class CollectionController : public WindowController {
         transfers_(transfers),
         midi_(midi) {}
 
-  // The panel, its actions in the menus, and the collection file opened;
-  // once the form is made.
+  // The panel and its actions in the menus; once the form is made.
   void SetUp();
+  // Opens the collection file of the last run (on the collection's thread):
+  // once the window is shown.
+  void OpenStartCollection();
 
   // Each says how it went in the status line; the answers of the collection
   // come later, when ready.

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 
@@ -98,6 +99,16 @@ bool CollectionView::event(QEvent* event) {
     return true;
   }
   return QTableView::event(event);
+}
+
+void CollectionView::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  const bool by_keys = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+  if (!by_keys || !model() || !selectionModel() || selectionModel()->hasSelection()) return;
+  QModelIndex current = currentIndex();
+  if (!current.isValid()) current = model()->index(0, 0);
+  if (!current.isValid()) return;
+  selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void CollectionView::keyPressEvent(QKeyEvent* event) {

@@ -36,6 +36,9 @@ class CollectionView : public QTableView {
   void dropEvent(QDropEvent* event) override;
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Come to by the keyboard with nothing selected: the current row is
+  // selected, so that what Enter and Delete act on is what is seen.
+  void focusInEvent(QFocusEvent* event) override;
 };
 
 }  // namespace pelikor::knihovna

@@ -351,9 +351,14 @@ void DocumentController::Save() {
   }
 }
 
+QString DocumentController::SaveAsProposal() const {
+  // The file in the table, by its name: Save As is most often a copy beside it.
+  if (!file_.isEmpty()) return file_;
+  return DialogFolder("save");
+}
+
 void DocumentController::SaveWithDialog() {
-  const QString folder = DialogFolder("save");
-  const QString path = AskForFile(window_, text::kSaveTitle, QFileDialog::AcceptSave, folder.isEmpty() ? file_ : folder);
+  const QString path = AskForFile(window_, text::kSaveTitle, QFileDialog::AcceptSave, SaveAsProposal());
   RememberDialogFolder("save", path);
   if (!path.isEmpty()) SaveFile(path);
 }

@@ -109,6 +109,8 @@ class DocumentController : public WindowController {
  private:
   void OpenWithDialog();
   void SaveWithDialog();
+  // Where the save dialog starts: the open file, named, else the folder last saved in.
+  [[nodiscard]] QString SaveAsProposal() const;
   void CompareWithDialog();
   void OpenSyxAtWithDialog();
   // Writes plan to path (own_file: back to the document's own file) and

@@ -85,4 +85,39 @@ void LibraryWindow::MoveSlots(const std::vector<int>& sources, int target) {
   ShowInfo(UiText(text::kMoved, count, first));
 }
 
+void LibraryWindow::CopySlotsTo(const std::vector<int>& sources, int target) {
+  if (transferring()) return;
+  std::vector<SlotCells> entries;
+  for (const int p : sources) {
+    const SlotCells shown = Shown(model_.row(p));
+    if (!Known(shown)) {
+      ShowError(UiText(text::kUnknownSlots));
+      return;
+    }
+    entries.push_back(shown);
+  }
+  // As a paste: those that would land past the last position are left out.
+  const int first = std::clamp(target, 0, kSlotCount - 1);
+  const int fits = std::min(static_cast<int>(entries.size()), kSlotCount - first);
+  model_.Push(UiText(text::kCopyDrag), pelikor::PasteSlots(model_.rows(), first, entries));
+  ui_->table->SelectRowRange(first, fits);
+  ShowInfo(UiText(text::kCopiedTo, fits, first));
+}
+
+void LibraryWindow::SwapSelectedSlots() {
+  if (transferring()) return;
+  const std::vector<int> selected = ui_->table->SelectedRows();
+  if (selected.size() != 2) {
+    ShowError(UiText(text::kSwapNeedsTwo));
+    return;
+  }
+  auto changes = pelikor::SwapSlots(model_.rows(), selected[0], selected[1]);
+  if (!changes) {
+    ShowError(UiText(text::kSwapUnknown));
+    return;
+  }
+  model_.Push(UiText(text::kSwap), std::move(*changes));
+  ShowInfo(UiText(text::kSwapped, selected[0], selected[1]));
+}
+
 }  // namespace pelikor::knihovna

@@ -221,4 +221,17 @@ inline constexpr std::string_view kSyxDropsDescriptions =
 inline constexpr std::string_view kSaveAsJsonInstead = "Uložit jako .&json…";
 inline constexpr std::string_view kSaveWithoutDescriptions = "Uložit &bez popisů";
 
+// Swapping two slots, a Ctrl+drag's copy, the hint of an empty table.
+inline constexpr std::string_view kSwap = "prohození slotů";
+inline constexpr std::string_view kSwapped = "Prohozeny sloty {} a {}.";
+inline constexpr std::string_view kSwapNeedsTwo = "Prohodit lze právě dva vybrané sloty.";
+inline constexpr std::string_view kSwapUnknown = "Nenačtené sloty nelze prohodit; nejdříve je načtěte (F5).";
+inline constexpr std::string_view kCopyDrag = "kopie slotů přetažením";
+inline constexpr std::string_view kCopiedTo = "Zkopírováno slotů: {}, od pozice {}.";
+// {}: the keys of Připojit, Číst vše and Otevřít, as the actions have them.
+inline constexpr std::string_view kFirstSteps =
+    "Tabulka je zatím prázdná.\nPřipojte zařízení ({}) a načtěte sloty ({}),\nnebo otevřete soubor ({}).";
+// Send on select: the blank message of an empty slot is not worth sending.
+inline constexpr std::string_view kMidiBlankNotSent = "Slot {} je prázdný (F0 F7): na MIDI nic neposláno.";
+
 }  // namespace pelikor::knihovna::text

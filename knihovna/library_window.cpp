@@ -1,9 +1,12 @@
 #include "knihovna/library_window.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QStyle>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -11,6 +14,7 @@
 #include "knihovna/display_text.h"
 #include "knihovna/field_editing.h"
 #include "knihovna/library_texts.h"
+#include "knihovna/message_meaning.h"
 #include "ui_library_window.h"
 
 namespace pelikor::knihovna {
@@ -42,7 +46,8 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   header->resizeSection(SlotTableModel::kState, state_width + 4 * style()->pixelMetric(QStyle::PM_HeaderMargin) + 8);
   header->setSectionResizeMode(SlotTableModel::kMeaning, QHeaderView::Interactive);
   header->resizeSection(SlotTableModel::kDescription, fontMetrics().horizontalAdvance(QString(18, QChar('W'))));
-  header->resizeSection(SlotTableModel::kMeaning, fontMetrics().horizontalAdvance(QString(22, QChar('x'))));
+  header->resizeSection(SlotTableModel::kMeaning, MeaningColumnWidth());
+  KeepDataWhole();
   ui_->table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   ui_->table->SetCurrentSlot(0, SlotTableModel::kDescription);
   connect(&model_, &SlotTableModel::EntryRefused, this, &LibraryWindow::ShowError);
@@ -55,6 +60,11 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
     if (transferring()) ShowError(UiText(text::kNoEditDuringTransfer));
   });
   connect(ui_->table, &SlotTableView::MoveRequested, this, &LibraryWindow::MoveSlots);
+  connect(ui_->table, &SlotTableView::CopyRequested, this, &LibraryWindow::CopySlotsTo);
+  // Escape puts a refusal away, once nothing runs that it would stop.
+  connect(ui_->table, &SlotTableView::Dismissed, this, [this] {
+    if (status_.isError() && !busy() && !capturing()) ShowInfo({});
+  });
   connect(ui_->table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { UpdateActions(); });
 
@@ -88,10 +98,36 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   collection_->SetUp();
   document_->SetUp();
   SetUpBrowsing();
+  SetUpFirstSteps();
   RestoreSettings();
-  ports_->SetUp(!port.isEmpty());
+  ports_->SetUp();
   if (!port.isEmpty()) ui_->portEdit->setText(port);
   UpdateActions();
+  port_given_ = !port.isEmpty();
+}
+
+void LibraryWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The window first: what is listed or opened comes once it is on the
+  // screen, each on a thread of its own.
+  if (!listings_started_ && windowHandle()) windowHandle()->installEventFilter(this);
+}
+
+bool LibraryWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed() &&
+      !listings_started_) {
+    listings_started_ = true;
+    windowHandle()->removeEventFilter(this);
+    // After this expose has been painted.
+    QTimer::singleShot(0, this, &LibraryWindow::StartListings);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void LibraryWindow::StartListings() {
+  ports_->StartListing(port_given_);
+  collection_->OpenStartCollection();
+  midi_->StartListing();
 }
 
 LibraryWindow::~LibraryWindow() {
@@ -106,6 +142,27 @@ LibraryWindow::~LibraryWindow() {
   disconnect(&undo_, nullptr, this, nullptr);
   if (QItemSelectionModel* selection = ui_->table->selectionModel()) disconnect(selection, nullptr, this, nullptr);
   ui_->table->setModel(nullptr);
+}
+
+int LibraryWindow::MeaningColumnWidth() const {
+  // The longest of the meanings met most: a universal message with its device.
+  const Message gm_on{0xF0, 0x7E, 0x01, 0x09, 0x01, 0xF7};
+  const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui_->table) + 1) + 8;
+  return ui_->table->fontMetrics().horizontalAdvance(MeaningText(gm_on)) + margins;
+}
+
+void LibraryWindow::KeepDataWhole() {
+  // Data takes what the other columns leave; the Sbírka panel beside must
+  // not take so much that the common messages (a GS reset is 11 bytes) are cut.
+  constexpr int kWholeBytes = 11;
+  const QFontMetrics fixed(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ui_->table) + 1) + 8;
+  int width = fixed.horizontalAdvance(QString(kWholeBytes * 3 - 1, QChar('0'))) + margins;
+  const QHeaderView* header = ui_->table->horizontalHeader();
+  for (int c = 0; c < header->count(); ++c)
+    if (c != SlotTableModel::kData) width += header->sectionSize(c);
+  width += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ui_->table) + 2 * ui_->table->frameWidth();
+  ui_->table->setMinimumWidth(width);
 }
 
 void LibraryWindow::SetUpActions() {
@@ -154,6 +211,7 @@ void LibraryWindow::SetUpActions() {
     const auto rows = ui_->table->SelectedRows();
     if (!rows.empty()) MoveSlots(rows, rows.front() + 1);
   });
+  connect(ui_->actionSwap, &QAction::triggered, this, &LibraryWindow::SwapSelectedSlots);
 
   // The menu names the step; the toolbar keeps its short caption.
   const QString undo_text = ui_->actionUndo->text();
@@ -204,6 +262,7 @@ void LibraryWindow::UpdateActions() {
   ui_->actionClear->setEnabled(!moving && has_selection);
   ui_->actionMoveUp->setEnabled(!moving && has_selection);
   ui_->actionMoveDown->setEnabled(!moving && has_selection);
+  ui_->actionSwap->setEnabled(!moving && has_selection);
   ui_->actionOpen->setEnabled(!moving);
   ui_->actionClearComparison->setEnabled(model_.comparing());
   ui_->actionMidiSend->setEnabled(has_selection || collection_->HasSelection());

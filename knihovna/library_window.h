@@ -33,7 +33,9 @@ class LibraryWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  // port: the port box's text, "COM6" when empty.
+  // port: the port box's text, "COM6" when empty. The ports are listed, the
+  // collection opened and the remembered MIDI ports looked up once the
+  // window is first on the screen.
   explicit LibraryWindow(const QString& port = {}, LinkOptions link = {}, QWidget* parent = nullptr);
   ~LibraryWindow() override;
 
@@ -95,9 +97,18 @@ class LibraryWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   // A new palette (a dark one, say) recolours an error shown.
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void SetUpActions();
+  // Wide enough for "GM System On (zařízení 01)".
+  [[nodiscard]] int MeaningColumnWidth() const;
+  // The table never narrower than its columns with an 11-byte message whole.
+  void KeepDataWhole();
+  // The port list, the collection and the remembered MIDI ports, once the
+  // window is first on the screen, each off its thread.
+  void StartListings();
   void UpdateActions();
   void ShowInfo(const QString& text) { status_.ShowInfo(text); }
   void ShowError(const QString& text) { status_.ShowError(text); }
@@ -112,9 +123,14 @@ class LibraryWindow : public QMainWindow {
   void PasteSlots();
   void ClearSelectedSlots();
   void MoveSlots(const std::vector<int>& sources, int target);
+  void CopySlotsTo(const std::vector<int>& sources, int target);
+  void SwapSelectedSlots();
   void ShowAbout();
   // The filter box, and send on select wired to MIDI (library_browse.cpp).
   void SetUpBrowsing();
+  // The first-steps hint over an empty table (first_steps.cpp).
+  void SetUpFirstSteps();
+  void UpdateFirstSteps();
 
   // Remembered across runs (library_settings.cpp): window size and
   // position, column widths, the last port, each file dialog's folder.
@@ -134,6 +150,8 @@ class LibraryWindow : public QMainWindow {
   std::unique_ptr<CollectionController> collection_;
   std::unique_ptr<DocumentController> document_;
 
+  bool port_given_ = false;        // the port box holds a port given at start
+  bool listings_started_ = false;
   bool closing_ = false;      // stop, then close
   bool close_agreed_ = false; // the questions were answered
 };

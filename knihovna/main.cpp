@@ -15,6 +15,7 @@
 #include "midi/midi_system.h"
 #include "start/early_answer.h"
 #include "start/quit_signals.h"
+#include "start/shown_probe.h"
 #include "start/window_start.h"
 
 int main(int argc, char** argv) {
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     QApplication::exit(0);
   });
   window->show();
+  ReportWhenShown(*window);
   // A logout, or a quit that did not come through the window's close
   // question, asks nothing: the unsaved edits are kept to be offered again.
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, window.get(),

@@ -99,12 +99,15 @@ void MidiController::SetUp() {
   });
   connect(midi_capture_.get(), &MidiCapture::Finished, this, &MidiController::OnCaptured);
   // The ports of the last run, by name; whether they are there now is
-  // looked up at once, on the lister's thread.
+  // looked up by StartListing.
   const RememberedPorts remembered = LoadMidiPorts();
   midi_output_ = remembered_output_ = remembered.output;
   midi_input_ = remembered_input_ = remembered.input;
-  if (!midi_output_.empty() || !midi_input_.empty()) midi_lister_->Refresh(midi_api_);
   ShowMidiChoice();
+}
+
+void MidiController::StartListing() {
+  if (!remembered_output_.empty() || !remembered_input_.empty()) midi_lister_->Refresh(midi_api_);
 }
 
 void MidiController::SetSendOnSelect(bool on) {
@@ -118,6 +121,14 @@ void MidiController::SendOnSelect() {
   // Auditioning goes slot by slot: a selection of several is not sent.
   if (selected.size() != 1 || selected.front() == send_on_select_slot_) return;
   send_on_select_slot_ = selected.front();
+  if (const auto message = Shown(model_.row(selected.front())).message) {
+    const auto sent = ReadBackView(*message);
+    // F0 F7 alone: an empty slot, nothing for the instrument.
+    if (sent && sent->size() <= 2) {
+      ShowInfo(UiText(text::kMidiBlankNotSent, selected.front()));
+      return;
+    }
+  }
   SendToMidi();
 }
 

@@ -46,6 +46,9 @@ class MidiController : public WindowController {
 
   // The menu, its actions and the remembered ports; once the form is made.
   void SetUp();
+  // Whether the remembered ports are there, looked up on the lister's
+  // thread: once the window is shown.
+  void StartListing();
   // The MIDI system the menu and actions open (kAuto unless set).
   void SetMidiApi(midi::MidiApiChoice api) { midi_api_ = api; }
   // Where Ctrl+M sends instead of the table's slots: send returns true when

@@ -1,4 +1,5 @@
-// The window's port box and the adapters behind it: the ports found, kept
+// The window's port box and the adapters behind it: the ports found (the
+// first listing on a thread of its own, once the window shows), kept
 // current by the source's watch (read on the window's thread only when its
 // handle says events wait, and never waiting), the adapter in use unplugged
 // and plugged back.
@@ -6,6 +7,8 @@
 #include "knihovna/port_controller.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
@@ -29,9 +32,12 @@ PortController::PortController(Ui::LibraryWindow& ui, StatusLine& status, Transf
   connect(&transfers_, &TransferController::LettingGo, this, [this] { port_in_use_.reset(); });
 }
 
-PortController::~PortController() = default;
+PortController::~PortController() {
+  // The listing reads the system's own tables and never waits on a device.
+  if (lister_.joinable()) lister_.join();
+}
 
-void PortController::SetUp(bool port_given) {
+void PortController::SetUp() {
   connect(ui_->reconnectButton, &QPushButton::clicked, this, &PortController::Reconnect);
   // Listed again as the list opens: an event lost on the way (a watch that
   // cannot see everything, a full buffer) is made good there at the latest.
@@ -39,14 +45,43 @@ void PortController::SetUp(bool port_given) {
     if (!port_source_) return;
     if (const auto changes = RelistPorts(*port_source_, roster_)) NotePortChanges(*changes);
   });
-  std::unique_ptr<PortSource> source;
+}
+
+void PortController::StartListing(bool port_given) {
+  if (lister_.joinable()) return;
   const QString script = qEnvironmentVariable("PELIKOR_PORT_SCRIPT");
-  if (!script.isEmpty()) {
-    source = MakeScriptedPortSource(script.toStdString());
-    if (!source) ShowError(UiText(wording::msg::kPortScriptUnreadable, script, wording::ErrnoText(errno)));
-  }
-  UsePortSource(source ? std::move(source) : MakeSystemPortSource());
+  // Off the window's thread: the system's listing walks sysfs and udev's
+  // tables, which costs the window's first showing several milliseconds.
+  QPointer<PortController> self(this);
+  lister_ = std::thread([self, script, port_given] {
+    std::unique_ptr<PortSource> source;
+    int script_error = 0;
+    if (!script.isEmpty()) {
+      source = MakeScriptedPortSource(script.toStdString());
+      if (!source) script_error = errno;
+    }
+    if (!source) source = MakeSystemPortSource();
+    auto listed = source->List();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, script, script_error, port_given,
+         source = std::make_shared<std::unique_ptr<PortSource>>(std::move(source)), listed = std::move(listed)] {
+          if (!self) return;
+          if (script_error != 0)
+            self->ShowError(UiText(wording::msg::kPortScriptUnreadable, script, wording::ErrnoText(script_error)));
+          self->Adopt(std::move(*source), listed);
+          self->ChoosePort(port_given);
+          self->listed_ = true;
+          emit self->Listed();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void PortController::ChoosePort(bool port_given) {
   if (port_given) return;
+  // Typed into meanwhile: what was typed stays.
+  if (!ui_->portEdit->text().isEmpty()) return;
   // The port of the last run, by its stable name, wherever it is now; shown
   // as not there when it is not.
   if (!remembered_port_.isEmpty()) {
@@ -71,11 +106,20 @@ void PortController::SetUp(bool port_given) {
 }
 
 void PortController::UsePortSource(std::unique_ptr<PortSource> source) {
+  if (!source) {
+    port_notifier_.reset();
+    port_source_.reset();
+    return;
+  }
+  const auto listed = source->List();
+  Adopt(std::move(source), listed);
+}
+
+void PortController::Adopt(std::unique_ptr<PortSource> source,
+                           const Result<std::vector<PortInfo>, PortListError>& listed) {
   port_notifier_.reset();
   port_source_ = std::move(source);
-  if (!port_source_) return;
   const int handle = port_source_->WatchHandle();
-  const auto listed = port_source_->List();
   if (listed)
     roster_.Reset(*listed);
   else

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "device/port_list.h"
 #include "knihovna/window_controller.h"
@@ -24,10 +25,15 @@ class PortController : public WindowController {
   PortController(Ui::LibraryWindow& ui, StatusLine& status, TransferController& transfers);
   ~PortController() override;
 
-  // Lists the ports and follows them, once the form is made. port_given:
-  // the port box holds a port given at start; else the port of the last
-  // run, or on a first run the first USB adapter.
-  void SetUp(bool port_given);
+  // Wires the port box, once the form is made; lists nothing yet.
+  void SetUp();
+  // Lists the ports on a thread of its own, then follows them (Listed once
+  // they are in the box). port_given: the port box holds a port given at
+  // start; else it is given the port of the last run, or on a first run the
+  // first USB adapter.
+  void StartListing(bool port_given);
+  // The first listing is in the port box.
+  [[nodiscard]] bool listed() const { return listed_; }
   // Where the port box's list comes from: the system's ports, or the script
   // PELIKOR_PORT_SCRIPT names (device/scripted_port_source.h), unless set.
   // Lists the ports now and follows their coming and going.
@@ -41,10 +47,15 @@ class PortController : public WindowController {
  signals:
   // A port was connected and is remembered: the settings are to be saved.
   void PortRemembered();
+  // The first listing is in the port box.
+  void Listed();
 
  private:
   void SaveWindowSettings() { emit PortRemembered(); }
 
+  // The source, listed, as the window's own: its watch followed from now on.
+  void Adopt(std::unique_ptr<PortSource> source, const Result<std::vector<PortInfo>, PortListError>& listed);
+  void ChoosePort(bool port_given);
   void TakePortEvents();
   void NotePortChanges(const std::vector<PortEvent>& changes);
   void FillPortBox();
@@ -61,6 +72,8 @@ class PortController : public WindowController {
   std::optional<PortInfo> port_in_use_;    // connected last, until another is chosen
   std::optional<PortInfo> adapter_lost_;   // unplugged while in use, awaited back
   QString remembered_port_;                // by its stable name
+  bool listed_ = false;
+  std::thread lister_;                     // the first listing; joined at the end
 };
 
 }  // namespace pelikor::knihovna

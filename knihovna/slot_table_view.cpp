@@ -6,6 +6,10 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -107,6 +111,54 @@ void SlotTableView::mousePressEvent(QMouseEvent* event) {
   QTableView::mousePressEvent(event);
 }
 
+void SlotTableView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !editing()) emit Dismissed();
+  QTableView::keyPressEvent(event);
+}
+
+void SlotTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  QTableView::closeEditor(editor, hint);
+  if (hint == QAbstractItemDelegate::RevertModelCache) emit Dismissed();
+}
+
+bool SlotTableView::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QTableView::viewportEvent(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const QModelIndex at = indexAt(help->pos());
+  if (!at.isValid() || at.data(Qt::ToolTipRole).isValid()) return QTableView::viewportEvent(event);
+  const QString shown = at.data(Qt::DisplayRole).toString();
+  const QVariant font = at.data(Qt::FontRole);
+  const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
+  // The item delegate's own margins, on both sides.
+  const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  if (shown.isEmpty() || metrics.horizontalAdvance(shown) + margins <= visualRect(at).width())
+    return QTableView::viewportEvent(event);
+  QToolTip::showText(help->globalPos(), shown, viewport(), visualRect(at));
+  return true;
+}
+
+void SlotTableView::SetHint(const QString& hint) {
+  if (hint == hint_) return;
+  hint_ = hint;
+  viewport()->update();
+}
+
+void SlotTableView::paintEvent(QPaintEvent* event) {
+  QTableView::paintEvent(event);
+  if (hint_.isEmpty()) return;
+  QPainter painter(viewport());
+  const QFontMetrics metrics(font());
+  const int margin = metrics.height();
+  QRect box = metrics.boundingRect(viewport()->rect(), Qt::AlignCenter, hint_).adjusted(-margin, -margin / 2, margin, margin / 2);
+  box.moveCenter(viewport()->rect().center());
+  // The tooltip's colours: they stand out on a light palette and a dark one alike.
+  painter.setPen(palette().color(QPalette::Mid));
+  painter.setBrush(palette().color(QPalette::ToolTipBase));
+  painter.drawRoundedRect(box, 6, 6);
+  painter.setPen(palette().color(QPalette::ToolTipText));
+  painter.drawText(box, Qt::AlignCenter, hint_);
+}
+
 void SlotTableView::dropEvent(QDropEvent* event) {
   stopAutoScroll();
   setState(NoState);
@@ -134,7 +186,11 @@ void SlotTableView::dropEvent(QDropEvent* event) {
   // the model's own edit.
   event->setDropAction(Qt::CopyAction);
   event->accept();
-  if (!sources.empty()) emit MoveRequested(sources, target);
+  if (sources.empty()) return;
+  if (event->modifiers() & Qt::ControlModifier)
+    emit CopyRequested(sources, target);
+  else
+    emit MoveRequested(sources, target);
 }
 
 }  // namespace pelikor::knihovna

@@ -46,9 +46,16 @@ class SlotTableView : public QTableView {
   [[nodiscard]] QString PendingEntryReason() const;
   // Gives the open editor the focus back.
   void FocusEditor();
+  // A few lines drawn over the middle of the rows (empty: none).
+  void SetHint(const QString& hint);
+  [[nodiscard]] const QString& hint() const { return hint_; }
 
  signals:
   void MoveRequested(const std::vector<int>& sources, int target);
+  // Rows dragged with Ctrl held: copied there, the sources left as they are.
+  void CopyRequested(const std::vector<int>& sources, int target);
+  // Escape with no editor open, or an editor closed by Escape.
+  void Dismissed();
   // Collection messages dropped onto the row target.
   void MessagesDropped(int target, const std::vector<DraggedMessage>& messages);
   // An edit was asked for (F2, double-click, typing) that the model does
@@ -61,10 +68,17 @@ class SlotTableView : public QTableView {
   void dropEvent(QDropEvent* event) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  // A cell whose text is cut short, and which has no tooltip of its own,
+  // shows its whole text as one.
+  bool viewportEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   [[nodiscard]] QModelIndex SourceIndex(const QModelIndex& view_index) const;
   SlotFilter* filter_;
+  QString hint_;
 };
 
 }  // namespace pelikor::knihovna

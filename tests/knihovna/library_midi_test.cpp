@@ -294,6 +294,7 @@ void LibraryMidiTest::sendOnSelectSendsEachSlotReached() {
   SetData(s, 3, "F0 43 10 4C F7");
   SetData(s, 4, "F0 7E 7F 09 01 F7");
   SetData(s, 5, "F0 41 F7");
+  SetData(s, 6, "F0 F7");
   auto& c = s.window->controls();
   // Off: moving sends nothing.
   SelectRow(s, 3);
@@ -307,9 +308,13 @@ void LibraryMidiTest::sendOnSelectSendsEachSlotReached() {
   s.Key(Qt::Key_Down);
   QCOMPARE(jack.peer->Receive(), std::optional<Bytes>(Bytes{0xF0, 0x41, 0xF7}));
   QTRY_COMPARE(s.window->statusMessage(), Tr(text::kMidiSent, 5, MidiPeer::kReceives, 3));
+  // A blank slot's F0 F7 is nothing for the instrument: said, and not sent.
+  s.Key(Qt::Key_Down);
+  QCOMPARE(s.window->statusMessage(), Tr(text::kMidiBlankNotSent, 6));
+  QVERIFY(!jack.peer->Receive(std::chrono::milliseconds(300)));
   // A slot whose message is not known says so, and sends nothing.
   s.Key(Qt::Key_Down);
-  QCOMPARE(s.window->statusMessage(), Tr(text::kMidiUnknownMessage, 6));
+  QCOMPARE(s.window->statusMessage(), Tr(text::kMidiUnknownMessage, 7));
   c.actionSendOnSelect->trigger();
   SelectRow(s, 4);
   QVERIFY(!jack.peer->Receive(std::chrono::milliseconds(300)));

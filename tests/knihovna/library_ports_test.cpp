@@ -96,8 +96,10 @@ class LibraryPortsTest : public QObject {
   std::unique_ptr<LibraryWindow> Open(const PortScript& script, const QString& port = {}) {
     qputenv("PELIKOR_PORT_SCRIPT", script.path().c_str());
     auto w = std::make_unique<LibraryWindow>(port, LinkOptions{{}, &pacer_});
-    qunsetenv("PELIKOR_PORT_SCRIPT");
     w->show();
+    // The listing runs on a thread of its own, once the event loop runs.
+    if (!QTest::qWaitFor([&] { return w->ports().listed(); }, 5000)) qWarning("the ports were never listed");
+    qunsetenv("PELIKOR_PORT_SCRIPT");
     return w;
   }
   static bool Connect(LibraryWindow& w) {
