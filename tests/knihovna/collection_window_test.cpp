@@ -1005,9 +1005,12 @@ void CollectionWindowTest::theListFollowsAnotherProgramsChanges() {
   WindowWithCollection w(file);
   QVERIFY(w.AwaitList(200));
   CollectionView* list = w.list();
-  list->scrollTo(w.panel().model().index(120, 0), QAbstractItemView::PositionAtTop);
+  // Rows that just came are laid out by the view in its own time.
+  QVERIFY(QTest::qWaitFor([&] {
+    list->scrollTo(w.panel().model().index(120, 0), QAbstractItemView::PositionAtTop);
+    return list->verticalScrollBar()->value() > 0;
+  }));
   const Message top = w.panel().model().entry(list->indexAt(QPoint(0, 0)).row()).bytes;
-  QVERIFY(list->verticalScrollBar()->value() > 0);
   w.SelectInPanel({125});
   const Message selected = w.panel().SelectedEntries().front().bytes;
 
