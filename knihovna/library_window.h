@@ -112,6 +112,10 @@ class LibraryWindow : public QMainWindow {
   void PasteSlots();
   void ClearSelectedSlots();
   void MoveSlots(const std::vector<int>& sources, int target);
+  // Vrátit podle zařízení: the current cell (Popis or Data) when one row is
+  // selected, else the selected slots whole, as the device holds them
+  // (library_device_edits.cpp).
+  void RevertToDevice();
   void ShowAbout();
   // The filter box, and send on select wired to MIDI (library_browse.cpp).
   void SetUpBrowsing();
