@@ -80,6 +80,11 @@ QVariant BankRows::data(const QModelIndex& index, int role) const {
   return QAbstractProxyModel::data(index, role);
 }
 
+QVariant BankRows::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && sourceModel()) return sourceModel()->headerData(section, orientation, role);
+  return QAbstractProxyModel::headerData(section, orientation, role);
+}
+
 QVariant BankRows::HeaderData(int bank, int column, int role) const {
   switch (role) {
     case kBankHeaderRole: return bank;

@@ -35,6 +35,9 @@ class BankRows : public QAbstractProxyModel {
   [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
   [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+  // The columns' headers are the source's (row 0 is a header row, which the
+  // base class would map them through).
+  [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
   [[nodiscard]] QMimeData* mimeData(const QModelIndexList& indexes) const override;
 

@@ -1,5 +1,6 @@
-// Putting cells back as the device holds them: one undoable step, each
-// value through the entry gate as a slot's held contents.
+// The device beside the table: its column, shown while some cell differs
+// from it, and putting cells back as it holds them (one undoable step, each
+// value through the entry gate as a slot's held contents).
 
 #include <QStringList>
 
@@ -11,6 +12,13 @@
 #include "wording/entry_text.h"
 
 namespace pelikor::knihovna {
+
+void LibraryWindow::ShowDeviceColumn() {
+  bool any = false;
+  for (int p = 0; p < kSlotCount && !any; ++p) any = Changed(model_.row(p));
+  if (ui_->table->isColumnHidden(SlotTableModel::kDevice) == !any) return;
+  ui_->table->setColumnHidden(SlotTableModel::kDevice, !any);
+}
 
 void LibraryWindow::RevertToDevice() {
   if (transferring()) return;

@@ -57,6 +57,8 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
     if (transferring()) ShowError(UiText(text::kNoEditDuringTransfer));
   });
   connect(ui_->table, &SlotTableView::MoveRequested, this, &LibraryWindow::MoveSlots);
+  connect(&model_, &QAbstractItemModel::dataChanged, this, &LibraryWindow::ShowDeviceColumn);
+  ShowDeviceColumn();
   connect(ui_->table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { UpdateActions(); });
 

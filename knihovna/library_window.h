@@ -116,6 +116,9 @@ class LibraryWindow : public QMainWindow {
   // selected, else the selected slots whole, as the device holds them
   // (library_device_edits.cpp).
   void RevertToDevice();
+  // The V zařízení column shows while some cell differs from the device,
+  // and gives its room back to Data otherwise (library_device_edits.cpp).
+  void ShowDeviceColumn();
   void ShowAbout();
   // The filter box, and send on select wired to MIDI (library_browse.cpp).
   void SetUpBrowsing();

@@ -94,6 +94,9 @@ void LibraryBanksTest::banksHaveHeadersAndLabels() {
     QCOMPARE(table->ViewIndex(b * 8 + 7, 0).row(), header.row() + 8);
   }
   QCOMPARE(table->ShownSlots(), Range(0, kSlotCount));
+  // The columns keep their names above the headers.
+  QCOMPARE(table->model()->headerData(SlotTableModel::kPosition, Qt::Horizontal).toString(), Tr(text::kColumnPosition));
+  QCOMPARE(table->model()->headerData(SlotTableModel::kDevice, Qt::Horizontal).toString(), Tr(text::kColumnDevice));
   QCOMPARE(Cell(*s.window, 29, SlotTableModel::kPosition), QString("29 · 3/5"));
   QCOMPARE(Cell(*s.window, 0, SlotTableModel::kPosition), QString("0 · 0/0"));
   QCOMPARE(Cell(*s.window, 63, SlotTableModel::kPosition), QString("63 · 7/7"));
@@ -240,7 +243,11 @@ void LibraryBanksTest::aChangedCellShowsTheDevicesValue() {
   QCOMPARE(Cell(*s.window, 2, SlotTableModel::kData), held);
   QCOMPARE(Cell(*s.window, 2, SlotTableModel::kDevice), QString());
   QVERIFY(model.data(model.index(2, SlotTableModel::kData), Qt::ToolTipRole).isNull());
+  // The column shows while some cell differs, and only then.
+  SlotTableView* table = s.window->controls().table;
+  QVERIFY(table->isColumnHidden(SlotTableModel::kDevice));
   QVERIFY(model.setData(model.index(2, SlotTableModel::kData), "F0 01 F7", Qt::EditRole));
+  QVERIFY(!table->isColumnHidden(SlotTableModel::kDevice));
   QCOMPARE(Cell(*s.window, 2, SlotTableModel::kData, Qt::ToolTipRole), Tr(text::kDeviceValue, held));
   QCOMPARE(Cell(*s.window, 2, SlotTableModel::kDevice), held);
   QVERIFY(model.data(model.index(2, SlotTableModel::kDescription), Qt::ToolTipRole).isNull());
@@ -253,6 +260,7 @@ void LibraryBanksTest::aChangedCellShowsTheDevicesValue() {
   QVERIFY(s.AwaitIdle());
   QCOMPARE(Cell(*s.window, 2, SlotTableModel::kDevice), QString());
   QVERIFY(model.data(model.index(2, SlotTableModel::kData), Qt::ToolTipRole).isNull());
+  QVERIFY(table->isColumnHidden(SlotTableModel::kDevice));
 }
 
 void LibraryBanksTest::aComparedCellShowsThreeValues() {
