@@ -92,20 +92,23 @@ for palette in "${palettes[@]}"; do
   edit 26 2 "F0 43 10 4C F7"
   edit 1 2 "F0 01 F7"
   edit 0 2 "F0 01 F7"
-  hover 26 330
+  # The table is at its top again: the data of slot 0 and its tooltip.
+  hover 0 280
   shot device-tip 1.5
   go 26 1
   key ctrl+shift+Return
   sleep 6
   shot bank-written 0.5
-  # Soubor → Porovnat se souborem…
+  go 0 2
+  # Soubor → Porovnat se souborem…, the file's name typed over what is there.
   key alt+s
   key p
   sleep 1
-  xdotool type --delay 40 "$work/jiny.syx"
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 80 "$work/jiny.syx"
   xdotool key Return
   sleep 1
-  hover 0 330
+  hover 0 280
   shot three-way 1.5
   go 1 2
   key ctrl+r
