@@ -41,7 +41,7 @@ inline constexpr std::string_view kRevertSlots = "vrácení slotů podle zaříz
 inline constexpr std::string_view kReverted = "Vráceno podle zařízení: slotů {}.";
 inline constexpr std::string_view kRevertNothing = "Vybrané buňky se od zařízení neliší.";
 inline constexpr std::string_view kRevertUnknown =
-    "Obsah slotů {} v zařízení není znám; nejdříve je načtěte (Shift+F5).";
+    "Obsah těchto slotů v zařízení není znám: {}. Nejdříve je načtěte (Shift+F5).";
 inline constexpr std::string_view kRevertRefused = "Obsah slotu {} v zařízení nelze vzít: {}";
 
 }  // namespace pelikor::knihovna::text

@@ -104,6 +104,8 @@ for palette in "${palettes[@]}"; do
   key alt+s
   key p
   sleep 1
+  # The dialog came up while p was down: its release went elsewhere.
+  xdotool keyup p
   xdotool key ctrl+a BackSpace
   xdotool type --delay 80 "$work/jiny.syx"
   xdotool key Return
