@@ -44,7 +44,7 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   header->resizeSection(SlotTableModel::kDescription, fontMetrics().horizontalAdvance(QString(18, QChar('W'))));
   header->resizeSection(SlotTableModel::kMeaning, fontMetrics().horizontalAdvance(QString(22, QChar('x'))));
   header->setSectionResizeMode(SlotTableModel::kDevice, QHeaderView::Interactive);
-  header->resizeSection(SlotTableModel::kDevice, fontMetrics().horizontalAdvance(QString(20, QChar('x'))));
+  header->resizeSection(SlotTableModel::kDevice, fontMetrics().horizontalAdvance(QString(14, QChar('x'))));
   ui_->table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   ui_->table->SetCurrentSlot(0, SlotTableModel::kDescription);
   connect(&model_, &SlotTableModel::EntryRefused, this, &LibraryWindow::ShowError);

@@ -110,6 +110,9 @@ for palette in "${palettes[@]}"; do
   xdotool type --delay 80 "$work/jiny.syx"
   xdotool key Return
   sleep 1
+  # Away and back, so that the tooltip comes anew.
+  xdotool mousemove 900 700
+  sleep 0.5
   hover 0 280
   shot three-way 1.5
   go 1 2
