@@ -79,7 +79,15 @@ edit() {
   xdotool type --window "$win" --delay 80 "$3"
   key Return
 }
-hover() { xdotool mousemove "$2" "$(row_y "$(view_row "$1")")"; }
+# Rests the mouse on the slot's cell at x, arriving by a short move, as a
+# tooltip needs motion over the cell itself.
+hover() {
+  local y
+  y=$(row_y "$(view_row "$1")")
+  xdotool mousemove $(($2 - 5)) $((y - 1))
+  sleep 0.3
+  xdotool mousemove "$2" "$y"
+}
 
 for palette in "${palettes[@]}"; do
   start
@@ -110,7 +118,8 @@ for palette in "${palettes[@]}"; do
   xdotool type --delay 80 "$work/jiny.syx"
   xdotool key Return
   sleep 1
-  # Away and back, so that the tooltip comes anew.
+  # Active again after the dialog, and the mouse away and back, so that the tooltip comes anew.
+  xdotool windowactivate --sync "$win"
   xdotool mousemove 900 700
   sleep 0.5
   hover 0 280

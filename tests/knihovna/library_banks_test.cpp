@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "knihovna/bank_texts.h"
+#include "knihovna/collection_mime.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/slot_table_view.h"
@@ -67,6 +68,7 @@ class LibraryBanksTest : public QObject {
  private slots:
   void banksHaveHeadersAndLabels();
   void aBankHeaderSelectsCollapsesAndFilters();
+  void aDropOntoABankHeaderLandsOnItsFirstSlot();
   void aBankReadTouchesItsSlotsAlone_data() { AddStyleRows(); }
   void aBankReadTouchesItsSlotsAlone();
   void aBankWriteTouchesItsSlotsAlone_data() { AddStyleRows(); }
@@ -158,6 +160,24 @@ void LibraryBanksTest::aBankHeaderSelectsCollapsesAndFilters() {
   c.filterEdit->clear();
   QCOMPARE(table->model()->rowCount(), kSlotCount + 8);
   for (int b = 0; b < 8; ++b) QCOMPARE(table->columnSpan(table->BankHeaderIndex(b).row(), 0), SlotTableModel::kColumnCount);
+}
+
+void LibraryBanksTest::aDropOntoABankHeaderLandsOnItsFirstSlot() {
+  WindowOnSim s;
+  SlotTableView* table = s.window->controls().table;
+  QSignalSpy dropped(table, &SlotTableView::MessagesDropped);
+  QMimeData data;
+  PutMessages(data, {{Message{0xF0, 0x43, 0x10, 0xF7}, "Sbor"}});
+  const QPoint at = table->visualRect(table->BankHeaderIndex(2)).center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(table->viewport(), &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(table->viewport(), &move);
+  QVERIFY(move.isAccepted());
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(table->viewport(), &drop);
+  QCOMPARE(dropped.count(), 1);
+  QCOMPARE(dropped.at(0).at(0).toInt(), 16);
 }
 
 void LibraryBanksTest::aBankReadTouchesItsSlotsAlone() {
