@@ -29,7 +29,7 @@ inline constexpr std::string_view kColumnDeviceTip = "Co zařízení drží v bu
 inline constexpr std::string_view kDeviceValue = "V zařízení: {}";
 inline constexpr std::string_view kTableValue = "V tabulce: {}";
 inline constexpr std::string_view kSetValue = "V sadě: {}";
-inline constexpr std::string_view kDeviceUnknown = "nenačteno";
+// A value the device was never read for is the state's "nenačteno" (library_texts.h).
 inline constexpr std::string_view kDeviceBoth = "{} · {}";
 inline constexpr std::string_view kQuoted = "„{}“";
 

@@ -45,7 +45,7 @@ QString FieldText(int column, const std::optional<std::string>& description, con
   if (column == SlotTableModel::kDescription && description)
     return UiText(text::kQuoted, UiText(wording::EscapedText(DescriptionText(*description))));
   if (column == SlotTableModel::kData && message) return QString::fromStdString(MessageText(*message));
-  return UiText(text::kDeviceUnknown);
+  return UiText(text::kStateNotRead);
 }
 
 QColor TextOn(const QColor& ground) {
@@ -63,7 +63,7 @@ QString SlotTableModel::ComparedValue(int position, int column) const {
 
 QString SlotTableModel::DeviceValueTip(int position, int column) const {
   const SlotRow& r = row(position);
-  if (!r.device) return UiText(text::kDeviceValue, UiText(text::kDeviceUnknown));
+  if (!r.device) return UiText(text::kDeviceValue, UiText(text::kStateNotRead));
   return UiText(text::kDeviceValue, FieldText(column, r.device->description, r.device->message));
 }
 
@@ -79,7 +79,7 @@ QString SlotTableModel::DeviceColumnText(int position) const {
   const SlotRow& r = row(position);
   const bool description = DescriptionChanged(r), message = MessageChanged(r);
   if (!description && !message) return {};
-  if (!r.device) return UiText(text::kDeviceUnknown);
+  if (!r.device) return UiText(text::kStateNotRead);
   const QString d = FieldText(kDescription, r.device->description, r.device->message);
   const QString m = FieldText(kData, r.device->description, r.device->message);
   if (description && message) return UiText(text::kDeviceBoth, d, m);

@@ -254,8 +254,8 @@ void LibraryBanksTest::aChangedCellShowsTheDevicesValue() {
   auto& model = s.window->model();
   // Never read: the device's value is not known, and said so.
   QVERIFY(model.setData(model.index(5, SlotTableModel::kData), "F0 01 F7", Qt::EditRole));
-  QCOMPARE(Cell(*s.window, 5, SlotTableModel::kDevice), Tr(text::kDeviceUnknown));
-  QCOMPARE(Cell(*s.window, 5, SlotTableModel::kData, Qt::ToolTipRole), Tr(text::kDeviceValue, Tr(text::kDeviceUnknown)));
+  QCOMPARE(Cell(*s.window, 5, SlotTableModel::kDevice), Tr(text::kStateNotRead));
+  QCOMPARE(Cell(*s.window, 5, SlotTableModel::kData, Qt::ToolTipRole), Tr(text::kDeviceValue, Tr(text::kStateNotRead)));
   s.window->undoStack().undo();
   QVERIFY(ReadAll(s));
 
