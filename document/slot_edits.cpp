@@ -70,6 +70,28 @@ std::optional<std::vector<SlotChange>> SwapSlots(const Rows& rows, int a, int b)
   return changes;
 }
 
+DeviceRevert RevertToDevice(const Rows& rows, const std::vector<int>& positions, bool description, bool message) {
+  DeviceRevert revert;
+  for (const int p : positions) {
+    if (p < 0 || p >= kSlotCount) continue;
+    const SlotRow& row = rows[static_cast<std::size_t>(p)];
+    if (!row.device) {
+      revert.unknown.push_back(p);
+      continue;
+    }
+    SlotCells held;
+    if (description) held.description = row.device->description;
+    if (message) held.message = row.device->message;
+    auto gated = GateCells(p, held, EntryForm::kAsHeld);
+    if (!gated) {
+      revert.refused.push_back(gated.error());
+      continue;
+    }
+    Add(revert.changes, rows, p, Overlay(Shown(row), *gated));
+  }
+  return revert;
+}
+
 std::vector<SlotChange> LoadSlots(const Rows& rows, const std::vector<PlacedSlot>& entries) {
   std::vector<SlotChange> changes;
   for (const PlacedSlot& s : entries)

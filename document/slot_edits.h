@@ -38,6 +38,18 @@ struct SlotChange {
 
 // Exchanges the slots at a and b. nullopt when either is not Known.
 [[nodiscard]] std::optional<std::vector<SlotChange>> SwapSlots(const Rows& rows, int a, int b);
+// Puts back what the device holds: at each of positions the fields asked
+// for (description, message, or both) become the device's, as read, each
+// through the entry gate as a slot's held contents. Positions whose device
+// contents are not known are left out and named in unknown; a device value
+// the gate refuses (none a read gives should be) is named in refused.
+struct DeviceRevert {
+  std::vector<SlotChange> changes;
+  std::vector<int> unknown;
+  std::vector<EntryRefusal> refused;
+};
+[[nodiscard]] DeviceRevert RevertToDevice(const Rows& rows, const std::vector<int>& positions, bool description,
+                                          bool message);
 
 // A file's slots over the table: each field the file gives replaces the
 // table's (a .syx file gives messages only).

@@ -286,7 +286,7 @@ void CollectionController::CompareWithSet(const QString& name) {
       slots_differing += d.description || d.message;
     }
     // The marks follow later edits, as for a file.
-    model_.SetComparison(std::move(placed));
+    model_.SetComparison(std::move(placed), SlotTableModel::Compared::kSet);
     UpdateActions();
     if (cells == 0)
       ShowInfo(UiText(text::kCollSetSame, name));

@@ -48,6 +48,8 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   header->resizeSection(SlotTableModel::kDescription, fontMetrics().horizontalAdvance(QString(18, QChar('W'))));
   header->resizeSection(SlotTableModel::kMeaning, MeaningColumnWidth());
   KeepDataWhole();
+  header->setSectionResizeMode(SlotTableModel::kDevice, QHeaderView::Interactive);
+  header->resizeSection(SlotTableModel::kDevice, fontMetrics().horizontalAdvance(QString(14, QChar('x'))));
   ui_->table->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
   ui_->table->SetCurrentSlot(0, SlotTableModel::kDescription);
   connect(&model_, &SlotTableModel::EntryRefused, this, &LibraryWindow::ShowError);
@@ -65,6 +67,8 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   connect(ui_->table, &SlotTableView::Dismissed, this, [this] {
     if (status_.isError() && !busy() && !capturing()) ShowInfo({});
   });
+  connect(&model_, &QAbstractItemModel::dataChanged, this, &LibraryWindow::ShowDeviceColumn);
+  ShowDeviceColumn();
   connect(ui_->table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { UpdateActions(); });
 
@@ -202,6 +206,7 @@ void LibraryWindow::SetUpActions() {
   connect(ui_->actionCopy, &QAction::triggered, this, &LibraryWindow::CopySlots);
   connect(ui_->actionPaste, &QAction::triggered, this, &LibraryWindow::PasteSlots);
   connect(ui_->actionClear, &QAction::triggered, this, &LibraryWindow::ClearSelectedSlots);
+  connect(ui_->actionRevertToDevice, &QAction::triggered, this, &LibraryWindow::RevertToDevice);
   // Dragging a row, from the keyboard.
   connect(ui_->actionMoveUp, &QAction::triggered, this, [this] {
     const auto rows = ui_->table->SelectedRows();
@@ -246,7 +251,9 @@ void LibraryWindow::UpdateActions() {
   ui_->actionDisconnect->setEnabled(idle && online);
   ui_->actionReadAll->setEnabled(idle && online && !waiting);
   ui_->actionReadSelected->setEnabled(idle && online && has_selection && !waiting);
+  ui_->actionReadBank->setEnabled(idle && online && !waiting);
   ui_->actionWrite->setEnabled(idle && online && !waiting);
+  ui_->actionWriteBank->setEnabled(idle && online && !waiting);
   ui_->actionUndoLastWrite->setEnabled(idle && online && !waiting);
   ui_->actionStop->setEnabled((moving && !stopping) || waiting);
   ui_->portEdit->setEnabled(idle && !online);
@@ -260,6 +267,7 @@ void LibraryWindow::UpdateActions() {
   ui_->actionCopy->setEnabled(has_selection);
   ui_->actionPaste->setEnabled(!moving);
   ui_->actionClear->setEnabled(!moving && has_selection);
+  ui_->actionRevertToDevice->setEnabled(!moving && has_selection);
   ui_->actionMoveUp->setEnabled(!moving && has_selection);
   ui_->actionMoveDown->setEnabled(!moving && has_selection);
   ui_->actionSwap->setEnabled(!moving && has_selection);

@@ -125,6 +125,13 @@ class LibraryWindow : public QMainWindow {
   void MoveSlots(const std::vector<int>& sources, int target);
   void CopySlotsTo(const std::vector<int>& sources, int target);
   void SwapSelectedSlots();
+  // Vrátit podle zařízení: the current cell (Popis or Data) when one row is
+  // selected, else the selected slots whole, as the device holds them
+  // (library_device_edits.cpp).
+  void RevertToDevice();
+  // The V zařízení column shows while some cell differs from the device,
+  // and gives its room back to Data otherwise (library_device_edits.cpp).
+  void ShowDeviceColumn();
   void ShowAbout();
   // The filter box, and send on select wired to MIDI (library_browse.cpp).
   void SetUpBrowsing();

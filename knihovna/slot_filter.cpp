@@ -1,6 +1,8 @@
 #include "knihovna/slot_filter.h"
 
+#include "knihovna/bank_rows.h"
 #include "knihovna/slot_table_model.h"
+#include "slots/slot_address.h"
 
 namespace pelikor::knihovna {
 
@@ -25,9 +27,20 @@ void SlotFilter::SetText(const QString& text) {
 }
 
 bool SlotFilter::filterAcceptsRow(int source_row, const QModelIndex& source_parent) const {
+  const auto* banks = qobject_cast<const BankRows*>(sourceModel());
+  if (!banks) return Matches(source_row);
+  const int bank = source_row / BankRows::kRowsPerBank;
+  if (BankRows::BankOfHeader(sourceModel()->index(source_row, 0, source_parent)) < 0)
+    return !banks->collapsed(bank) && Matches(source_row);
+  for (int k = 1; k <= kSlotsPerBank; ++k)
+    if (Matches(BankRows::HeaderRow(bank) + k)) return true;
+  return false;
+}
+
+bool SlotFilter::Matches(int source_row) const {
   if (text_.isEmpty()) return true;
   const auto cell = [&](int column) {
-    return sourceModel()->index(source_row, column, source_parent).data(Qt::DisplayRole).toString();
+    return sourceModel()->index(source_row, column).data(Qt::DisplayRole).toString();
   };
   const auto has = [&](const QString& s, const QString& part) { return s.contains(part, Qt::CaseInsensitive); };
   return has(cell(SlotTableModel::kDescription), text_) || has(cell(SlotTableModel::kState), text_) ||

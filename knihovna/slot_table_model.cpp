@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "knihovna/bank_texts.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/collection_mime.h"
 #include "knihovna/collection_texts.h"
@@ -40,21 +41,49 @@ QString StateText(SlotState s) {
   return {};
 }
 
+QString FieldText(int column, const std::optional<std::string>& description, const std::optional<Message>& message) {
+  if (column == SlotTableModel::kDescription && description)
+    return UiText(text::kQuoted, UiText(wording::EscapedText(DescriptionText(*description))));
+  if (column == SlotTableModel::kData && message) return QString::fromStdString(MessageText(*message));
+  return UiText(text::kStateNotRead);
+}
+
 QColor TextOn(const QColor& ground) {
   return ground.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 }  // namespace
 
-QString SlotTableModel::FileValueTip(int position, int column) const {
-  for (const PlacedSlot& s : compared_) {
-    if (s.position != position) continue;
-    if (column == kDescription && s.cells.description)
-      return UiText(text::kFileValue, UiText(wording::EscapedText(DescriptionText(*s.cells.description))));
-    if (column == kData && s.cells.message)
-      return UiText(text::kFileValue, QString::fromStdString(MessageText(*s.cells.message)));
-  }
-  return UiText(text::kFileValue, QStringLiteral("—"));
+QString SlotTableModel::ComparedValue(int position, int column) const {
+  for (const PlacedSlot& s : compared_)
+    if (s.position == position && (column == kDescription ? s.cells.description.has_value() : s.cells.message.has_value()))
+      return FieldText(column, s.cells.description, s.cells.message);
+  return QStringLiteral("—");
+}
+
+QString SlotTableModel::DeviceValueTip(int position, int column) const {
+  const SlotRow& r = row(position);
+  if (!r.device) return UiText(text::kDeviceValue, UiText(text::kStateNotRead));
+  return UiText(text::kDeviceValue, FieldText(column, r.device->description, r.device->message));
+}
+
+QString SlotTableModel::ComparisonTip(int position, int column) const {
+  const SlotCells shown = Shown(row(position));
+  const auto third = compared_with_ == Compared::kSet ? text::kSetValue : text::kFileValue;
+  return DeviceValueTip(position, column) + '\n' +
+         UiText(text::kTableValue, FieldText(column, shown.description, shown.message)) + '\n' +
+         UiText(third, ComparedValue(position, column));
+}
+
+QString SlotTableModel::DeviceColumnText(int position) const {
+  const SlotRow& r = row(position);
+  const bool description = DescriptionChanged(r), message = MessageChanged(r);
+  if (!description && !message) return {};
+  if (!r.device) return UiText(text::kStateNotRead);
+  const QString d = FieldText(kDescription, r.device->description, r.device->message);
+  const QString m = FieldText(kData, r.device->description, r.device->message);
+  if (description && message) return UiText(text::kDeviceBoth, d, m);
+  return description ? d : m;
 }
 
 SlotTableModel::SlotTableModel(QUndoStack* undo, QObject* parent) : QAbstractTableModel(parent), undo_(undo) {}
@@ -106,9 +135,10 @@ void SlotTableModel::SetEditable(bool editable) {
   emit dataChanged(index(0, 0), index(kSlotCount - 1, kColumnCount - 1), {});
 }
 
-void SlotTableModel::SetComparison(std::vector<PlacedSlot> file) {
+void SlotTableModel::SetComparison(std::vector<PlacedSlot> file, Compared with) {
   compared_ = std::move(file);
   comparing_ = true;
+  compared_with_ = with;
   Recompare();
   emit dataChanged(index(0, kDescription), index(kSlotCount - 1, kData), {Qt::BackgroundRole});
 }
@@ -147,17 +177,21 @@ QVariant SlotTableModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::EditRole:
       switch (column) {
-        case kPosition: return index.row();
+        case kPosition:
+          if (role == Qt::EditRole) return index.row();
+          return UiText(text::kPositionLabel, index.row(), index.row() / kSlotsPerBank, index.row() % kSlotsPerBank);
         case kDescription:
           return shown.description ? QString::fromStdString(DescriptionText(*shown.description)) : QString();
         case kData: return shown.message ? QString::fromStdString(MessageText(*shown.message)) : QString();
         case kMeaning: return shown.message ? MeaningText(*shown.message) : QString();
         case kState: return StateText(StateOf(r));
+        case kDevice: return DeviceColumnText(index.row());
       }
       return {};
     case Qt::ToolTipRole:
       if (column == kState && r.mark == TransferMark::kFailed) return QString::fromStdString(r.error);
-      if (different) return FileValueTip(index.row(), column);
+      if (different) return ComparisonTip(index.row(), column);
+      if (changed) return DeviceValueTip(index.row(), column);
       return {};
     // Asked on every paint, so a palette changed meanwhile is followed.
     case Qt::BackgroundRole:
@@ -186,6 +220,10 @@ QVariant SlotTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant SlotTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::ToolTipRole) {
+    if (section == kPosition) return UiText(text::kPositionHeaderTip);
+    if (section == kDevice) return UiText(text::kColumnDeviceTip);
+  }
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
   switch (section) {
     case kPosition: return UiText(text::kColumnPosition);
@@ -193,6 +231,7 @@ QVariant SlotTableModel::headerData(int section, Qt::Orientation orientation, in
     case kData: return UiText(text::kColumnData);
     case kMeaning: return UiText(text::kCollColumnMeaning);
     case kState: return UiText(text::kColumnState);
+    case kDevice: return UiText(text::kColumnDevice);
   }
   return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The 64 slots as a table: Pozice, Popis, Data, Význam (what the message
-// means), Stav. Edits typed into it
+// The 64 slots as a table: Pozice (with bank/slot), Popis, Data, Význam
+// (what the message means), Stav, V zařízení (what the device holds in the
+// cells that differ from it, also each such cell's tooltip). Edits typed into it
 // are held to the write rules and go through the undo stack; transfers put
 // what they learn about the device into it.
 
@@ -20,7 +21,9 @@ class SlotTableModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  enum Column { kPosition, kDescription, kData, kMeaning, kState, kColumnCount };
+  enum Column { kPosition, kDescription, kData, kMeaning, kState, kDevice, kColumnCount };
+  // What the table is compared with: it names the third value of a tooltip.
+  enum class Compared { kFile, kSet };
   // bool: the cell differs from the device (its background shows it).
   static constexpr int kChangedRole = Qt::UserRole;
 
@@ -49,8 +52,8 @@ class SlotTableModel : public QAbstractTableModel {
 
   // Marks the cells that differ from a file's slots until ClearComparison(),
   // recomputed on every change of the table; a marked cell's tooltip gives
-  // the file's value.
-  void SetComparison(std::vector<PlacedSlot> file);
+  // three values: the device's, the table's and the file's (or set's).
+  void SetComparison(std::vector<PlacedSlot> file, Compared with = Compared::kFile);
   void ClearComparison();
   [[nodiscard]] bool comparing() const { return comparing_; }
 
@@ -75,13 +78,20 @@ class SlotTableModel : public QAbstractTableModel {
  private:
   void RowChanged(int position);
   void Recompare();
-  [[nodiscard]] QString FileValueTip(int position, int column) const;
+  // The compared file's (or set's) value of a cell, as shown.
+  [[nodiscard]] QString ComparedValue(int position, int column) const;
+  // The device's and the table's value of a cell, and the compared one's.
+  [[nodiscard]] QString DeviceValueTip(int position, int column) const;
+  [[nodiscard]] QString ComparisonTip(int position, int column) const;
+  // The kDevice column: the device's values of the fields that differ.
+  [[nodiscard]] QString DeviceColumnText(int position) const;
 
   QUndoStack* undo_;
   Rows rows_{};
   std::vector<PlacedSlot> compared_;
   std::array<FieldDifference, kSlotCount> differences_{};
   bool comparing_ = false;
+  Compared compared_with_ = Compared::kFile;
   bool editable_ = true;
 };
 

@@ -5,20 +5,23 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QPainter>
 #include <QToolTip>
 
 #include <algorithm>
 
+#include "knihovna/bank_rows.h"
 #include "knihovna/field_editing.h"
 #include "knihovna/slot_filter.h"
+#include "slots/slot_address.h"
 
 namespace pelikor::knihovna {
 
-SlotTableView::SlotTableView(QWidget* parent) : QTableView(parent), filter_(new SlotFilter(this)) {
+SlotTableView::SlotTableView(QWidget* parent)
+    : QTableView(parent), banks_(new BankRows(this)), filter_(new SlotFilter(this)) {
   setSelectionBehavior(SelectRows);
   setSelectionMode(ExtendedSelection);
   setDragEnabled(true);
@@ -31,8 +34,17 @@ SlotTableView::SlotTableView(QWidget* parent) : QTableView(parent), filter_(new 
 }
 
 void SlotTableView::SetSlotModel(QAbstractItemModel* source) {
-  filter_->setSourceModel(source);
+  banks_->setSourceModel(source);
+  filter_->setSourceModel(banks_);
   setModel(source ? filter_ : nullptr);
+  if (!source) return;
+  for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    connect(filter_, signal, this, &SlotTableView::SpanBankHeaders, Qt::UniqueConnection);
+  connect(filter_, &QAbstractItemModel::layoutChanged, this, &SlotTableView::SpanBankHeaders, Qt::UniqueConnection);
+  connect(filter_, &QAbstractItemModel::modelReset, this, &SlotTableView::SpanBankHeaders, Qt::UniqueConnection);
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this](const QItemSelection& selected) { SelectHeadersBanks(selected); });
+  SpanBankHeaders();
 }
 
 void SlotTableView::SetFilterText(const QString& text) { filter_->SetText(text); }
@@ -41,12 +53,58 @@ QString SlotTableView::filterText() const { return filter_->text(); }
 
 QModelIndex SlotTableView::SourceIndex(const QModelIndex& view_index) const {
   if (!view_index.isValid()) return {};
-  return view_index.model() == filter_ ? filter_->mapToSource(view_index) : view_index;
+  const QModelIndex bank_index = view_index.model() == filter_ ? filter_->mapToSource(view_index) : view_index;
+  return bank_index.model() == banks_ ? banks_->mapToSource(bank_index) : bank_index;
 }
 
 QModelIndex SlotTableView::ViewIndex(int position, int column) const {
-  if (!filter_->sourceModel()) return {};
-  return filter_->mapFromSource(filter_->sourceModel()->index(position, column));
+  if (!banks_->sourceModel()) return {};
+  return filter_->mapFromSource(banks_->mapFromSource(banks_->sourceModel()->index(position, column)));
+}
+
+int SlotTableView::HeaderBank(const QModelIndex& view_index) const {
+  return view_index.isValid() ? BankRows::BankOfHeader(view_index) : -1;
+}
+
+int SlotTableView::BankOf(const QModelIndex& view_index) const {
+  if (const int bank = HeaderBank(view_index); bank >= 0) return bank;
+  const int position = PositionOf(view_index);
+  return position < 0 ? -1 : position / kSlotsPerBank;
+}
+
+QModelIndex SlotTableView::BankHeaderIndex(int bank) const {
+  if (!banks_->sourceModel()) return {};
+  return filter_->mapFromSource(banks_->index(BankRows::HeaderRow(bank), 0));
+}
+
+void SlotTableView::SetBankCollapsed(int bank, bool collapsed) {
+  if (bankCollapsed(bank) == collapsed) return;
+  banks_->SetCollapsed(bank, collapsed);
+  filter_->Refresh();
+}
+
+bool SlotTableView::bankCollapsed(int bank) const { return banks_->collapsed(bank); }
+
+void SlotTableView::SpanBankHeaders() {
+  if (!model()) return;
+  clearSpans();
+  const int columns = model()->columnCount();
+  for (int r = 0; r < model()->rowCount(); ++r)
+    if (HeaderBank(model()->index(r, 0)) >= 0) setSpan(r, 0, 1, columns);
+}
+
+void SlotTableView::SelectHeadersBanks(const QItemSelection& selected) {
+  QItemSelection banks;
+  for (const QModelIndex& i : selected.indexes()) {
+    if (i.column() != 0) continue;
+    const int bank = HeaderBank(i);
+    if (bank < 0) continue;
+    for (int p = bank * kSlotsPerBank; p < (bank + 1) * kSlotsPerBank; ++p)
+      if (const QModelIndex left = ViewIndex(p, 0); left.isValid())
+        banks.select(left, left.siblingAtColumn(model()->columnCount() - 1));
+  }
+  // Selecting slot rows brings no header: this ends with them.
+  if (!banks.isEmpty()) selectionModel()->select(banks, QItemSelectionModel::Select);
 }
 
 int SlotTableView::PositionOf(const QModelIndex& view_index) const {
@@ -62,9 +120,24 @@ void SlotTableView::SetCurrentSlot(int position, int column) {
 std::vector<int> SlotTableView::SelectedRows() const {
   std::vector<int> rows;
   if (!selectionModel()) return rows;
-  for (const QModelIndex& i : selectionModel()->selectedRows()) rows.push_back(PositionOf(i));
+  for (const QModelIndex& i : selectionModel()->selectedRows()) {
+    if (const int bank = HeaderBank(i); bank >= 0) {
+      for (int k = 1; k <= kSlotsPerBank; ++k)
+        if (filter_->Matches(BankRows::HeaderRow(bank) + k)) rows.push_back(bank * kSlotsPerBank + k - 1);
+    } else if (const int p = PositionOf(i); p >= 0) {
+      rows.push_back(p);
+    }
+  }
   std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
+}
+
+std::vector<int> SlotTableView::ShownSlots() const {
+  std::vector<int> shown;
+  for (int r = 0; model() && r < model()->rowCount(); ++r)
+    if (const int p = PositionOf(model()->index(r, 0)); p >= 0) shown.push_back(p);
+  return shown;
 }
 
 void SlotTableView::SelectRowRange(int first, int count) {
@@ -112,6 +185,7 @@ void SlotTableView::mousePressEvent(QMouseEvent* event) {
 }
 
 void SlotTableView::keyPressEvent(QKeyEvent* event) {
+  if (BankKey(event)) return;
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !editing()) emit Dismissed();
   QTableView::keyPressEvent(event);
 }
@@ -159,6 +233,32 @@ void SlotTableView::paintEvent(QPaintEvent* event) {
   painter.drawText(box, Qt::AlignCenter, hint_);
 }
 
+void SlotTableView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (const int bank = HeaderBank(indexAt(event->position().toPoint())); bank >= 0) {
+    SetBankCollapsed(bank, !bankCollapsed(bank));
+    event->accept();
+    return;
+  }
+  QTableView::mouseDoubleClickEvent(event);
+}
+
+bool SlotTableView::BankKey(QKeyEvent* event) {
+  const int bank = HeaderBank(currentIndex());
+  if (bank < 0 || event->modifiers() != Qt::NoModifier || editing()) return false;
+  switch (event->key()) {
+    case Qt::Key_Left: SetBankCollapsed(bank, true); break;
+    case Qt::Key_Right: SetBankCollapsed(bank, false); break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: SetBankCollapsed(bank, !bankCollapsed(bank)); break;
+    default: return false;
+  }
+  // The header stays current, whatever rows came or went under it.
+  setCurrentIndex(BankHeaderIndex(bank));
+  event->accept();
+  return true;
+}
+
 void SlotTableView::dropEvent(QDropEvent* event) {
   stopAutoScroll();
   setState(NoState);
@@ -168,10 +268,11 @@ void SlotTableView::dropEvent(QDropEvent* event) {
     return;
   }
   const QModelIndex at = indexAt(event->position().toPoint());
-  const int target = at.isValid() ? PositionOf(at) : filter_->sourceModel()->rowCount() - 1;
+  const QAbstractItemModel* slots_model = banks_->sourceModel();
+  const int header = HeaderBank(at);
+  const int target = header >= 0 ? header * kSlotsPerBank : at.isValid() ? PositionOf(at) : slots_model->rowCount() - 1;
   if (event->source() != this) {
     const auto messages = event->mimeData() ? MessagesFrom(*event->mimeData()) : std::vector<DraggedMessage>{};
-    const QAbstractItemModel* slots_model = filter_->sourceModel();
     if (messages.empty() || !(slots_model->flags(slots_model->index(target, 0)) & Qt::ItemIsDropEnabled)) {
       event->ignore();
       return;

@@ -3,7 +3,11 @@
 // asks for its slot to move there (the model itself never removes rows);
 // messages of the collection dropped onto a row ask to be put there.
 // The rows shown may be filtered (SlotFilter); every row this class takes or
-// gives is a slot's position, whatever the filter hides.
+// gives is a slot's position, whatever the filter hides. The slots stand in
+// their banks, each under a header row across the table (BankRows): a click
+// on a header selects its bank's slots shown, a double-click, Space, Enter or
+// Left/Right collapses or expands the bank, and a drop onto it lands on the
+// bank's first slot.
 
 #include <QTableView>
 
@@ -13,6 +17,7 @@
 
 namespace pelikor::knihovna {
 
+class BankRows;
 class SlotFilter;
 
 class SlotTableView : public QTableView {
@@ -34,8 +39,18 @@ class SlotTableView : public QTableView {
   // Makes the slot's cell current (and alone selected), if shown.
   void SetCurrentSlot(int position, int column);
 
-  // The selected rows' positions, in order.
+  // The selected rows' positions, in order; a selected bank header stands
+  // for its bank's slots that the filter text lets through (collapsed ones too).
   [[nodiscard]] std::vector<int> SelectedRows() const;
+  // The positions shown, in order (the header rows left out).
+  [[nodiscard]] std::vector<int> ShownSlots() const;
+  // The bank of a header row or of a slot's row; -1 for none.
+  [[nodiscard]] int BankOf(const QModelIndex& view_index) const;
+  [[nodiscard]] int CurrentBank() const { return BankOf(currentIndex()); }
+  // The view's index of a bank's header row; invalid while the filter hides it.
+  [[nodiscard]] QModelIndex BankHeaderIndex(int bank) const;
+  void SetBankCollapsed(int bank, bool collapsed);
+  [[nodiscard]] bool bankCollapsed(int bank) const;
   // Selects the positions first .. first + count - 1 that are shown and
   // makes the first of them current.
   void SelectRowRange(int first, int count);
@@ -74,9 +89,19 @@ class SlotTableView : public QTableView {
   // shows its whole text as one.
   bool viewportEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   [[nodiscard]] QModelIndex SourceIndex(const QModelIndex& view_index) const;
+  // The bank of a header row; -1 for a slot's row.
+  [[nodiscard]] int HeaderBank(const QModelIndex& view_index) const;
+  // Each header row spans the table, wherever the filter has put it.
+  void SpanBankHeaders();
+  // A header newly selected brings its bank's rows shown along.
+  void SelectHeadersBanks(const QItemSelection& selected);
+  // Left, Right, Space and Enter on a header row; true when taken.
+  bool BankKey(QKeyEvent* event);
+  BankRows* banks_;
   SlotFilter* filter_;
   QString hint_;
 };

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/cp1250.h"
+#include "knihovna/bank_texts.h"
 #include "knihovna/display_text.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/slot_table_model.h"
@@ -51,6 +52,8 @@ void TransferController::SetUp() {
   connect(ui_->actionReadAll, &QAction::triggered, this, [this] { ReadSlots(AllPositions()); });
   connect(ui_->actionReadSelected, &QAction::triggered, this, [this] { ReadSlots(ui_->table->SelectedRows()); });
   connect(ui_->actionWrite, &QAction::triggered, this, &TransferController::WriteChanges);
+  connect(ui_->actionReadBank, &QAction::triggered, this, [this] { ReadBank(ui_->table->CurrentBank()); });
+  connect(ui_->actionWriteBank, &QAction::triggered, this, [this] { WriteBankChanges(ui_->table->CurrentBank()); });
   countdown_.setInterval(250);
   connect(&countdown_, &QTimer::timeout, this, &TransferController::ShowProgress);
   ConnectWorker();
@@ -122,7 +125,30 @@ void TransferController::ReadSlots(const std::vector<int>& positions) {
   link_->Post([positions, token = stop_.get_token()](TransferWorker& w) { w.Read(positions, token); });
 }
 
-void TransferController::WriteChanges() {
+void TransferController::WriteChanges() { WriteChangesOf(AllPositions(), UiText(text::kNothingToWrite)); }
+
+void TransferController::ReadBank(int bank) {
+  if (bank < 0) {
+    ShowError(UiText(text::kNoBank));
+    return;
+  }
+  std::vector<int> positions;
+  for (int k = 0; k < kSlotsPerBank; ++k) positions.push_back(bank * kSlotsPerBank + k);
+  ReadSlots(positions);
+}
+
+void TransferController::WriteBankChanges(int bank) {
+  if (busy() || !connected_ || capturing()) return;
+  if (bank < 0) {
+    ShowError(UiText(text::kNoBank));
+    return;
+  }
+  std::vector<int> positions;
+  for (int k = 0; k < kSlotsPerBank; ++k) positions.push_back(bank * kSlotsPerBank + k);
+  WriteChangesOf(positions, UiText(text::kBankNothingToWrite, bank));
+}
+
+void TransferController::WriteChangesOf(const std::vector<int>& positions, const QString& nothing_to_write) {
   if (busy() || !connected_ || capturing()) return;
   // An entry still open in the table is taken first, as if Enter was
   // pressed; one that cannot be taken yet stays open, with the reason.
@@ -133,10 +159,10 @@ void TransferController::WriteChanges() {
   }
   if (ui_->table->editing()) ui_->table->setFocus();
   std::vector<WriteItem> items;
-  for (int p = 0; p < kSlotCount; ++p)
+  for (const int p : positions)
     if (const SlotRow& r = model_.row(p); Changed(r)) items.push_back({p, r.cells, r.device});
   if (items.empty()) {
-    ShowInfo(UiText(text::kNothingToWrite));
+    ShowInfo(nothing_to_write);
     return;
   }
   stop_ = std::stop_source();

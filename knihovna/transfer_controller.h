@@ -4,7 +4,7 @@
 // live, stopping between two slots, and the progress bar and state label
 // that show it. It owns the worker's thread; the table's rows change as the
 // worker reports them. Its actions: Připojit, Odpojit, Číst vše, Číst
-// vybrané, Zapsat změny.
+// vybrané, Číst banku, Zapsat změny, Zapsat změny banky.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -63,6 +63,10 @@ class TransferController : public WindowController {
   void DisconnectDevice();
   void ReadSlots(const std::vector<int>& positions);
   void WriteChanges();
+  // A bank's 8 slots (0-7), whatever the filter shows: read, or only its
+  // changes written, through the same transfers as the table's.
+  void ReadBank(int bank);
+  void WriteBankChanges(int bank);
   // After the slot in progress; said as it ends.
   void StopTransfer();
   // The program is ending: a transfer stops after its slot, nothing said.
@@ -85,6 +89,8 @@ class TransferController : public WindowController {
 
  private:
   void ConnectWorker();
+  // Writes the changed rows among positions; nothing_to_write is said when none is.
+  void WriteChangesOf(const std::vector<int>& positions, const QString& nothing_to_write);
   void SetActivity(Activity a);
   void ShowState();
   [[nodiscard]] bool capturing() const { return capturing_ && capturing_(); }

@@ -144,8 +144,14 @@ Qt::DropAction DragOnto(QAbstractItemView* view, QPoint at, const QMimeData& dat
   return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
 }
 
+// The slot table's rows stand under bank headers: there, row is a slot's position.
+QModelIndex RowIndex(QAbstractItemView* view, int row, int column) {
+  if (const auto* table = qobject_cast<const SlotTableView*>(view)) return table->ViewIndex(row, column);
+  return view->model()->index(row, column);
+}
+
 QPoint RowPoint(QAbstractItemView* view, int row) {
-  const QModelIndex i = view->model()->index(row, 1);
+  const QModelIndex i = RowIndex(view, row, 1);
   view->scrollTo(i);
   return view->visualRect(i).center();
 }
@@ -154,7 +160,7 @@ QPoint RowPoint(QAbstractItemView* view, int row) {
 std::unique_ptr<QMimeData> DraggedRows(QAbstractItemView* view, std::initializer_list<int> rows) {
   QModelIndexList indexes;
   for (const int r : rows)
-    for (int c = 0; c < view->model()->columnCount(); ++c) indexes << view->model()->index(r, c);
+    for (int c = 0; c < view->model()->columnCount(); ++c) indexes << RowIndex(view, r, c);
   return std::unique_ptr<QMimeData>(view->model()->mimeData(indexes));
 }
 
@@ -430,14 +436,14 @@ void CollectionWindowTest::aMessageDraggedOntoARowIsAnUndoableEditWrittenByCtrlR
   const QString first_slot = Cell(win, 0, SlotTableModel::kData);
   win.model().setData(win.model().index(20, SlotTableModel::kDescription), "Jediný", Qt::EditRole);
   win.controls().filterEdit->setText("Jediný");
-  QTRY_COMPARE(win.controls().table->model()->rowCount(), 1);
-  QCOMPARE(DragOnto(win.controls().table, RowPoint(win.controls().table, 0), *dragged, Qt::CopyAction),
+  QTRY_COMPARE(win.controls().table->ShownSlots(), std::vector<int>{20});
+  QCOMPARE(DragOnto(win.controls().table, RowPoint(win.controls().table, 20), *dragged, Qt::CopyAction),
            Qt::CopyAction);
   QCOMPARE(Cell(win, 20, SlotTableModel::kData), QString::fromStdString(MessageText(first)));
   QCOMPARE(Cell(win, 21, SlotTableModel::kData), QString::fromStdString(MessageText(second)));
   QCOMPARE(Cell(win, 0, SlotTableModel::kData), first_slot);
   win.controls().filterEdit->clear();
-  QTRY_COMPARE(win.controls().table->model()->rowCount(), kSlotCount);
+  QTRY_COMPARE(win.controls().table->ShownSlots().size(), std::size_t{kSlotCount});
 
   // From the keyboard: Enter in the panel puts its selection into the
   // table's selected slot, as a drag there would.

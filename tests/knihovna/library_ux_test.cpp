@@ -562,12 +562,13 @@ void LibraryUxTest::comparisonFollowsTheEdits() {
   };
   const QColor changed = marked(0);  // equal to the file: only changed
   QVERIFY(marked(1) != changed);
-  QCOMPARE(model.data(model.index(1, SlotTableModel::kData), Qt::ToolTipRole).toString(),
-           Tr(text::kFileValue, "F0 43 01 F7"));
+  QVERIFY(model.data(model.index(1, SlotTableModel::kData), Qt::ToolTipRole).toString().endsWith(
+      Tr(text::kFileValue, "F0 43 01 F7")));
   // Made equal to the file, the mark goes and the changed mark shows.
   QVERIFY(model.setData(model.index(1, SlotTableModel::kData), "F0 43 01 F7", Qt::EditRole));
   QCOMPARE(marked(1), changed);
-  QVERIFY(model.data(model.index(1, SlotTableModel::kData), Qt::ToolTipRole).isNull());
+  QVERIFY(!model.data(model.index(1, SlotTableModel::kData), Qt::ToolTipRole).toString().contains(
+      Tr(text::kFileValue, "F0 43 01 F7")));
   // And made different again, it comes back.
   s.window->controls().table->setFocus();
   s.Key(Qt::Key_Z, Qt::ControlModifier);
@@ -799,11 +800,9 @@ void LibraryUxTest::theFilterShowsMatchingSlotsAndActsOnThem() {
   QCOMPARE(QApplication::focusWidget(), c.filterEdit);
   // The simulator's slot 1 is "Hlasitost max"; slots 0 and 9 hold F0 7E 7F 09 01 F7.
   TypeText(c.filterEdit, "hlasitost");
-  QCOMPARE(c.table->model()->rowCount(), 1);
-  QCOMPARE(c.table->PositionOf(c.table->model()->index(0, 0)), 1);
+  QCOMPARE(c.table->ShownSlots(), std::vector<int>{1});
   c.filterEdit->setText("7e7f09");
-  QCOMPARE(c.table->model()->rowCount(), 2);
-  QCOMPARE(c.table->PositionOf(c.table->model()->index(1, 0)), 9);
+  QCOMPARE(c.table->ShownSlots(), (std::vector<int>{0, 9}));
 
   // What is done on the rows shown is done to their slots.
   c.filterEdit->setText("hlasitost");
@@ -814,9 +813,9 @@ void LibraryUxTest::theFilterShowsMatchingSlotsAndActsOnThem() {
   QCOMPARE(Data(*s.window, 1), QString("F0 F7"));
   QCOMPARE(State(*s.window, 0), Tr(text::kStateRead));
   // Cleared, it no longer matches and leaves the view; a state matches too.
-  QCOMPARE(c.table->model()->rowCount(), 0);
+  QCOMPARE(c.table->ShownSlots(), std::vector<int>{});
   c.filterEdit->setText(Tr(text::kStateChanged));
-  QCOMPARE(c.table->model()->rowCount(), 1);
+  QCOMPARE(c.table->ShownSlots(), std::vector<int>{1});
   QLineEdit* e = OpenEditor(s, 1, SlotTableModel::kDescription);
   QVERIFY(e);
   TypeText(e, "Tisk");
@@ -824,7 +823,7 @@ void LibraryUxTest::theFilterShowsMatchingSlotsAndActsOnThem() {
   QTRY_VERIFY(!c.table->editing());
   QCOMPARE(Cell(*s.window, 1, SlotTableModel::kDescription), QString("Tisk"));
   c.filterEdit->clear();
-  QCOMPARE(c.table->model()->rowCount(), kSlotCount);
+  QCOMPARE(c.table->ShownSlots().size(), std::size_t{kSlotCount});
 }
 
 void LibraryUxTest::aboutSaysVersionLicenceAndQt() {

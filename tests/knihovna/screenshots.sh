@@ -62,18 +62,21 @@ stop() {
   rm -rf "$XDG_STATE_HOME"
 }
 key() { xdotool key --window "$win" --delay 60 "$@"; }
+# The table's row of a slot: a header row above each bank's 8.
+view_row() { echo $(($1 + $1 / 8 + 1)); }
 # Edits the cell at row (0-63) and column (1 Popis, 2 Data) from the top.
 edit() {
   key ctrl+Home
-  for _ in $(seq "$1"); do key Down; done
+  for _ in $(seq "$(view_row "$1")"); do key Down; done
   for _ in $(seq "$2"); do key Right; done
   key F2 ctrl+a
   # Slower than a person types: under load a faster xdotool drops letters.
   xdotool type --window "$win" --delay 80 "$3"
   key Return
 }
-# Row 0's middle is 146 pixels down the window (below the filter box), and rows are 20 pixels apart.
-row_y() { echo $((146 + 20 * $1)); }
+# Bank 0's header row's middle is 146 pixels down the window (below the
+# filter box), and rows are 20 pixels apart; row is a slot (0-63).
+row_y() { echo $((146 + 20 * $(view_row "$1"))); }
 # Points at the state of row, whose tooltip is the reason of a failure.
 hover_state() {
   local width
