@@ -38,7 +38,7 @@ inline constexpr std::string_view kRevertCell = "vrácení {} slotu {} podle za�
 inline constexpr std::string_view kRevertDescription = "popisu";
 inline constexpr std::string_view kRevertData = "dat";
 inline constexpr std::string_view kRevertSlots = "vrácení slotů podle zařízení";
-inline constexpr std::string_view kReverted = "Vráceno podle zařízení: slotů {}.";
+inline constexpr std::string_view kReverted = "Vráceno podle zařízení, slotů: {}.";
 inline constexpr std::string_view kRevertNothing = "Vybrané buňky se od zařízení neliší.";
 inline constexpr std::string_view kRevertUnknown =
     "Obsah těchto slotů v zařízení není znám: {}. Nejdříve je načtěte (Shift+F5).";
