@@ -39,9 +39,10 @@ install -d -o "$user" -g "$group" "$work/home" "$work/tmp" "$work/tests"
 # One ctest entry per test, as the build tree's test list has them.
 testfile="$work/tests/CTestTestfile.cmake"
 for program in "${suites[@]}"; do
-  # JACK servers take turns, as in the build tree's test list.
+  # JACK servers take turns, as in the build tree's test list, and begin
+  # first, as the longest chain.
   lock=
-  [ "$program" = cli_midi_tests ] && lock=" RESOURCE_LOCK jackd"
+  [ "$program" = cli_midi_tests ] && lock=" RESOURCE_LOCK jackd COST 100"
   suite=
   while IFS= read -r line; do
     line=${line%%#*}
@@ -54,10 +55,11 @@ for program in "${suites[@]}"; do
     fi
   done < <("$work/bin/$program" --gtest_list_tests | grep -v '^Running main()')
 done > "$testfile"
-# The Wine test is one entry: its prefix is made once for all its tests.
+# The Wine test is one entry: its prefix is made once for all its tests. The
+# longest entry, begun first.
 if [ -n "$wine" ]; then
   printf 'add_test([=[wine_tests]=] [=[%s]=])\n' "$work/bin/wine_tests"
-  printf 'set_tests_properties([=[wine_tests]=] PROPERTIES TIMEOUT 900)\n'
+  printf 'set_tests_properties([=[wine_tests]=] PROPERTIES TIMEOUT 900 COST 200)\n'
 fi >> "$testfile"
 chown "$user:$group" "$testfile"
 
