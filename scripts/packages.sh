@@ -2,7 +2,7 @@
 
 # dpkg-dev: Debian's build flags (dpkg-buildflags) for every build, and the
 # package's Depends (dpkg-shlibdeps), without which cpack refuses to pack.
-PELIKOR_BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev nlohmann-json3-dev
+PELIKOR_BUILD_PACKAGES=(cmake g++ ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev libcli11-dev nlohmann-json3-dev
                         fonts-wine qt6-translations-l10n scdoc pkg-config librsvg2-bin
                         librtmidi-dev libjack-jackd2-dev libasound2-dev dpkg-dev libudev-dev libsqlite3-dev)
 # The packaging tests build the .deb and check it with the validators, man,

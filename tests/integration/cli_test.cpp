@@ -53,9 +53,11 @@ class Cli : public ::testing::Test {
     dir = FreshTestFolder("pelikor-cli-test");
   }
   void TearDown() override { fs::remove_all(dir); }
+  // Content: the companion that does not pace. What needs a transfer to take
+  // its time (a stop between slots) runs the shipped one through RunCli.
   CliRun Cmd(std::vector<std::string> args) {
     args.insert(args.begin(), {"--port", device->Path()});
-    return RunCli(std::move(args));
+    return RunUnpacedCli(std::move(args));
   }
 
   std::unique_ptr<sim::SimulatedDevice> device;

@@ -18,12 +18,13 @@ struct CliRun {
   std::string out, err;
 };
 
-// Runs pelikor-cli with args in this process's environment. on_started, if
-// set, gets its pid once it runs; on_err gets its standard error so far, and
-// its pid, each time more has come (to act once it says it waits).
-inline CliRun RunCli(std::vector<std::string> args, const std::function<void(pid_t)>& on_started = {},
-                     const std::function<void(const std::string&, pid_t)>& on_err = {}) {
-  const char* cli = ProgramPath("PELIKOR_CLI", PELIKOR_CLI);
+// Runs the companion program cli with args in this process's environment.
+// on_started, if set, gets its pid once it runs; on_err gets its standard
+// error so far, and its pid, each time more has come (to act once it says it
+// waits).
+inline CliRun RunCliProgram(const char* cli, std::vector<std::string> args,
+                            const std::function<void(pid_t)>& on_started = {},
+                            const std::function<void(const std::string&, pid_t)>& on_err = {}) {
   int out[2], err[2];
   if (pipe(out) != 0) return {};
   if (pipe(err) != 0) {
@@ -72,5 +73,20 @@ inline CliRun RunCli(std::vector<std::string> args, const std::function<void(pid
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return r;
 }
+
+// pelikor-cli as shipped, with the device's real pacing: for what depends on
+// a transfer taking its time (a stop between slots).
+inline CliRun RunCli(std::vector<std::string> args, const std::function<void(pid_t)>& on_started = {},
+                     const std::function<void(const std::string&, pid_t)>& on_err = {}) {
+  return RunCliProgram(ProgramPath("PELIKOR_CLI", PELIKOR_CLI), std::move(args), on_started, on_err);
+}
+
+#ifdef PELIKOR_CLI_UNPACED
+// The same companion built with a pacer that does not sleep
+// (tests/support/unpaced_pacer.cpp): for what checks content, not timing.
+inline CliRun RunUnpacedCli(std::vector<std::string> args) {
+  return RunCliProgram(ProgramPath("PELIKOR_CLI_UNPACED", PELIKOR_CLI_UNPACED), std::move(args));
+}
+#endif
 
 }  // namespace pelikor::testing
