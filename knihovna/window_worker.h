@@ -2,11 +2,12 @@
 // The one way a window runs work off its own thread. A WindowWorker owns a
 // thread and a context object living on it; jobs posted run there one after
 // another, in the order posted, and a job's reply runs on the receiver's
-// thread (the window's). It is ended one way only, by its destructor: the
-// running job is asked to stop through its stop token, the thread quits
-// after that job (those not begun are dropped), and is waited for; the
-// context object is then deleted on the destroying thread, the worker's
-// thread being over.
+// thread (the window's). It is ended one way only, by its destructor: stop
+// is requested through the jobs' stop token (so a job not begun that still
+// runs sees it at once), the thread quits after the running job, and is
+// waited for; the context object is then deleted on the destroying thread,
+// the worker's thread being over. A job must therefore end soon after a
+// stop: the window's thread waits for it.
 //
 // A receiver must outlive the worker (the worker is its member, or ended
 // first): replies are posted to it from the worker's thread, and those not
