@@ -9,6 +9,7 @@
 #include "cli/companion.h"
 #include "cli/import_line.h"
 #include "cli/plan.h"
+#include "cli/plan_error_text.h"
 #include "cli/slot_list.h"
 #include "collection/collection.h"
 #include "collection/import.h"
@@ -291,7 +292,9 @@ struct DeviceRun {
     plan.options = {};  // only what differs, verified
     plan.undo = kind != CommandKind::kReadSlots && r.undo;
     if (plan.undo && backup::UndoFolder().empty()) {
-      console.Err(std::string(wording::msg::kNoUndoFolder) + " Bez vrácení lze zapisovat s --no-undo.");
+      PlanError no_folder;
+      no_folder.code = PlanErrc::kNoUndoFolder;
+      console.Err(PlanErrorText(no_folder));
       return Fail(Exit::kUsage);
     }
     return plan;
