@@ -78,7 +78,7 @@ Collection& Large() {
     auto opened = Collection::Open(LargeFile());
     if (!opened) std::abort();
     auto* made = new Collection(std::move(opened).value());
-    if (made->Begin()) std::abort();
+    if (!made->Begin().ok()) std::abort();
     for (int n = 0; n < 100000; ++n) {
       collection::NewMessage m;
       m.bytes = MessageNo(n);
@@ -87,7 +87,7 @@ Collection& Large() {
       if (n % 10 == 0) m.note = "z koncertu v Brně";
       if (!made->Add(m)) std::abort();
     }
-    if (made->Commit()) std::abort();
+    if (!made->Commit().ok()) std::abort();
     return made;
   }();
   return *c;
@@ -137,7 +137,7 @@ void OpenAndCheckBeforeFirstChange(benchmark::State& state) {
   Large();
   for (auto _ : state) {
     auto c = Collection::Open(LargeFile());
-    if (!c || c->CheckWritable()) state.SkipWithError("open or check failed");
+    if (!c || !c->CheckWritable().ok()) state.SkipWithError("open or check failed");
   }
   state.counters["MB"] = static_cast<double>(fs::file_size(LargeFile())) / 1e6;
 }
@@ -272,7 +272,7 @@ void ApplySet(benchmark::State& state, bool full_restore) {
   const std::string file = (dir / "s.sqlite").string();
   {
     auto c = Collection::Open(file);
-    if (!c || c->SaveSet("A", SetImages(0))) std::abort();
+    if (!c || !c->SaveSet("A", SetImages(0)).ok()) std::abort();
   }
   auto started = sim::SimulatedDevice::Start({});
   if (!started) std::abort();

@@ -33,7 +33,7 @@ const char* const kWords[] = {"Pad", "Bas", "Smyčce", "Klavír", "Varhany", "Le
 // As an import of a folder tree leaves it: names with diacritics, two tags, a note now and then.
 bool MakeCollection(const std::string& path) {
   auto opened = Collection::Open(path);
-  if (!opened || opened->Begin()) return false;
+  if (!opened || !opened->Begin().ok()) return false;
   for (int n = 0; n < kMessages; ++n) {
     pelikor::collection::NewMessage m;
     m.bytes = {0xF0, static_cast<std::uint8_t>(n % 3 == 0 ? 0x7E : 0x41), 0x10, 0x42,
@@ -48,7 +48,7 @@ bool MakeCollection(const std::string& path) {
                 n % 100, "", -1, ""};
     if (!opened->Add(m)) return false;
   }
-  return !opened->Commit();
+  return opened->Commit().ok();
 }
 
 // The whole process, from the fork to its reaping, its output drained from a pipe.

@@ -14,6 +14,7 @@
 // Request field of that name.
 #include "cli/companion.h"
 #include "cli/plan.h"
+#include "cli/plan_error_text.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -141,7 +142,7 @@ bool CompanionRestore(sim::SimulatedDevice& device, const sim::Memory& start, co
   r.file = file;
   const auto plan = cli::MakePlan(r);
   if (!plan) {
-    std::fprintf(stderr, "companion: %s\n", plan.error().c_str());
+    std::fprintf(stderr, "companion: %s\n", cli::PlanErrorText(plan.error()).c_str());
     return false;
   }
   DeviceLink link;  // the real-time pacer

@@ -177,6 +177,8 @@ inline constexpr std::string_view kRestoreDoneUnverified =
     "Obnoveno bez ověření: {} (zapsáno {}, beze změny {}); zapsané sloty se zpět nečetly, zda je zařízení uložilo, "
     "nebylo zkontrolováno.";
 inline constexpr std::string_view kUndoDone = "Vráceno ze souboru {}: {} (zapsáno {}, beze změny {}).";
+// After wording::msg::kNoUndoFolder: the way on without an undo file.
+inline constexpr std::string_view kWriteWithoutUndo = " Bez vrácení lze zapisovat s --no-undo.";
 inline constexpr std::string_view kNoUndoFileForPort =
     "Ve složce {} není žádný soubor pro vrácení zápisu přes port {}; souborů jiných portů je tam {}. Některý "
     "z nich vrátíte, zadáte-li ho jménem (undo SOUBOR).";

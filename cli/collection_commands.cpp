@@ -9,6 +9,7 @@
 #include "cli/companion.h"
 #include "cli/import_line.h"
 #include "cli/plan.h"
+#include "cli/plan_error_text.h"
 #include "cli/slot_list.h"
 #include "collection/collection.h"
 #include "collection/import.h"
@@ -88,7 +89,7 @@ Result<SlotCells, Exit> CellsOfEntry(const collection::Entry& e, int position, c
 
 Exit Import(Collection& c, const CollectionRequest& cr, Console& console, std::stop_token stop) {
   // Refused before any file is read.
-  if (const auto e = c.CheckWritable()) return Said(*e, console);
+  if (const auto e = c.CheckWritable(); !e) return Said(e.error(), console);
   std::atomic<bool> stopping{false};
   std::stop_callback on_stop(stop, [&] { stopping = true; });
   collection::ImportReport report;
@@ -120,7 +121,7 @@ Exit Find(Collection& c, const CollectionRequest& cr, Console& console) {
   constexpr std::size_t kBlock = 64 * 1024;
   std::string block;
   bool any = false;
-  const auto failed = c.ForEach(q, [&](const collection::Entry& e) {
+  const auto read = c.ForEach(q, [&](const collection::Entry& e) {
     if (!block.empty()) block += '\n';
     AppendLine(block, e);
     any = true;
@@ -131,7 +132,7 @@ Exit Find(Collection& c, const CollectionRequest& cr, Console& console) {
     return true;
   });
   if (!block.empty()) console.Out(block);
-  if (failed) return Said(*failed, console);
+  if (!read) return Said(read.error(), console);
   if (!any) console.Err(msg::kFindNothing);
   return Exit::kDone;
 }
@@ -291,7 +292,9 @@ struct DeviceRun {
     plan.options = {};  // only what differs, verified
     plan.undo = kind != CommandKind::kReadSlots && r.undo;
     if (plan.undo && backup::UndoFolder().empty()) {
-      console.Err(std::string(wording::msg::kNoUndoFolder) + " Bez vrácení lze zapisovat s --no-undo.");
+      PlanError no_folder;
+      no_folder.code = PlanErrc::kNoUndoFolder;
+      console.Err(PlanErrorText(no_folder));
       return Fail(Exit::kUsage);
     }
     return plan;
@@ -320,14 +323,14 @@ Exit Put(Collection& c, const DeviceRun& run) {
   // Only a note: the slot holds the message whether or not this is kept;
   // a collection that can only be read is used without it.
   if (done == Exit::kDone && !c.read_only()) {
-    if (const auto failed = c.MarkUsed(e->id)) run.console.Err(wording::CollectionErrorText(*failed));
+    if (const auto used = c.MarkUsed(e->id); !used) run.console.Err(wording::CollectionErrorText(used.error()));
   }
   return done;
 }
 
 Exit Add(Collection& c, const DeviceRun& run) {
   // Found before the slots are read, not after: a collection that can only be read, or a damaged one.
-  if (const auto e = c.CheckWritable()) return Said(*e, run.console);
+  if (const auto e = c.CheckWritable(); !e) return Said(e.error(), run.console);
   const auto positions = ParseSlotList(run.r.slots);
   if (!positions) {
     run.console.Err(Format(msg::kBadSlots, run.r.slots));
@@ -339,7 +342,7 @@ Exit Add(Collection& c, const DeviceRun& run) {
   const std::string when = collection::NowText();
   const ReadSink keep = [&](const std::vector<backup::BackupEntry>& read) -> Result<std::vector<std::string>, Exit> {
     int added = 0, known = 0, none = 0;
-    if (const auto e = c.Begin()) return Fail(Said(*e, run.console));
+    if (const auto e = c.Begin(); !e) return Fail(Said(e.error(), run.console));
     for (const auto& slot : read) {
       const auto bytes = SysexOf(slot.image.message);
       if (!bytes) {
@@ -359,7 +362,7 @@ Exit Add(Collection& c, const DeviceRun& run) {
       }
       ++(a->is_new ? added : known);
     }
-    if (const auto e = c.Commit()) return Fail(Said(*e, run.console));
+    if (const auto e = c.Commit(); !e) return Fail(Said(e.error(), run.console));
     return std::vector<std::string>{Format(msg::kAddDone, run.r.slots, added, known, none)};
   };
   return run.Go(*plan, keep);
@@ -367,7 +370,7 @@ Exit Add(Collection& c, const DeviceRun& run) {
 
 Exit SaveSet(Collection& c, const DeviceRun& run) {
   // Found before the slots are read, not after: a collection that can only be read, or a damaged one.
-  if (const auto e = c.CheckWritable()) return Said(*e, run.console);
+  if (const auto e = c.CheckWritable(); !e) return Said(e.error(), run.console);
   auto plan = run.PlanFor(CommandKind::kReadSlots);
   if (!plan) return plan.error();
   for (int p = 0; p < kSlotCount; ++p) plan->positions.push_back(p);
@@ -375,7 +378,7 @@ Exit SaveSet(Collection& c, const DeviceRun& run) {
   const ReadSink keep = [&](const std::vector<backup::BackupEntry>& read) -> Result<std::vector<std::string>, Exit> {
     std::vector<SlotImage> slots(collection::kSetSlots);
     for (const auto& s : read) slots[static_cast<std::size_t>(s.position)] = s.image;
-    if (const auto e = c.SaveSet(name, slots)) return Fail(Said(*e, run.console));
+    if (const auto e = c.SaveSet(name, slots); !e) return Fail(Said(e.error(), run.console));
     return std::vector<std::string>{Format(msg::kSetSaved, name, c.path())};
   };
   return run.Go(*plan, keep);

@@ -17,6 +17,7 @@
 #include "cli/console.h"
 #include "cli/midi_ports.h"
 #include "cli/plan.h"
+#include "cli/plan_error_text.h"
 #include "cli/serial_ports.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal.h"
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
   // Everything the user gave is checked before the port is touched.
   const auto plan = MakePlan(*request);
   if (!plan) {
-    console.Err(plan.error());
+    console.Err(PlanErrorText(plan.error()));
     return static_cast<int>(Exit::kUsage);
   }
   // A MIDI wait ends at once at a stop, and says so itself.

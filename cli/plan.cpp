@@ -13,61 +13,44 @@
 #include "slots/entry_gate.h"
 #include "slots/slot_address.h"
 #include "slots/slot_text_codec.h"
-#include "wording/entry_text.h"
-#include "wording/error_text.h"
 #include "wording/escaped.h"
 #include "wording/format.h"
-#include "wording/messages.h"
 
 namespace pelikor::cli {
 
-using wording::BackupErrorText;
 using wording::Format;
 using wording::Sentence;
 
 namespace {
 
-using Planned = Result<Plan, std::string>;
-
-// 0, 2, 3, 4, 7 -> "0, 2-4, 7": rising positions, runs as ranges.
-std::string ListText(const std::vector<int>& positions) {
-  std::string out;
-  for (std::size_t i = 0; i < positions.size();) {
-    std::size_t j = i;
-    while (j + 1 < positions.size() && positions[j + 1] == positions[j] + 1) ++j;
-    if (!out.empty()) out += ", ";
-    out += std::to_string(positions[i]);
-    if (j > i) out += "-" + std::to_string(positions[j]);
-    i = j + 1;
-  }
-  return out;
+PlanError Refused(PlanErrc code, std::string given = {}) {
+  PlanError e;
+  e.code = code;
+  e.given = std::move(given);
+  return e;
 }
-
-// What each file kind's refusal of a --slots that does not fit says: nothing was written, or compared.
-struct SlotsRefusals {
-  std::string_view not_in_json;     // file, the slots it lacks
-  std::string_view short_syx;       // file, its messages, the slots, the slots left without one
-};
-constexpr SlotsRefusals kRestoreRefusals{msg::kSelectedNotInFile, msg::kSlotsWithoutMessage};
-constexpr SlotsRefusals kCompareRefusals{msg::kSelectedNotInFileToCompare, msg::kSlotsWithoutMessageToCompare};
 
 // The file through the one loading of slot files, taken whole or not at
 // all: each refused entry is named, and then nothing is written.
-Result<backup::LoadedSlots, std::string> Loaded(const std::string& file, backup::BackupFormat format) {
+Result<backup::LoadedSlots, PlanError> Loaded(const std::string& file, backup::BackupFormat format) {
+  PlanError refused = Refused(PlanErrc::kFileRefused, file);
   const auto bytes = backup::ReadBackupFile(file);
-  if (!bytes) return Fail(BackupErrorText(bytes.error(), file));
+  if (!bytes) {
+    refused.refusals.push_back(bytes.error());
+    return Fail(std::move(refused));
+  }
   auto loaded = backup::LoadSlotBytes(*bytes, format);
-  if (!loaded) return Fail(BackupErrorText(loaded.error(), file));
-  std::string refused;
-  for (const EntryRefusal& r : loaded->refused)
-    refused += (refused.empty() ? "" : "\n") + BackupErrorText(backup::RefusalError(r), file);
-  if (!refused.empty()) return Fail(refused);
+  if (!loaded) {
+    refused.refusals.push_back(loaded.error());
+    return Fail(std::move(refused));
+  }
+  for (const EntryRefusal& r : loaded->refused) refused.refusals.push_back(backup::RefusalError(r));
+  if (!refused.refusals.empty()) return Fail(std::move(refused));
   return std::move(*loaded);
 }
 
-Result<std::vector<WriteItem>, std::string> JsonWrites(const std::string& file, const backup::LoadedSlots& loaded,
-                                                       const std::string& slots,
-                                                       const SlotsRefusals& refusals = kRestoreRefusals) {
+Result<std::vector<WriteItem>, PlanError> JsonWrites(const std::string& file, const backup::LoadedSlots& loaded,
+                                                     const std::string& slots, bool comparing = false) {
   std::vector<int> wanted;
   if (!slots.empty()) wanted = *ParseSlotList(slots);
   std::vector<WriteItem> writes;
@@ -77,27 +60,41 @@ Result<std::vector<WriteItem>, std::string> JsonWrites(const std::string& file, 
     if (slots.empty() || std::binary_search(wanted.begin(), wanted.end(), e.position))
       writes.push_back({e.position, e.cells, std::nullopt});
   }
-  if (writes.empty()) return Fail(Format(msg::kNothingSelected, file));
+  if (writes.empty()) return Fail(Refused(PlanErrc::kNothingSelected, file));
   // Named slots the file lacks would be passed over without a word.
   std::vector<int> missing;
   for (const int p : wanted)
     if (!in_file[static_cast<std::size_t>(p)]) missing.push_back(p);
-  if (!missing.empty()) return Fail(Format(refusals.not_in_json, file, ListText(missing)));
+  if (!missing.empty()) {
+    PlanError e = Refused(PlanErrc::kSlotsNotInFile, file);
+    e.slots = std::move(missing);
+    e.comparing = comparing;
+    return Fail(std::move(e));
+  }
   return writes;
 }
 
-Result<std::vector<WriteItem>, std::string> SyxWrites(const std::string& file, const backup::LoadedSlots& loaded,
-                                                      const std::string& slots, const SlotsRefusals& refusals) {
+Result<std::vector<WriteItem>, PlanError> SyxWrites(const std::string& file, const backup::LoadedSlots& loaded,
+                                                    const std::string& slots, bool comparing) {
   // Loaded from slot 0: message k is entry k, those past slot 63 only counted.
   const auto count = static_cast<std::size_t>(loaded.extent.messages);
-  if (count == 0) return Fail(Format(msg::kNoMessages, file));
+  if (count == 0) return Fail(Refused(PlanErrc::kNoMessages, file));
   // In order into the listed slots; without a list, from slot 0 on.
   const std::vector<int> positions = *ParseSlotList(slots);
-  if (count > positions.size()) return Fail(Format(msg::kTooManyMessages, file, count, positions.size()));
+  if (count > positions.size()) {
+    PlanError e = Refused(PlanErrc::kTooManyMessages, file);
+    e.messages = count;
+    e.wanted = positions.size();
+    return Fail(std::move(e));
+  }
   // Named slots left without a message would be passed over without a word.
   if (!slots.empty() && count < positions.size()) {
-    const std::vector<int> left(positions.begin() + static_cast<std::ptrdiff_t>(count), positions.end());
-    return Fail(Format(refusals.short_syx, file, count, positions.size(), ListText(left)));
+    PlanError e = Refused(PlanErrc::kSlotsWithoutMessage, file);
+    e.messages = count;
+    e.wanted = positions.size();
+    e.slots.assign(positions.begin() + static_cast<std::ptrdiff_t>(count), positions.end());
+    e.comparing = comparing;
+    return Fail(std::move(e));
   }
   std::vector<WriteItem> writes;
   for (std::size_t i = 0; i < count; ++i) writes.push_back({positions[i], loaded.entries[i].cells, std::nullopt});
@@ -115,7 +112,7 @@ std::optional<midi::MidiApiChoice> MidiSystemNamed(std::string_view name) {
 
 }  // namespace
 
-Result<Plan, std::string> MakePlan(const Request& r) {
+Result<Plan, PlanError> MakePlan(const Request& r) {
   Plan plan;
   plan.command = r.command;
   plan.options = {!r.full, r.verify};
@@ -123,13 +120,13 @@ Result<Plan, std::string> MakePlan(const Request& r) {
       r.command == CommandKind::kMidiPorts || r.command == CommandKind::kSend || r.command == CommandKind::kCapture;
   if (r.command == CommandKind::kRead || r.command == CommandKind::kWrite) {
     const auto position = ParsePosition(r.position);
-    if (!position) return Fail(Format(msg::kBadPositionText, r.position));
+    if (!position) return Fail(Refused(PlanErrc::kBadPosition, r.position));
     plan.position = *position;
   }
   if (r.command == CommandKind::kSend || r.command == CommandKind::kCapture) {
     // An empty list would mean all 64 slots: a position must be given.
     const auto positions = r.position.empty() ? std::nullopt : ParseSlotList(r.position);
-    if (!positions) return Fail(Format(msg::kBadPositions, r.position));
+    if (!positions) return Fail(Refused(PlanErrc::kBadPositions, r.position));
     plan.positions = *positions;
     plan.position = plan.positions.front();
   }
@@ -138,56 +135,63 @@ Result<Plan, std::string> MakePlan(const Request& r) {
     int ms = -1;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), ms);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size() || ms < 0 || ms > 60000)
-      return Fail(Format(msg::kBadInterval, t));
+      return Fail(Refused(PlanErrc::kBadInterval, t));
     plan.interval = std::chrono::milliseconds(ms);
   }
   if (r.command == CommandKind::kCapture && (r.request.has_value() != !r.to.empty()))
-    return Fail(std::string(msg::kRequestNeedsTo));
+    return Fail(Refused(PlanErrc::kRequestWithoutTo));
   if (r.command == CommandKind::kCapture && r.request) {
     auto bytes = ParseMessageHex(*r.request, midi::kLongestRequest);
     if (!bytes || !midi::IsWholeSysex(*bytes, midi::kLongestRequest))
-      return Fail(Format(msg::kBadRequest, midi::kLongestRequest, *r.request));
+      return Fail(Refused(PlanErrc::kBadRequest, *r.request));
     plan.request = std::move(*bytes);
     plan.to = r.to;
   }
   if (uses_midi) {
     const auto system = MidiSystemNamed(r.midi_system);
-    if (!system) return Fail(Format(msg::kBadMidiSystem, r.midi_system));
+    if (!system) return Fail(Refused(PlanErrc::kBadMidiSystem, r.midi_system));
     plan.midi_system = *system;
     plan.midi = r.midi;
   }
   if (r.command == CommandKind::kCapture && r.timeout) {
     plan.timeout = ParseSeconds(*r.timeout);
-    if (!plan.timeout) return Fail(Format(msg::kBadTimeout, *r.timeout));
+    if (!plan.timeout) return Fail(Refused(PlanErrc::kBadTimeout, *r.timeout));
   }
   if (r.command == CommandKind::kWrite) {
     // Through the entry gate: what the device cannot hold is refused by
     // name, never sent in part.
     auto field = GateDescriptionText(r.description.value_or(""));
-    if (!field) return Fail(wording::EntryRefusalText(Placed(field.error(), plan.position)));
+    if (!field) {
+      PlanError e = Refused(PlanErrc::kBadDescription);
+      e.entry = Placed(field.error(), plan.position);
+      return Fail(std::move(e));
+    }
     // An empty --data is no message: the slot keeps its own.
     std::optional<Message> message;
     if (const std::string data = r.data.value_or(""); !data.empty()) {
       auto gated = GateMessageHex(data);
-      if (!gated)
-        return Fail(wording::EntryRefusalText(Placed(gated.error(), plan.position)) + "\n" + std::string(msg::kBadData));
+      if (!gated) {
+        PlanError e = Refused(PlanErrc::kBadData);
+        e.entry = Placed(gated.error(), plan.position);
+        return Fail(std::move(e));
+      }
       message = std::move(*gated);
     }
     plan.writes.push_back({plan.position, {std::move(*field), std::move(message)}, std::nullopt});
   }
   if (r.command == CommandKind::kBackup || r.command == CommandKind::kRestore || r.command == CommandKind::kCompare) {
     const auto positions = ParseSlotList(r.slots);
-    if (!positions) return Fail(Format(msg::kBadSlots, r.slots));
+    if (!positions) return Fail(Refused(PlanErrc::kBadSlots, r.slots));
     plan.positions = *positions;
     plan.file = r.file;
     plan.format = backup::FormatOf(r.file);
-    if (plan.format == backup::BackupFormat::kUnknown) return Fail(Format(wording::msg::kBadFileName, r.file));
+    if (plan.format == backup::BackupFormat::kUnknown) return Fail(Refused(PlanErrc::kBadFileName, r.file));
   }
   plan.port = r.port;
   const bool writes = r.command == CommandKind::kWrite || r.command == CommandKind::kRestore ||
                       r.command == CommandKind::kCapture || r.command == CommandKind::kUndo;
   plan.undo = writes && r.undo;
-  if (plan.undo && backup::UndoFolder().empty()) return Fail(std::string(wording::msg::kNoUndoFolder) + " Bez vrácení lze zapisovat s --no-undo.");
+  if (plan.undo && backup::UndoFolder().empty()) return Fail(Refused(PlanErrc::kNoUndoFolder));
   if (r.command == CommandKind::kUndo) {
     // As a restore of the whole file would: only what differs, verified.
     plan.options = {};
@@ -196,9 +200,11 @@ Result<Plan, std::string> MakePlan(const Request& r) {
       const std::string folder = backup::UndoFolder();
       const auto newest = backup::NewestUndoFileFor(folder, r.port);
       if (!newest) {
-        if (newest.error().other_ports == 0) return Fail(Format(wording::msg::kNoUndoFile, folder));
-        return Fail(Format(msg::kNoUndoFileForPort, folder, wording::EscapedText(r.port),
-                           newest.error().other_ports));
+        if (newest.error().other_ports == 0) return Fail(Refused(PlanErrc::kNoUndoFile, folder));
+        PlanError e = Refused(PlanErrc::kNoUndoFileForPort, folder);
+        e.port = r.port;
+        e.other_ports = newest.error().other_ports;
+        return Fail(std::move(e));
       }
       plan.file = newest->path;
       plan.undo_device = newest->info.device;
@@ -214,11 +220,11 @@ Result<Plan, std::string> MakePlan(const Request& r) {
   }
   if (r.command == CommandKind::kRestore || r.command == CommandKind::kCompare) {
     // compare: what the file holds, as a restore of it would write it.
-    const auto& refusals = r.command == CommandKind::kCompare ? kCompareRefusals : kRestoreRefusals;
+    const bool comparing = r.command == CommandKind::kCompare;
     const auto loaded = Loaded(r.file, plan.format);
     if (!loaded) return Fail(loaded.error());
-    auto writes = plan.format == backup::BackupFormat::kJson ? JsonWrites(r.file, *loaded, r.slots, refusals)
-                                                             : SyxWrites(r.file, *loaded, r.slots, refusals);
+    auto writes = plan.format == backup::BackupFormat::kJson ? JsonWrites(r.file, *loaded, r.slots, comparing)
+                                                             : SyxWrites(r.file, *loaded, r.slots, comparing);
     if (!writes) return Fail(writes.error());
     plan.writes = std::move(*writes);
     if (r.command == CommandKind::kCompare) {

@@ -13,6 +13,7 @@
 #include "cli/arguments.h"
 #include "core/result.h"
 #include "midi/midi_system.h"
+#include "slots/entry_gate.h"
 #include "slots/transfer_engine.h"
 
 namespace pelikor::cli {
@@ -39,7 +40,43 @@ struct Plan {
   std::string to;                                        // capture: the MIDI output of the request
 };
 
-// The plan, or the Czech reason the request cannot be carried out (exit 2).
-[[nodiscard]] Result<Plan, std::string> MakePlan(const Request& r);
+// Why a request cannot be carried out (exit 2); worded by PlanErrorText.
+enum class PlanErrc {
+  kBadPosition,          // read, write: given is the position typed
+  kBadPositions,         // send, capture: given is the list typed
+  kBadInterval,          // given: the --interval typed
+  kRequestWithoutTo,     // --request without --to, or the other way round
+  kBadRequest,           // given: the --request typed
+  kBadMidiSystem,        // given: the --midi-system typed
+  kBadTimeout,           // given: the --timeout typed
+  kBadDescription,       // write: entry says why
+  kBadData,              // write: entry says why
+  kBadSlots,             // given: the --slots typed
+  kBadFileName,          // given: the file named, neither .json nor .syx
+  kNoUndoFolder,         // no folder for undo files can be found
+  kNoUndoFile,           // given: the undo folder, which holds none
+  kNoUndoFileForPort,    // given: the undo folder; none for port, other_ports of others
+  kFileRefused,          // given: the file; refusals: each thing wrong with it
+  kNothingSelected,      // given: the file, which holds none of the slots named
+  kSlotsNotInFile,       // given: the file; slots: those named it lacks
+  kNoMessages,           // given: the .syx file, without a message
+  kTooManyMessages,      // given: the .syx file; messages of it, more than wanted slots
+  kSlotsWithoutMessage,  // given: the .syx file; messages of it, fewer than wanted; slots: those left without
+};
+
+struct PlanError {
+  PlanErrc code = PlanErrc::kBadPosition;
+  std::string given;
+  std::vector<int> slots;
+  std::size_t messages = 0, wanted = 0;
+  bool comparing = false;  // kSlotsNotInFile, kSlotsWithoutMessage: a compare's, not a restore's
+  std::optional<EntryRefusal> entry;
+  std::vector<backup::BackupError> refusals;
+  std::string port;
+  int other_ports = 0;
+};
+
+// The plan, or why the request cannot be carried out.
+[[nodiscard]] Result<Plan, PlanError> MakePlan(const Request& r);
 
 }  // namespace pelikor::cli

@@ -27,6 +27,8 @@ namespace pelikor::collection {
 
 namespace fs = std::filesystem;
 
+using Status = Result<void, CollectionError>;
+
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
@@ -178,14 +180,14 @@ struct Collection::Impl {
     return Error(CodeOf(rc), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
   }
 
-  std::optional<CollectionError> Exec(std::string_view sql) {
+  Status Exec(std::string_view sql) {
     const std::string text(sql);
     char* message = nullptr;
     const int rc = sqlite3_exec(db, text.c_str(), nullptr, nullptr, &message);
-    if (rc == SQLITE_OK) return std::nullopt;
+    if (rc == SQLITE_OK) return {};
     CollectionError e = Error(CodeOf(rc), message ? message : sqlite3_errstr(rc));
     sqlite3_free(message);
-    return e;
+    return Fail(std::move(e));
   }
 
   // The first column of the first row as a number.
@@ -200,53 +202,53 @@ struct Collection::Impl {
 
   // Once per connection, before its first change, outside the write lock
   // (other programs go on writing meanwhile). One fault is enough to refuse.
-  std::optional<CollectionError> CheckWritable() {
-    if (read_only) return Error(CollectionErrc::kReadOnly);
-    if (checked) return std::nullopt;
+  Status CheckWritable() {
+    if (read_only) return Fail(Error(CollectionErrc::kReadOnly));
+    if (checked) return {};
     Statement check(db, "PRAGMA quick_check(1)");
-    if (check.rc() != SQLITE_OK) return Error(check.rc());
+    if (check.rc() != SQLITE_OK) return Fail(Error(check.rc()));
     const int rc = check.Step();
-    if (rc != SQLITE_ROW) return Error(rc);
-    if (check.Text(0) != "ok") return Error(CollectionErrc::kCorrupt, check.Text(0));
+    if (rc != SQLITE_ROW) return Fail(Error(rc));
+    if (check.Text(0) != "ok") return Fail(Error(CollectionErrc::kCorrupt, check.Text(0)));
     checked = true;
-    return std::nullopt;
+    return {};
   }
 
   // Runs body as one transaction, or inside the caller's.
-  std::optional<CollectionError> Change(const std::function<std::optional<CollectionError>()>& body) {
+  Status Change(const std::function<Status()>& body) {
     if (in_transaction) return body();
-    if (auto e = CheckWritable()) return e;
-    if (auto e = Exec("BEGIN IMMEDIATE")) return e;
-    if (auto e = body()) {
+    if (auto e = CheckWritable(); !e) return e;
+    if (auto e = Exec("BEGIN IMMEDIATE"); !e) return e;
+    if (auto e = body(); !e) {
       (void)Exec("ROLLBACK");
       return e;
     }
-    if (auto e = Exec("COMMIT")) {
+    if (auto e = Exec("COMMIT"); !e) {
       (void)Exec("ROLLBACK");
       return e;
     }
-    return std::nullopt;
+    return {};
   }
 
-  std::optional<CollectionError> Done(Statement& s) {
-    if (s.rc() != SQLITE_OK) return Error(s.rc());
+  Status Done(Statement& s) {
+    if (s.rc() != SQLITE_OK) return Fail(Error(s.rc()));
     const int rc = s.Step();
-    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return std::nullopt;
-    return Error(rc);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return {};
+    return Fail(Error(rc));
   }
 
-  std::optional<CollectionError> RequireMessage(std::int64_t id) {
+  Status RequireMessage(std::int64_t id) {
     Statement s = Prep("SELECT 1 FROM message WHERE id = ?");
     s.Bind(1, id);
     const int rc = s.Step();
-    if (rc == SQLITE_ROW) return std::nullopt;
-    if (rc == SQLITE_DONE) return Error(CollectionErrc::kNotFound);
-    return Error(rc);
+    if (rc == SQLITE_ROW) return {};
+    if (rc == SQLITE_DONE) return Fail(Error(CollectionErrc::kNotFound));
+    return Fail(Error(rc));
   }
 
   // The index's entry of a message as the message row holds it now: taken
   // out before the row changes or goes.
-  std::optional<CollectionError> Unindex(std::int64_t id) {
+  Status Unindex(std::int64_t id) {
     Statement del = Prep(
         "INSERT INTO message_search(message_search, rowid, search_text, hex) "
         "SELECT 'delete', id, search_text, hex FROM message WHERE id = ?");
@@ -266,7 +268,7 @@ struct Collection::Impl {
   }
 
   // The index entry of a message whose row holds these texts.
-  std::optional<CollectionError> IndexEntry(std::int64_t id, const std::string& plain, const std::string& hex) {
+  Status IndexEntry(std::int64_t id, const std::string& plain, const std::string& hex) {
     Statement ins = Prep("INSERT INTO message_search(rowid, search_text, hex) VALUES (?, ?, ?)");
     ins.Bind(1, id).Bind(2, plain).Bind(3, hex);
     return Done(ins);
@@ -306,7 +308,7 @@ struct Collection::Impl {
         .Bind(7, o.when)
         .BindBlob(8, AsBytes(name_cp1250))
         .Bind(9, now);
-    if (auto e = Done(ins)) return Fail(*e);
+    if (auto e = Done(ins); !e) return Fail(e.error());
     return sqlite3_changes(db) > 0;
   }
 
@@ -323,68 +325,68 @@ struct Collection::Impl {
     for (const auto& t : CleanTags(m.tags)) {
       tag.Reset();
       tag.Bind(1, id).Bind(2, t);
-      if (auto e = Done(tag)) return Fail(*e);
+      if (auto e = Done(tag); !e) return Fail(e.error());
       changed = changed || sqlite3_changes(db) > 0;
     }
     if (!name_cp1250.empty()) {
       Statement name = Prep("UPDATE message SET name = ? WHERE id = ? AND name = x''");
       name.BindBlob(1, AsBytes(name_cp1250)).Bind(2, id);
-      if (auto e = Done(name)) return Fail(*e);
+      if (auto e = Done(name); !e) return Fail(e.error());
       changed = changed || sqlite3_changes(db) > 0;
     }
     if (changed) {
-      if (auto e = RefreshSearch(id)) return Fail(*e);
+      if (auto e = RefreshSearch(id); !e) return Fail(e.error());
     }
     return changed;
   }
 
   // The texts a search looks in, written anew into the message row and the
   // index, the old entry taken out first.
-  std::optional<CollectionError> Index(std::int64_t id, const std::string& name_cp1250,
+  Status Index(std::int64_t id, const std::string& name_cp1250,
                                        const std::vector<std::string>& tags, const std::string& note,
                                        const Message& bytes) {
-    if (auto e = Unindex(id)) return e;
+    if (auto e = Unindex(id); !e) return e;
     auto other_names = OtherNames(id, name_cp1250);
-    if (!other_names) return other_names.error();
+    if (!other_names) return Fail(other_names.error());
     const std::string plain = SearchText(name_cp1250, tags, note, *other_names);
     const std::string hex = FormatMessageHex(bytes, HexSpacing::kBetweenBytes);
     Statement own = Prep("UPDATE message SET search_text = ?, hex = ? WHERE id = ?");
     own.Bind(1, plain).Bind(2, hex).Bind(3, id);
-    if (auto e = Done(own)) return e;
+    if (auto e = Done(own); !e) return e;
     return IndexEntry(id, plain, hex);
   }
 
   // The same from what the tables hold now.
-  std::optional<CollectionError> RefreshSearch(std::int64_t id) {
+  Status RefreshSearch(std::int64_t id) {
     Statement read = Prep(std::string(kEntryColumns) + "WHERE m.id = ?");
     read.Bind(1, id);
     const int rc = read.Step();
-    if (rc == SQLITE_DONE) return std::nullopt;
-    if (rc != SQLITE_ROW) return Error(rc);
+    if (rc == SQLITE_DONE) return {};
+    if (rc != SQLITE_ROW) return Fail(Error(rc));
     const Entry e = EntryOf(read);
     read.Reset();
     return Index(id, e.name, e.tags, e.note, e.bytes);
   }
 
-  std::optional<CollectionError> WriteTags(std::int64_t id, const std::vector<std::string>& tags) {
+  Status WriteTags(std::int64_t id, const std::vector<std::string>& tags) {
     Statement del = Prep("DELETE FROM tag WHERE message_id = ?");
     del.Bind(1, id);
-    if (auto e = Done(del)) return e;
+    if (auto e = Done(del); !e) return e;
     Statement ins = Prep("INSERT INTO tag(message_id, tag) VALUES (?, ?)");
     for (const auto& t : CleanTags(tags)) {
       ins.Reset();
       ins.Bind(1, id).Bind(2, t);
-      if (auto e = Done(ins)) return e;
+      if (auto e = Done(ins); !e) return e;
     }
-    return std::nullopt;
+    return {};
   }
 
-  std::optional<CollectionError> Prepare(const OpenOptions& options);
+  Status Prepare(const OpenOptions& options);
 };
 
-std::optional<CollectionError> Collection::Impl::Prepare(const OpenOptions& options) {
+Status Collection::Impl::Prepare(const OpenOptions& options) {
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  if (const int rc = RegisterSearchFunctions(db); rc != SQLITE_OK) return Error(rc);
+  if (const int rc = RegisterSearchFunctions(db); rc != SQLITE_OK) return Fail(Error(rc));
   // Reading the header tells an SQLite file from anything else. One
   // statement, one snapshot: another program may be creating the file.
   std::int64_t app = 0, version = 0, tables = 0;
@@ -392,23 +394,23 @@ std::optional<CollectionError> Collection::Impl::Prepare(const OpenOptions& opti
     Statement head(db,
                    "SELECT (SELECT application_id FROM pragma_application_id), "
                    "(SELECT user_version FROM pragma_user_version), (SELECT count(*) FROM sqlite_master)");
-    if (head.rc() != SQLITE_OK) return Error(head.rc());
+    if (head.rc() != SQLITE_OK) return Fail(Error(head.rc()));
     const int rc = head.Step();
-    if (rc != SQLITE_ROW) return Error(rc);
+    if (rc != SQLITE_ROW) return Fail(Error(rc));
     app = head.Int(0);
     version = head.Int(1);
     tables = head.Int(2);
   }
   const bool fresh = app == 0 && version == 0 && tables == 0;
-  if (!fresh && app != kApplicationId) return Error(CollectionErrc::kNotCollection);
+  if (!fresh && app != kApplicationId) return Fail(Error(CollectionErrc::kNotCollection));
   if (version > kSchemaVersion) {
     CollectionError e = Error(CollectionErrc::kNewerVersion);
     e.version = static_cast<int>(version);
-    return e;
+    return Fail(std::move(e));
   }
   if (read_only) {
-    if (version < kSchemaVersion) return Error(CollectionErrc::kReadOnly, "schema needs updating");
-    return std::nullopt;
+    if (version < kSchemaVersion) return Fail(Error(CollectionErrc::kReadOnly, "schema needs updating"));
+    return {};
   }
   // A file not yet in WAL mode has its header rewritten by the switch: a
   // damaged one must be found before that, and left as it is.
@@ -416,47 +418,48 @@ std::optional<CollectionError> Collection::Impl::Prepare(const OpenOptions& opti
   {
     Statement mode(db, "PRAGMA journal_mode");
     const int rc = mode.Step();
-    if (rc != SQLITE_ROW) return Error(rc);
+    if (rc != SQLITE_ROW) return Fail(Error(rc));
     journal = mode.Text(0);
   }
   checked = fresh;
   if (journal != "wal") {
-    if (auto e = CheckWritable()) return e;
-    if (auto e = Exec("PRAGMA journal_mode = WAL")) return e;
+    if (auto e = CheckWritable(); !e) return e;
+    if (auto e = Exec("PRAGMA journal_mode = WAL"); !e) return e;
   }
   // In WAL mode a commit survives a killed program either way; NORMAL
   // leaves out the sync per commit that only a power cut would need.
-  if (auto e = Exec("PRAGMA synchronous = NORMAL")) return e;
-  if (auto e = Exec("PRAGMA foreign_keys = ON")) return e;
+  if (auto e = Exec("PRAGMA synchronous = NORMAL"); !e) return e;
+  if (auto e = Exec("PRAGMA foreign_keys = ON"); !e) return e;
   if (options.max_pages > 0) {
-    if (auto e = Exec("PRAGMA max_page_count = " + std::to_string(options.max_pages))) return e;
+    if (auto e = Exec("PRAGMA max_page_count = " + std::to_string(options.max_pages)); !e) return e;
   }
-  if (version == kSchemaVersion) return std::nullopt;
+  if (version == kSchemaVersion) return {};
   // Another program may be doing the same: the version is read again under the lock.
-  if (auto e = CheckWritable()) return e;
-  if (auto e = Exec("BEGIN IMMEDIATE")) return e;
+  if (auto e = CheckWritable(); !e) return e;
+  if (auto e = Exec("BEGIN IMMEDIATE"); !e) return e;
   auto again = Number("PRAGMA user_version");
   if (!again) {
     (void)Exec("ROLLBACK");
-    return again.error();
+    return Fail(again.error());
   }
   const auto migrations = Migrations();
   for (auto v = static_cast<std::size_t>(*again); v < migrations.size(); ++v) {
-    if (auto e = Exec(migrations[v])) {
+    if (auto e = Exec(migrations[v]); !e) {
       (void)Exec("ROLLBACK");
       return e;
     }
   }
   if (auto e = Exec("PRAGMA application_id = " + std::to_string(kApplicationId) +
-                    "; PRAGMA user_version = " + std::to_string(kSchemaVersion))) {
+                    "; PRAGMA user_version = " + std::to_string(kSchemaVersion));
+      !e) {
     (void)Exec("ROLLBACK");
     return e;
   }
-  if (auto e = Exec("COMMIT")) {
+  if (auto e = Exec("COMMIT"); !e) {
     (void)Exec("ROLLBACK");
     return e;
   }
-  return std::nullopt;
+  return {};
 }
 
 Result<Collection, CollectionError> Collection::Open(const std::string& path, OpenOptions options) {
@@ -484,23 +487,23 @@ Result<Collection, CollectionError> Collection::Open(const std::string& path, Op
   // it (switching to WAL takes the whole file): tried again for as long as
   // the busy time-out would wait.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
-  std::optional<CollectionError> failed;
+  Status prepared;
   while (true) {
     impl->Close();
     const int rc = sqlite3_open_v2(path.c_str(), &impl->db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
-    failed = rc == SQLITE_OK ? impl->Prepare(options) : impl->Error(rc);
-    if (!failed || failed->code != CollectionErrc::kBusy || std::chrono::steady_clock::now() > give_up) break;
+    prepared = rc == SQLITE_OK ? impl->Prepare(options) : Status(Fail(impl->Error(rc)));
+    if (prepared || prepared.error().code != CollectionErrc::kBusy || std::chrono::steady_clock::now() > give_up) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (failed && impl->read_only &&
-      (failed->code == CollectionErrc::kCannotOpen || failed->code == CollectionErrc::kReadOnly)) {
+  if (!prepared && impl->read_only &&
+      (prepared.error().code == CollectionErrc::kCannotOpen || prepared.error().code == CollectionErrc::kReadOnly)) {
     // A WAL file whose side files this user cannot make or share: read as
     // it stands, as SQLite's "immutable" file.
     impl->Close();
     const int rc = sqlite3_open_v2(FileUri(path).c_str(), &impl->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    failed = rc == SQLITE_OK ? impl->Prepare(options) : impl->Error(rc);
+    prepared = rc == SQLITE_OK ? impl->Prepare(options) : Status(Fail(impl->Error(rc)));
   }
-  if (failed) return Fail(*failed);
+  if (!prepared) return Fail(prepared.error());
   return Collection(std::move(impl));
 }
 
@@ -519,7 +522,7 @@ Result<Added, CollectionError> Collection::Add(const NewMessage& message) {
   const std::string name = TrimmedName(message.name);
   if (!DescriptionField(name)) return Fail(impl_->Error(CollectionErrc::kBadName));
   Added added;
-  auto failed = impl_->Change([&]() -> std::optional<CollectionError> {
+  auto changed = impl_->Change([&]() -> Status {
     Statement find = impl_->Prep("SELECT id FROM message WHERE bytes = ?");
     find.BindBlob(1, message.bytes);
     const int rc = find.Step();
@@ -527,10 +530,10 @@ Result<Added, CollectionError> Collection::Add(const NewMessage& message) {
       added.id = find.Int(0);
       find.Reset();
       auto merged = impl_->Merge(added.id, message, name);
-      if (!merged) return merged.error();
-      return std::nullopt;
+      if (!merged) return Fail(merged.error());
+      return {};
     }
-    if (rc != SQLITE_DONE) return impl_->Error(rc);
+    if (rc != SQLITE_DONE) return Fail(impl_->Error(rc));
     const auto tags = CleanTags(message.tags);
     const std::string now = NowText();
     const std::string plain = Impl::SearchText(name, tags, message.note);
@@ -551,19 +554,19 @@ Result<Added, CollectionError> Collection::Add(const NewMessage& message) {
         .Bind(10, now)
         .Bind(11, plain)
         .Bind(12, hex);
-    if (auto e = impl_->Done(ins)) return e;
+    if (auto e = impl_->Done(ins); !e) return e;
     added.id = sqlite3_last_insert_rowid(impl_->db);
     added.is_new = true;
     Statement tag = impl_->Prep("INSERT INTO tag(message_id, tag) VALUES (?, ?)");
     for (const auto& t : tags) {
       tag.Reset();
       tag.Bind(1, added.id).Bind(2, t);
-      if (auto e = impl_->Done(tag)) return e;
+      if (auto e = impl_->Done(tag); !e) return e;
     }
-    if (auto origin = impl_->AddOrigin(added.id, o, name, now); !origin) return origin.error();
+    if (auto origin = impl_->AddOrigin(added.id, o, name, now); !origin) return Fail(origin.error());
     return impl_->IndexEntry(added.id, plain, hex);
   });
-  if (failed) return Fail(*failed);
+  if (!changed) return Fail(changed.error());
   return added;
 }
 
@@ -600,15 +603,17 @@ Result<Entry, CollectionError> Collection::Get(std::int64_t id) {
 
 Result<std::vector<Entry>, CollectionError> Collection::Find(const Query& query) {
   std::vector<Entry> out;
-  if (auto e = ForEach(query, [&](const Entry& entry) {
-        out.push_back(entry);
-        return true;
-      }))
-    return Fail(*e);
+  if (auto e = ForEach(query,
+                       [&](const Entry& entry) {
+                         out.push_back(entry);
+                         return true;
+                       });
+      !e)
+    return Fail(e.error());
   return out;
 }
 
-std::optional<CollectionError> Collection::ForEach(const Query& query, const std::function<bool(const Entry&)>& visit) {
+Status Collection::ForEach(const Query& query, const std::function<bool(const Entry&)>& visit) {
   const SearchSql where = BuildSearch(query.text);
   std::string sql(kEntryColumns);
   sql += "WHERE " + where.where;
@@ -616,16 +621,16 @@ std::optional<CollectionError> Collection::ForEach(const Query& query, const std
   sql += " ORDER BY m.id DESC";
   if (query.limit > 0) sql += " LIMIT " + std::to_string(query.limit);
   Statement s(impl_->db, sql);
-  if (s.rc() != SQLITE_OK) return impl_->Error(s.rc());
+  if (s.rc() != SQLITE_OK) return Fail(impl_->Error(s.rc()));
   int at = 1;
   for (const auto& p : where.params) s.Bind(at++, p);
   if (query.tag) s.Bind(at++, *query.tag);
   int rc;
   while ((rc = s.Step()) == SQLITE_ROW) {
-    if (!visit(EntryOf(s))) return std::nullopt;
+    if (!visit(EntryOf(s))) return {};
   }
-  if (rc != SQLITE_DONE) return impl_->Error(rc);
-  return std::nullopt;
+  if (rc != SQLITE_DONE) return Fail(impl_->Error(rc));
+  return {};
 }
 
 Result<int, CollectionError> Collection::Count() {
@@ -643,49 +648,49 @@ Result<std::vector<std::string>, CollectionError> Collection::Tags() {
   return out;
 }
 
-std::optional<CollectionError> Collection::Rename(std::int64_t id, std::string_view name) {
+Status Collection::Rename(std::int64_t id, std::string_view name) {
   const std::string trimmed = TrimmedName(name);
-  if (!DescriptionField(trimmed)) return impl_->Error(CollectionErrc::kBadName);
-  return impl_->Change([&]() -> std::optional<CollectionError> {
-    if (auto e = impl_->RequireMessage(id)) return e;
+  if (!DescriptionField(trimmed)) return Fail(impl_->Error(CollectionErrc::kBadName));
+  return impl_->Change([&]() -> Status {
+    if (auto e = impl_->RequireMessage(id); !e) return e;
     Statement s = impl_->Prep("UPDATE message SET name = ? WHERE id = ?");
     s.BindBlob(1, std::span(reinterpret_cast<const std::uint8_t*>(trimmed.data()), trimmed.size())).Bind(2, id);
-    if (auto e = impl_->Done(s)) return e;
+    if (auto e = impl_->Done(s); !e) return e;
     return impl_->RefreshSearch(id);
   });
 }
 
-std::optional<CollectionError> Collection::SetTags(std::int64_t id, const std::vector<std::string>& tags) {
-  return impl_->Change([&]() -> std::optional<CollectionError> {
-    if (auto e = impl_->RequireMessage(id)) return e;
-    if (auto e = impl_->WriteTags(id, tags)) return e;
+Status Collection::SetTags(std::int64_t id, const std::vector<std::string>& tags) {
+  return impl_->Change([&]() -> Status {
+    if (auto e = impl_->RequireMessage(id); !e) return e;
+    if (auto e = impl_->WriteTags(id, tags); !e) return e;
     return impl_->RefreshSearch(id);
   });
 }
 
-std::optional<CollectionError> Collection::SetNote(std::int64_t id, std::string_view note) {
-  return impl_->Change([&]() -> std::optional<CollectionError> {
-    if (auto e = impl_->RequireMessage(id)) return e;
+Status Collection::SetNote(std::int64_t id, std::string_view note) {
+  return impl_->Change([&]() -> Status {
+    if (auto e = impl_->RequireMessage(id); !e) return e;
     Statement s = impl_->Prep("UPDATE message SET note = ? WHERE id = ?");
     s.Bind(1, note).Bind(2, id);
-    if (auto e = impl_->Done(s)) return e;
+    if (auto e = impl_->Done(s); !e) return e;
     return impl_->RefreshSearch(id);
   });
 }
 
-std::optional<CollectionError> Collection::Remove(std::int64_t id) {
-  return impl_->Change([&]() -> std::optional<CollectionError> {
-    if (auto e = impl_->RequireMessage(id)) return e;
-    if (auto e = impl_->Unindex(id)) return e;
+Status Collection::Remove(std::int64_t id) {
+  return impl_->Change([&]() -> Status {
+    if (auto e = impl_->RequireMessage(id); !e) return e;
+    if (auto e = impl_->Unindex(id); !e) return e;
     Statement s = impl_->Prep("DELETE FROM message WHERE id = ?");
     s.Bind(1, id);
     return impl_->Done(s);
   });
 }
 
-std::optional<CollectionError> Collection::MarkUsed(std::int64_t id) {
-  return impl_->Change([&]() -> std::optional<CollectionError> {
-    if (auto e = impl_->RequireMessage(id)) return e;
+Status Collection::MarkUsed(std::int64_t id) {
+  return impl_->Change([&]() -> Status {
+    if (auto e = impl_->RequireMessage(id); !e) return e;
     Statement s = impl_->Prep("UPDATE message SET last_used = ? WHERE id = ?");
     s.Bind(1, NowText()).Bind(2, id);
     return impl_->Done(s);
@@ -723,18 +728,18 @@ Result<SlotSet, CollectionError> Collection::GetSet(std::string_view name) {
   return set;
 }
 
-std::optional<CollectionError> Collection::SaveSet(std::string_view name, const std::vector<SlotImage>& images) {
-  if (name.empty() || images.size() != static_cast<std::size_t>(kSetSlots)) return impl_->Error(CollectionErrc::kBadSet);
+Status Collection::SaveSet(std::string_view name, const std::vector<SlotImage>& images) {
+  if (name.empty() || images.size() != static_cast<std::size_t>(kSetSlots)) return Fail(impl_->Error(CollectionErrc::kBadSet));
   for (const auto& s : images) {
-    if (s.message.size() > kMaxMessageBytes) return impl_->Error(CollectionErrc::kBadSet);
+    if (s.message.size() > kMaxMessageBytes) return Fail(impl_->Error(CollectionErrc::kBadSet));
   }
-  return impl_->Change([&]() -> std::optional<CollectionError> {
+  return impl_->Change([&]() -> Status {
     Statement del = impl_->Prep("DELETE FROM slot_set WHERE name = ?");
     del.Bind(1, name);
-    if (auto e = impl_->Done(del)) return e;
+    if (auto e = impl_->Done(del); !e) return e;
     Statement head = impl_->Prep("INSERT INTO slot_set(name, saved) VALUES (?, ?)");
     head.Bind(1, name).Bind(2, NowText());
-    if (auto e = impl_->Done(head)) return e;
+    if (auto e = impl_->Done(head); !e) return e;
     const auto set_id = sqlite3_last_insert_rowid(impl_->db);
     Statement ins = impl_->Prep("INSERT INTO set_slot(set_id, position, description, message) VALUES (?, ?, ?, ?)");
     for (int pos = 0; pos < kSetSlots; ++pos) {
@@ -744,36 +749,36 @@ std::optional<CollectionError> Collection::SaveSet(std::string_view name, const 
           .Bind(2, std::int64_t{pos})
           .BindBlob(3, std::span(reinterpret_cast<const std::uint8_t*>(s.description.data()), s.description.size()))
           .BindBlob(4, s.message);
-      if (auto e = impl_->Done(ins)) return e;
+      if (auto e = impl_->Done(ins); !e) return e;
     }
-    return std::nullopt;
+    return {};
   });
 }
 
-std::optional<CollectionError> Collection::RemoveSet(std::string_view name) {
-  return impl_->Change([&]() -> std::optional<CollectionError> {
+Status Collection::RemoveSet(std::string_view name) {
+  return impl_->Change([&]() -> Status {
     Statement del = impl_->Prep("DELETE FROM slot_set WHERE name = ?");
     del.Bind(1, name);
-    if (auto e = impl_->Done(del)) return e;
-    if (sqlite3_changes(impl_->db) == 0) return impl_->Error(CollectionErrc::kNotFound);
-    return std::nullopt;
+    if (auto e = impl_->Done(del); !e) return e;
+    if (sqlite3_changes(impl_->db) == 0) return Fail(impl_->Error(CollectionErrc::kNotFound));
+    return {};
   });
 }
 
-std::optional<CollectionError> Collection::CheckWritable() { return impl_->CheckWritable(); }
+Status Collection::CheckWritable() { return impl_->CheckWritable(); }
 
-std::optional<CollectionError> Collection::Begin() {
-  if (impl_->in_transaction) return impl_->Error(CollectionErrc::kInternal, "nested transaction");
-  if (auto e = impl_->CheckWritable()) return e;
-  if (auto e = impl_->Exec("BEGIN IMMEDIATE")) return e;
+Status Collection::Begin() {
+  if (impl_->in_transaction) return Fail(impl_->Error(CollectionErrc::kInternal, "nested transaction"));
+  if (auto e = impl_->CheckWritable(); !e) return e;
+  if (auto e = impl_->Exec("BEGIN IMMEDIATE"); !e) return e;
   impl_->in_transaction = true;
-  return std::nullopt;
+  return {};
 }
 
-std::optional<CollectionError> Collection::Commit() {
-  if (!impl_->in_transaction) return impl_->Error(CollectionErrc::kInternal, "no transaction");
+Status Collection::Commit() {
+  if (!impl_->in_transaction) return Fail(impl_->Error(CollectionErrc::kInternal, "no transaction"));
   auto e = impl_->Exec("COMMIT");
-  if (e) (void)impl_->Exec("ROLLBACK");
+  if (!e) (void)impl_->Exec("ROLLBACK");
   impl_->in_transaction = false;
   return e;
 }

@@ -166,39 +166,39 @@ class Collection {
   [[nodiscard]] Result<std::vector<Entry>, CollectionError> Find(const Query& query);
   // The same entries one at a time, as they are read, for lists too long
   // to hold at once; each stays valid only during its call. visit returning
-  // false stops early. nullopt: done (or stopped).
-  [[nodiscard]] std::optional<CollectionError> ForEach(const Query& query,
-                                                       const std::function<bool(const Entry&)>& visit);
+  // false stops early. ok: done (or stopped).
+  [[nodiscard]] Result<void, CollectionError> ForEach(const Query& query,
+                                                      const std::function<bool(const Entry&)>& visit);
   [[nodiscard]] Result<int, CollectionError> Count();
   // Every tag in use, sorted.
   [[nodiscard]] Result<std::vector<std::string>, CollectionError> Tags();
 
   // Each a single change; kNotFound for an unknown id.
-  [[nodiscard]] std::optional<CollectionError> Rename(std::int64_t id, std::string_view name);
-  [[nodiscard]] std::optional<CollectionError> SetTags(std::int64_t id, const std::vector<std::string>& tags);
-  [[nodiscard]] std::optional<CollectionError> SetNote(std::int64_t id, std::string_view note);
-  [[nodiscard]] std::optional<CollectionError> Remove(std::int64_t id);
+  [[nodiscard]] Result<void, CollectionError> Rename(std::int64_t id, std::string_view name);
+  [[nodiscard]] Result<void, CollectionError> SetTags(std::int64_t id, const std::vector<std::string>& tags);
+  [[nodiscard]] Result<void, CollectionError> SetNote(std::int64_t id, std::string_view note);
+  [[nodiscard]] Result<void, CollectionError> Remove(std::int64_t id);
   // Records that it was sent or written now.
-  [[nodiscard]] std::optional<CollectionError> MarkUsed(std::int64_t id);
+  [[nodiscard]] Result<void, CollectionError> MarkUsed(std::int64_t id);
 
   // Sets, by name; saving a name that exists replaces that set.
   [[nodiscard]] Result<std::vector<SetSummary>, CollectionError> Sets();
   [[nodiscard]] Result<SlotSet, CollectionError> GetSet(std::string_view name);
-  [[nodiscard]] std::optional<CollectionError> SaveSet(std::string_view name, const std::vector<SlotImage>& images);
-  [[nodiscard]] std::optional<CollectionError> RemoveSet(std::string_view name);
+  [[nodiscard]] Result<void, CollectionError> SaveSet(std::string_view name, const std::vector<SlotImage>& images);
+  [[nodiscard]] Result<void, CollectionError> RemoveSet(std::string_view name);
 
   // Whether a change can be made now: kReadOnly, or kCorrupt when the file
   // is damaged. Every change asks it first; before a connection's first
   // change it reads every page of the file once (SQLite's quick_check,
   // about as long as reading the file), so that nothing is ever written to
   // a damaged one. For a program to ask before slow work that ends in a change.
-  [[nodiscard]] std::optional<CollectionError> CheckWritable();
+  [[nodiscard]] Result<void, CollectionError> CheckWritable();
 
   // Several changes as one transaction (the import's one file): Begin, the
   // changes, then Commit; a Collection destroyed or a Rollback before
   // Commit keeps none of them. No nesting.
-  [[nodiscard]] std::optional<CollectionError> Begin();
-  [[nodiscard]] std::optional<CollectionError> Commit();
+  [[nodiscard]] Result<void, CollectionError> Begin();
+  [[nodiscard]] Result<void, CollectionError> Commit();
   void Rollback();
 
   struct Impl;

@@ -200,7 +200,7 @@ class Importer {
       return MaybeCommit();
     }
     if (!in_commit_) {
-      if (auto e = collection_.Begin()) return Failed(*e);
+      if (auto e = collection_.Begin(); !e) return Failed(e.error());
       in_commit_ = true;
       started_ = std::chrono::steady_clock::now();
     }
@@ -287,8 +287,8 @@ class Importer {
     bool kept = true;
     if (in_commit_) {
       in_commit_ = false;
-      if (auto e = collection_.Commit()) {
-        if (!report_.failed) report_.failed = e;
+      if (auto e = collection_.Commit(); !e) {
+        if (!report_.failed) report_.failed = e.error();
         kept = false;
       }
     }

@@ -211,15 +211,15 @@ bool CollectionController::SaveAsSet(const QString& name) {
     ShowError(UiText(text::kCollSetUnknown, unknown));
     return false;
   }
-  using Saved = std::optional<collection::CollectionError>;
+  using Saved = Result<void, collection::CollectionError>;
   collection_->link().Run(
       [name = name.toStdString(), images, path = collection_->link().path()](collection::Collection* c) -> Saved {
-        if (!c) return NotOpen(path);
+        if (!c) return Fail(NotOpen(path));
         return c->SaveSet(name, images);
       },
-      [this, name](Saved error) {
-        if (error)
-          ShowError(CollectionErrorText(*error));
+      [this, name](Saved saved) {
+        if (!saved)
+          ShowError(CollectionErrorText(saved.error()));
         else
           ShowInfo(UiText(text::kCollSetSaved, name));
       });

@@ -4,18 +4,12 @@
 
 namespace pelikor::knihovna {
 
-CollectionLink::CollectionLink(QObject* parent) : QObject(parent), on_thread_(new QObject) {
-  thread_.setObjectName(QStringLiteral("sbirka"));
-  on_thread_->moveToThread(&thread_);
-  connect(&thread_, &QThread::finished, on_thread_, &QObject::deleteLater);
-  thread_.start();
-}
+CollectionLink::CollectionLink(QObject* parent) : QObject(parent), worker_(QStringLiteral("sbirka")) {}
 
 CollectionLink::~CollectionLink() {
-  // The collection closes on its own thread, as the last job.
-  QMetaObject::invokeMethod(on_thread_, [this] { open_.reset(); }, Qt::QueuedConnection);
-  thread_.quit();
-  thread_.wait();
+  // The collection closes on its own thread, as the last job; the worker
+  // ends after it, as a member.
+  worker_.Post([this](std::stop_token) { open_.reset(); });
 }
 
 void CollectionLink::Open(const QString& path, collection::OpenOptions options) {

@@ -7,12 +7,12 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
-#include <QThread>
 
 #include <memory>
 #include <utility>
 
 #include "knihovna/collection_api.h"
+#include "knihovna/window_worker.h"
 
 namespace pelikor::knihovna {
 
@@ -37,19 +37,12 @@ class CollectionLink : public QObject {
   template <typename Job, typename Done>
   void Run(Job job, Done done) {
     ++pending_;
-    QMetaObject::invokeMethod(
-        on_thread_,
-        [this, job = std::move(job), done = std::move(done)]() mutable {
-          auto result = job(open_.get());
-          QMetaObject::invokeMethod(
-              this,
-              [this, done = std::move(done), result = std::move(result)]() mutable {
-                --pending_;
-                done(std::move(result));
-              },
-              Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    worker_.Run(
+        this, [this, job = std::move(job)](std::stop_token) mutable { return job(open_.get()); },
+        [this, done = std::move(done)](auto result) mutable {
+          --pending_;
+          done(std::move(result));
+        });
   }
 
   // As last opened: the file, and whether it may be changed. Empty before
@@ -66,9 +59,8 @@ class CollectionLink : public QObject {
   void OpenFailed(const QString& path, const collection::CollectionError& error);
 
  private:
-  QThread thread_;
-  QObject* on_thread_;                          // the jobs' context, living on thread_
-  std::unique_ptr<collection::Collection> open_;  // touched only on thread_
+  std::unique_ptr<collection::Collection> open_;  // touched only on worker_'s thread
+  WindowWorker worker_;                          // after open_: ends before it goes
   QString path_;
   bool read_only_ = false;
   int pending_ = 0;  // counted on this object's thread only

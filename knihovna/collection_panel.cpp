@@ -33,6 +33,8 @@ constexpr int kShownAtMost = 2000;
 // Where Importovat… opened last.
 constexpr char kImportFolderKey[] = "collection/importFolder";
 
+using Status = Result<void, collection::CollectionError>;
+
 collection::CollectionError NotOpen(const QString& path) {
   return {collection::CollectionErrc::kCannotOpen, path.toStdString(), "", 0};
 }
@@ -48,33 +50,31 @@ Result<std::int64_t, collection::CollectionError> IdOf(collection::Collection& c
 }
 
 // Each of the steps, as one transaction.
-std::optional<collection::CollectionError> InOne(
-    collection::Collection& c, const std::function<std::optional<collection::CollectionError>()>& steps) {
-  if (auto e = c.Begin()) return e;
-  if (auto e = steps()) {
+Status InOne(collection::Collection& c, const std::function<Status()>& steps) {
+  if (auto e = c.Begin(); !e) return e;
+  if (auto e = steps(); !e) {
     c.Rollback();
     return e;
   }
   return c.Commit();
 }
 
-std::optional<collection::CollectionError> RemoveAll(collection::Collection& c, const std::vector<Message>& all) {
-  return InOne(c, [&]() -> std::optional<collection::CollectionError> {
+Status RemoveAll(collection::Collection& c, const std::vector<Message>& all) {
+  return InOne(c, [&]() -> Status {
     for (const Message& bytes : all) {
       auto id = IdOf(c, bytes);
-      if (!id) return id.error();
-      if (auto e = c.Remove(*id)) return e;
+      if (!id) return Fail(id.error());
+      if (auto e = c.Remove(*id); !e) return e;
     }
-    return std::nullopt;
+    return {};
   });
 }
 
-std::optional<collection::CollectionError> AddAll(collection::Collection& c,
-                                                  const std::vector<collection::NewMessage>& all) {
-  return InOne(c, [&]() -> std::optional<collection::CollectionError> {
+Status AddAll(collection::Collection& c, const std::vector<collection::NewMessage>& all) {
+  return InOne(c, [&]() -> Status {
     for (const auto& m : all)
-      if (auto added = c.Add(m); !added) return added.error();
-    return std::nullopt;
+      if (auto added = c.Add(m); !added) return Fail(added.error());
+    return {};
   });
 }
 
@@ -314,15 +314,14 @@ std::vector<collection::Entry> CollectionPanel::SelectedEntries() const {
 }
 
 void CollectionPanel::RunStep(Step step, std::function<void()> after) {
-  using Outcome = std::optional<collection::CollectionError>;
   link_.Run(
-      [step = std::move(step), path = link_.path()](collection::Collection* c) -> Outcome {
-        if (!c) return NotOpen(path);
+      [step = std::move(step), path = link_.path()](collection::Collection* c) -> Status {
+        if (!c) return Fail(NotOpen(path));
         return step(*c);
       },
-      [this, after = std::move(after)](Outcome error) {
-        if (error) {
-          const QString said = CollectionErrorText(*error);
+      [this, after = std::move(after)](Status done) {
+        if (!done) {
+          const QString said = CollectionErrorText(done.error());
           Show(said, true);
           emit Said(said, true);
         } else if (after) {
@@ -348,9 +347,9 @@ void CollectionPanel::Change(const QString& undo_text, Step forward, Step backwa
 
 void CollectionPanel::Rename(const Message& bytes, const std::string& old_name, const std::string& name) {
   const auto to = [bytes](std::string n) -> Step {
-    return [bytes, n](collection::Collection& c) -> std::optional<collection::CollectionError> {
+    return [bytes, n](collection::Collection& c) -> Status {
       auto id = IdOf(c, bytes);
-      if (!id) return id.error();
+      if (!id) return Fail(id.error());
       return c.Rename(*id, n);
     };
   };
@@ -360,9 +359,9 @@ void CollectionPanel::Rename(const Message& bytes, const std::string& old_name, 
 void CollectionPanel::Retag(const Message& bytes, const std::vector<std::string>& old_tags,
                             const std::vector<std::string>& tags) {
   const auto to = [bytes](std::vector<std::string> t) -> Step {
-    return [bytes, t](collection::Collection& c) -> std::optional<collection::CollectionError> {
+    return [bytes, t](collection::Collection& c) -> Status {
       auto id = IdOf(c, bytes);
-      if (!id) return id.error();
+      if (!id) return Fail(id.error());
       return c.SetTags(*id, t);
     };
   };
@@ -432,32 +431,32 @@ void CollectionPanel::AddSlots(const std::vector<DraggedSlot>& dragged) {
   struct Outcome {
     std::vector<collection::NewMessage> added;  // those that were not kept yet
     int already = 0;
-    std::optional<collection::CollectionError> error;
+    Status done;
   };
   link_.Run(
       [offered](collection::Collection* c) -> Outcome {
         Outcome o;
         if (!c) {
-          o.error = NotOpen({});
+          o.done = Fail(NotOpen({}));
           return o;
         }
-        o.error = InOne(*c, [&]() -> std::optional<collection::CollectionError> {
+        o.done = InOne(*c, [&]() -> Status {
           for (const auto& m : offered) {
             auto added = c->Add(m);
-            if (!added) return added.error();
+            if (!added) return Fail(added.error());
             if (added->is_new)
               o.added.push_back(m);
             else
               ++o.already;
           }
-          return std::nullopt;
+          return {};
         });
-        if (o.error) o.added.clear();
+        if (!o.done) o.added.clear();
         return o;
       },
       [this, skipped_said](Outcome o) {
-        if (o.error) {
-          const QString said = CollectionErrorText(*o.error);
+        if (!o.done) {
+          const QString said = CollectionErrorText(o.done.error());
           Show(said, true);
           emit Said(said, true);
           return;

@@ -109,7 +109,7 @@ class CollectionPanel : public QDockWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  using Step = std::function<std::optional<collection::CollectionError>(collection::Collection&)>;
+  using Step = std::function<Result<void, collection::CollectionError>(collection::Collection&)>;
 
   void OnOpened(const QString& path, bool read_only);
   void OnOpenFailed(const QString& path, const collection::CollectionError& error);

@@ -4,19 +4,16 @@
 
 namespace pelikor::knihovna {
 
-MidiCapture::~MidiCapture() {
-  thread_.request_stop();
-  if (thread_.joinable()) thread_.join();
-}
+MidiCapture::~MidiCapture() = default;
 
 void MidiCapture::Start(CaptureJob job) {
   if (running_) return;
   running_ = true;
   // The last job has posted its outcome and is only closing its port: a
-  // stop makes that close not wait for the MIDI system, so joining takes no time.
-  thread_.request_stop();
-  if (thread_.joinable()) thread_.join();
-  thread_ = std::jthread([this, job = std::move(job)](std::stop_token stop) {
+  // stop makes that close not wait for the MIDI system, so ending its worker takes no time.
+  worker_.reset();
+  worker_ = std::make_unique<WindowWorker>(QStringLiteral("pelikor-midi-in"));
+  worker_->Post([this, job = std::move(job)](std::stop_token stop) {
     const auto post = [this](auto f) { QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection); };
     const auto refuse = [&](const midi::MidiError& e) {
       const QString reason = QString::fromStdString(wording::MidiErrorText(e));
@@ -61,6 +58,8 @@ void MidiCapture::Start(CaptureJob job) {
   });
 }
 
-void MidiCapture::Stop() { thread_.request_stop(); }
+void MidiCapture::Stop() {
+  if (worker_) worker_->RequestStop();
+}
 
 }  // namespace pelikor::knihovna

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "knihovna/window_worker.h"
 #include "midi/capture_result.h"
 #include "midi/midi_system.h"
 
@@ -58,8 +58,8 @@ class MidiCapture : public QObject {
   void Finished(const pelikor::midi::CaptureResult& result, int taken);
 
  private:
-  std::jthread thread_;
   bool running_ = false;
+  std::unique_ptr<WindowWorker> worker_;  // one for each job, the last kept till the next
 };
 
 }  // namespace pelikor::knihovna

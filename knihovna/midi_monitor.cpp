@@ -93,8 +93,7 @@ void MidiMonitor::hideEvent(QHideEvent* event) {
 void MidiMonitor::StopListening() {
   ++generation_;
   // A stop ends every MIDI wait of the thread at once, its close included.
-  thread_.request_stop();
-  if (thread_.joinable()) thread_.join();
+  listening_.reset();
 }
 
 void MidiMonitor::Start() {
@@ -105,7 +104,8 @@ void MidiMonitor::Start() {
   }
   ui_->stateLabel->setText(UiText(text::kMidiOpeningInput, QString::fromStdString(port_)));
   const int generation = generation_;
-  thread_ = std::jthread([this, api = api_, port = port_, generation](std::stop_token stop) {
+  listening_ = std::make_unique<WindowWorker>(QStringLiteral("pelikor-midi-monitor"));
+  listening_->Post([this, api = api_, port = port_, generation](std::stop_token stop) {
     const auto post = [this, generation](auto f) {
       QMetaObject::invokeMethod(
           this, [this, generation, f = std::move(f)] { if (generation == generation_) f(); }, Qt::QueuedConnection);

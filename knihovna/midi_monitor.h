@@ -17,9 +17,9 @@
 #include <utility>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "knihovna/window_worker.h"
 #include "midi/midi_system.h"
 
 namespace Ui {
@@ -56,7 +56,7 @@ class MidiMonitor : public QDialog {
   std::unique_ptr<Ui::MidiMonitor> ui_;
   midi::MidiApiChoice api_ = midi::MidiApiChoice::kAuto;
   std::string port_;
-  std::jthread thread_;
+  std::unique_ptr<WindowWorker> listening_;  // while shown and a port is chosen
   int generation_ = 0;  // pieces of an earlier listening are dropped
   std::deque<std::pair<QByteArray, int>> awaited_;  // taken by a capture, not seen here yet
 };

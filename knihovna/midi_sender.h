@@ -8,14 +8,13 @@
 
 #include <QObject>
 #include <QString>
-#include <QThread>
 
 #include <chrono>
-#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "document/slot_row.h"
+#include "knihovna/window_worker.h"
 #include "midi/midi_system.h"
 
 namespace pelikor::knihovna {
@@ -54,9 +53,7 @@ class MidiSender : public QObject {
   void BatchEnded(int sent, int total);
 
  private:
-  QThread thread_;
-  QObject* on_thread_;  // the sends' context, living on thread_
-  std::stop_source stop_;
+  WindowWorker worker_;
 };
 
 }  // namespace pelikor::knihovna

@@ -1,23 +1,16 @@
 #include "knihovna/worker_thread.h"
 
+#include <utility>
+
 namespace pelikor::knihovna {
 
-WorkerThread::WorkerThread(LinkOptions options) : worker_(std::make_unique<TransferWorker>(options)) {
-  thread_.setObjectName(QStringLiteral("pelikor-link"));
-  worker_->moveToThread(&thread_);
-  thread_.start();
-}
+WorkerThread::WorkerThread(LinkOptions options) : WorkerThread(std::make_unique<TransferWorker>(options)) {}
 
-WorkerThread::~WorkerThread() {
-  thread_.quit();
-  thread_.wait();
-  // The thread is over: nothing else touches the worker while it ends.
-  worker_.reset();
-}
+WorkerThread::WorkerThread(std::unique_ptr<TransferWorker> worker)
+    : worker_(worker.get()), thread_(QStringLiteral("pelikor-link"), std::move(worker)) {}
 
 void WorkerThread::Post(std::function<void(TransferWorker&)> job) {
-  TransferWorker* w = worker_.get();
-  QMetaObject::invokeMethod(w, [w, job = std::move(job)] { job(*w); }, Qt::QueuedConnection);
+  thread_.Post([w = worker_, job = std::move(job)](std::stop_token) { job(*w); });
 }
 
 }  // namespace pelikor::knihovna

@@ -79,7 +79,7 @@ TEST(Collection, KeepsWhatIsAddedAcrossReopeningAndCreatesItsFolder) {
   EXPECT_EQ(e->origin, (Origin{OriginKind::kFile, "/x/a.syx", 3, "", -1, ""}));
   EXPECT_FALSE(e->added.empty());
   EXPECT_TRUE(e->last_used.empty());
-  ASSERT_FALSE(c.MarkUsed(id));
+  ASSERT_TRUE(c.MarkUsed(id).ok());
   EXPECT_FALSE(c.Get(id)->last_used.empty());
 }
 
@@ -136,7 +136,7 @@ TEST(Collection, TagsAreKeptAsValidUtf8) {
   Collection c = OpenOk(tmp.File("s.sqlite"));
   const auto id = c.Add(Msg(Gm(), "GM", {"bad\xFF\xFE tag", "\xC3"}))->id;
   EXPECT_EQ(c.Get(id)->tags, (std::vector<std::string>{"bad\xEF\xBF\xBD\xEF\xBF\xBD tag", "\xEF\xBF\xBD"}));
-  ASSERT_FALSE(c.SetTags(id, {"J\xE1ra"}));
+  ASSERT_TRUE(c.SetTags(id, {"J\xE1ra"}).ok());
   EXPECT_EQ(*c.Tags(), (std::vector<std::string>{"J\xEF\xBF\xBDra"}));
 }
 
@@ -246,19 +246,19 @@ TEST_F(Search, ATagNarrowsToExactlyThatTag) {
 
 TEST_F(Search, EditsAreFoundAtOnceAndRemovalsAreGone) {
   using V = std::vector<std::int64_t>;
-  ASSERT_FALSE(c.Rename(gm, "Reset zvuku"));
+  ASSERT_TRUE(c.Rename(gm, "Reset zvuku").ok());
   EXPECT_EQ(Found("reset"), (V{gm}));
   EXPECT_EQ(Found("GM On"), (V{}));
-  ASSERT_FALSE(c.SetTags(gm, {"oblíbené"}));
+  ASSERT_TRUE(c.SetTags(gm, {"oblíbené"}).ok());
   EXPECT_EQ(Found("oblíben"), (V{gm}));
   EXPECT_EQ(Found("", "Univerzální"), (V{}));
-  ASSERT_FALSE(c.SetNote(gm, "na začátek"));
+  ASSERT_TRUE(c.SetNote(gm, "na začátek").ok());
   EXPECT_EQ(Found("začátek"), (V{gm}));
-  ASSERT_FALSE(c.Remove(roland));
+  ASSERT_TRUE(c.Remove(roland).ok());
   EXPECT_EQ(Found("roland"), (V{other}));
   EXPECT_EQ(c.Get(roland).error().code, CollectionErrc::kNotFound);
-  EXPECT_EQ(c.Remove(roland)->code, CollectionErrc::kNotFound);
-  EXPECT_EQ(c.Rename(roland, "x")->code, CollectionErrc::kNotFound);
+  EXPECT_EQ(c.Remove(roland).error().code, CollectionErrc::kNotFound);
+  EXPECT_EQ(c.Rename(roland, "x").error().code, CollectionErrc::kNotFound);
   EXPECT_EQ(*c.Tags(), (std::vector<std::string>{"Roland/pady", "oblíbené"}));
 }
 
@@ -275,9 +275,9 @@ std::vector<SlotImage> SomeSlots(std::uint8_t seed) {
 TEST(Sets, AreSavedReplacedListedAndRemoved) {
   TempFolder tmp;
   Collection c = OpenOk(tmp.File("s.sqlite"));
-  ASSERT_FALSE(c.SaveSet("Koncert", SomeSlots(1)));
-  ASSERT_FALSE(c.SaveSet("Zkouška", SomeSlots(2)));
-  ASSERT_FALSE(c.SaveSet("Koncert", SomeSlots(3)));
+  ASSERT_TRUE(c.SaveSet("Koncert", SomeSlots(1)).ok());
+  ASSERT_TRUE(c.SaveSet("Zkouška", SomeSlots(2)).ok());
+  ASSERT_TRUE(c.SaveSet("Koncert", SomeSlots(3)).ok());
   auto sets = c.Sets();
   ASSERT_TRUE(sets.ok());
   ASSERT_EQ(sets->size(), 2u);
@@ -286,10 +286,10 @@ TEST(Sets, AreSavedReplacedListedAndRemoved) {
   ASSERT_TRUE(set.ok());
   EXPECT_EQ(set->images, SomeSlots(3));
   EXPECT_EQ(c.GetSet("není").error().code, CollectionErrc::kNotFound);
-  EXPECT_EQ(c.SaveSet("", SomeSlots(1))->code, CollectionErrc::kBadSet);
-  EXPECT_EQ(c.SaveSet("Krátká", std::vector<SlotImage>(63))->code, CollectionErrc::kBadSet);
-  ASSERT_FALSE(c.RemoveSet("Koncert"));
-  EXPECT_EQ(c.RemoveSet("Koncert")->code, CollectionErrc::kNotFound);
+  EXPECT_EQ(c.SaveSet("", SomeSlots(1)).error().code, CollectionErrc::kBadSet);
+  EXPECT_EQ(c.SaveSet("Krátká", std::vector<SlotImage>(63)).error().code, CollectionErrc::kBadSet);
+  ASSERT_TRUE(c.RemoveSet("Koncert").ok());
+  EXPECT_EQ(c.RemoveSet("Koncert").error().code, CollectionErrc::kNotFound);
   EXPECT_EQ(c.Sets()->size(), 1u);
 }
 
@@ -298,11 +298,11 @@ TEST(Transaction, RolledBackOrDroppedKeepsNothing) {
   const std::string path = tmp.File("s.sqlite");
   {
     Collection c = OpenOk(path);
-    ASSERT_FALSE(c.Begin());
+    ASSERT_TRUE(c.Begin().ok());
     ASSERT_TRUE(c.Add(Msg(Gm(), "a")).ok());
     c.Rollback();
     EXPECT_EQ(*c.Count(), 0);
-    ASSERT_FALSE(c.Begin());
+    ASSERT_TRUE(c.Begin().ok());
     ASSERT_TRUE(c.Add(Msg(Gm(), "a")).ok());
     ASSERT_TRUE(c.Add(Msg(Roland(), "b")).ok());
   }
@@ -375,12 +375,13 @@ TEST(Open, RefusesForeignDamagedAndNewerFilesLeavingThemAlone) {
 TEST(Damaged, NoChangeIsMadeToADamagedFileAndItsBytesStayAsTheyWere) {
   const struct {
     const char* what;
-    std::function<std::optional<CollectionError>(Collection&)> change;
+    std::function<Result<void, CollectionError>(Collection&)> change;
   } changes[] = {
       {"add",
-       [](Collection& c) {
+       [](Collection& c) -> Result<void, CollectionError> {
          const auto added = c.Add(Msg(Gm(), "GM"));
-         return added.ok() ? std::nullopt : std::optional<CollectionError>(added.error());
+         if (!added) return Fail(added.error());
+         return {};
        }},
       {"rename", [](Collection& c) { return c.Rename(1, "nový"); }},
       {"save set", [](Collection& c) { return c.SaveSet("Sada", SomeSlots(1)); }},
@@ -396,10 +397,10 @@ TEST(Damaged, NoChangeIsMadeToADamagedFileAndItsBytesStayAsTheyWere) {
       const std::string before = Bytes(path);
       {
         auto c = Collection::Open(path);
-        const auto failed = c.ok() ? k.change(*c) : std::optional<CollectionError>(c.error());
-        ASSERT_TRUE(failed);
-        EXPECT_EQ(failed->code, CollectionErrc::kCorrupt);
-        EXPECT_EQ(failed->path, path);
+        const auto done = c.ok() ? k.change(*c) : Result<void, CollectionError>(Fail(c.error()));
+        ASSERT_FALSE(done.ok());
+        EXPECT_EQ(done.error().code, CollectionErrc::kCorrupt);
+        EXPECT_EQ(done.error().path, path);
       }
       EXPECT_TRUE(Bytes(path) == before) << "the damaged file was changed";
     }
@@ -455,7 +456,7 @@ TEST(ReadOnly, AFileOrFolderThatCannotBeWrittenIsReadAndNeverChanged) {
     {
       Collection c = OpenOk(path);
       ASSERT_TRUE(c.Add(Msg(Gm(), "GM")).ok());
-      ASSERT_FALSE(c.SaveSet("Sada", SomeSlots(1)));
+      ASSERT_TRUE(c.SaveSet("Sada", SomeSlots(1)).ok());
     }
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     if (folder_too) fs::permissions(tmp.path(), fs::perms::owner_read | fs::perms::owner_exec);
@@ -470,9 +471,9 @@ TEST(ReadOnly, AFileOrFolderThatCannotBeWrittenIsReadAndNeverChanged) {
       ASSERT_FALSE(added.ok());
       EXPECT_EQ(added.error().code, CollectionErrc::kReadOnly);
       EXPECT_EQ(added.error().path, path);
-      EXPECT_EQ(c.Rename(1, "x")->code, CollectionErrc::kReadOnly);
-      EXPECT_EQ(c.SaveSet("Jiná", SomeSlots(2))->code, CollectionErrc::kReadOnly);
-      EXPECT_EQ(c.Begin()->code, CollectionErrc::kReadOnly);
+      EXPECT_EQ(c.Rename(1, "x").error().code, CollectionErrc::kReadOnly);
+      EXPECT_EQ(c.SaveSet("Jiná", SomeSlots(2)).error().code, CollectionErrc::kReadOnly);
+      EXPECT_EQ(c.Begin().error().code, CollectionErrc::kReadOnly);
     }
     EXPECT_TRUE(Bytes(path) == before) << folder_too;
     fs::permissions(tmp.path(), fs::perms::owner_all);
@@ -486,7 +487,7 @@ TEST(ReadOnly, AskedForItNothingIsWrittenEvenWhereItCouldBe) {
   Collection c = OpenOk(path, {.read_only = true, .max_pages = 0});
   EXPECT_TRUE(c.read_only());
   EXPECT_EQ(*c.Count(), 1);
-  EXPECT_EQ(c.Remove(1)->code, CollectionErrc::kReadOnly);
+  EXPECT_EQ(c.Remove(1).error().code, CollectionErrc::kReadOnly);
   EXPECT_EQ(*OpenOk(path).Count(), 1);
 }
 
@@ -500,10 +501,10 @@ TEST(TwoConnections, SeeEachOthersChangesAtOnce) {
   EXPECT_EQ(window.Get(id->id)->name, "GM");
   // One holds a transaction open; the other's change, begun meanwhile,
   // waits for it (the busy time-out) and goes in, whichever comes first.
-  ASSERT_FALSE(window.Begin());
+  ASSERT_TRUE(window.Begin().ok());
   ASSERT_TRUE(window.Add(Msg(Roland(), "R")).ok());
-  std::thread later([&] { ASSERT_FALSE(companion.Rename(id->id, "GM zap")); });
-  ASSERT_FALSE(window.Commit());
+  std::thread later([&] { ASSERT_TRUE(companion.Rename(id->id, "GM zap").ok()); });
+  ASSERT_TRUE(window.Commit().ok());
   later.join();
   EXPECT_EQ(window.Get(id->id)->name, "GM zap");
   EXPECT_EQ(*companion.Count(), 2);

@@ -37,7 +37,7 @@ inline std::string FileBytes(const std::string& path) {
 [[nodiscard]] inline bool MakeDamagedCollection(const std::string& path, Damage damage) {
   {
     auto c = collection::Collection::Open(path);
-    if (!c.ok() || c->Begin()) return false;
+    if (!c.ok() || !c->Begin().ok()) return false;
     for (int i = 0; i < 600; ++i) {
       collection::NewMessage m;
       m.bytes = {0xF0, 0x7D, static_cast<std::uint8_t>(i >> 7), static_cast<std::uint8_t>(i & 0x7F), 0xF7};
@@ -45,7 +45,7 @@ inline std::string FileBytes(const std::string& path) {
       m.tags = {"Banka " + std::to_string(i % 7)};
       if (!c->Add(m).ok()) return false;
     }
-    if (c->Commit()) return false;
+    if (!c->Commit().ok()) return false;
   }
   constexpr std::size_t kPage = 4096;
   std::string bytes = FileBytes(path);

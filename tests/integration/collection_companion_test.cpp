@@ -173,7 +173,7 @@ TEST_F(CollectionCompanion, PutAndApplySetRefuseStoredEntriesTheDeviceCannotHold
     m.bytes = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
     m.name = "GM";
     id = c.Add(m)->id;
-    ASSERT_FALSE(c.SaveSet("Koncert", std::vector<SlotImage>(64, {std::string(16, ' '), {0xF0, 0xF7}})));
+    ASSERT_TRUE(c.SaveSet("Koncert", std::vector<SlotImage>(64, {std::string(16, ' '), {0xF0, 0xF7}})).ok());
   }
   const std::string where = "Zpráva " + std::to_string(id) + " ve sbírce " + file + " se do slotu 9 nezapíše: ";
   const struct {
@@ -259,14 +259,14 @@ TEST_F(CollectionCompanion, ADamagedCollectionIsNamedAndLeftAsItWas) {
 TEST_F(CollectionCompanion, FindWritesThousandsOfRowsInAFewBlocksOfWholeLines) {
   {
     auto c = Open();
-    ASSERT_FALSE(c.Begin());
+    ASSERT_TRUE(c.Begin().ok());
     for (int i = 0; i < 3000; ++i) {
       collection::NewMessage m;
       m.bytes = {0xF0, 0x7D, static_cast<std::uint8_t>(i >> 7), static_cast<std::uint8_t>(i & 0x7F), 0xF7};
       m.name = "zvuk " + std::to_string(i);
       ASSERT_TRUE(c.Add(m).ok());
     }
-    ASSERT_FALSE(c.Commit());
+    ASSERT_TRUE(c.Commit().ok());
   }
   struct Blocks final : cli::Console {
     void Out(std::string_view text) override {

@@ -15,6 +15,7 @@
 #include "backup/json_backup.h"
 #include "backup/undo_file.h"
 #include "cli/companion.h"
+#include "cli/plan_error_text.h"
 #include "core/cp1250.h"
 #include "sim/device_model.h"
 #include "slots/slot_text_codec.h"
@@ -81,7 +82,7 @@ class Companion : public ::testing::Test {
     r.port = device->Path();
     const auto plan = cli::MakePlan(r);
     if (!plan) {
-      console.Err(plan.error());
+      console.Err(cli::PlanErrorText(plan.error()));
       return Exit::kUsage;
     }
     if (const auto refused = cli::CheckTarget(*plan, console)) return *refused;
@@ -338,7 +339,7 @@ TEST_P(CompanionInStyle, CompareSaysWhichFieldsOfWhichSlotsDiffer) {
   cli::Request dead = Command(CommandKind::kCompare, json);
   dead.port = (dir / "no-such-port").string();
   const auto plan = cli::MakePlan(dead);
-  ASSERT_TRUE(plan.ok()) << plan.error();
+  ASSERT_TRUE(plan.ok()) << cli::PlanErrorText(plan.error());
   EXPECT_FALSE(cli::ConnectTo(link, dead.port, console).ok());
   EXPECT_TRUE(Said("Zadán špatný port nebo zařízení není připojeno.")) << console.err;
 }

@@ -725,7 +725,7 @@ void CollectionWindowTest::openSetEditsOnlyWhatDiffers() {
   for (int p = 0; p < kSlotCount; ++p) images.push_back(*win.model().row(p).device);
   images[1].description = Field("Živě");
   images[40].message = kGmOn;
-  QVERIFY(!Open(file).SaveSet("Koncert", images));
+  QVERIFY(Open(file).SaveSet("Koncert", images).ok());
 
   QSignalSpy applied(&win, &LibraryWindow::SetApplied);
   win.CompareWithSet("Koncert");

@@ -5,6 +5,7 @@
 
 #include "cli/arguments.h"
 #include "cli/plan.h"
+#include "cli/plan_error_text.h"
 #include "cli/slot_list.h"
 #include "core/version.h"
 
@@ -176,7 +177,7 @@ TEST(Arguments, TheMidiCommands) {
   const auto capture = ParseArguments({"--port", "p", "capture", "07", "--midi", "Synth:in 1", "--timeout", "2,5"}, console);
   ASSERT_TRUE(capture.ok()) << console.err;
   const auto plan = MakePlan(*capture);
-  ASSERT_TRUE(plan.ok()) << plan.error();
+  ASSERT_TRUE(plan.ok()) << PlanErrorText(plan.error());
   EXPECT_EQ(plan->position, 7);
   EXPECT_EQ(plan->midi, "Synth:in 1");
   EXPECT_EQ(plan->midi_system, midi::MidiApiChoice::kAuto);
@@ -225,7 +226,7 @@ TEST(Arguments, TheMidiCommands) {
     ASSERT_TRUE(r.ok()) << console.err;
     const auto p = MakePlan(*r);
     ASSERT_FALSE(p.ok()) << said;
-    EXPECT_EQ(p.error(), said);
+    EXPECT_EQ(PlanErrorText(p.error()), said);
   }
   EXPECT_TRUE(console.err.empty());
 }
