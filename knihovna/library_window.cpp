@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStyle>
 #include <QTimer>
@@ -130,6 +131,11 @@ bool LibraryWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LibraryWindow::StartListings() {
+  // A clear button's icon is what first loads the icon theme (its index and
+  // folders, a few ms): the edits get theirs once the window is painted,
+  // where they are empty anyway and would not show it.
+  for (QLineEdit* edit : findChildren<QLineEdit*>())
+    if (edit->property("clearButtonLater").toBool()) edit->setClearButtonEnabled(true);
   ports_->StartListing(port_given_);
   collection_->OpenStartCollection();
   midi_->StartListing();
