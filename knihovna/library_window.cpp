@@ -36,7 +36,6 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   ui_->table->SetSlotModel(&model_);
   ui_->table->setItemDelegate(new FieldDelegate([this](const QString& r) { ShowError(r); }, ui_->table));
   QHeaderView* header = ui_->table->horizontalHeader();
-  header->setSectionResizeMode(SlotTableModel::kPosition, QHeaderView::ResizeToContents);
   header->setSectionResizeMode(SlotTableModel::kDescription, QHeaderView::Interactive);
   header->setSectionResizeMode(SlotTableModel::kData, QHeaderView::Stretch);
   // Fixed, wide enough for the longest state: Data keeps its place as states change.
@@ -49,6 +48,9 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   header->setSectionResizeMode(SlotTableModel::kMeaning, QHeaderView::Interactive);
   header->resizeSection(SlotTableModel::kDescription, fontMetrics().horizontalAdvance(QString(18, QChar('W'))));
   header->resizeSection(SlotTableModel::kMeaning, MeaningColumnWidth());
+  // Measured from its rows once the other columns have their widths: each
+  // resize before would measure it again.
+  header->setSectionResizeMode(SlotTableModel::kPosition, QHeaderView::ResizeToContents);
   KeepDataWhole();
   header->setSectionResizeMode(SlotTableModel::kDevice, QHeaderView::Interactive);
   header->resizeSection(SlotTableModel::kDevice, fontMetrics().horizontalAdvance(QString(14, QChar('x'))));
