@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStyle>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "knihovna/field_editing.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/message_meaning.h"
+#include "knihovna/toolbar_icons.h"
 #include "ui_library_window.h"
 
 namespace pelikor::knihovna {
@@ -34,7 +36,6 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   ui_->table->SetSlotModel(&model_);
   ui_->table->setItemDelegate(new FieldDelegate([this](const QString& r) { ShowError(r); }, ui_->table));
   QHeaderView* header = ui_->table->horizontalHeader();
-  header->setSectionResizeMode(SlotTableModel::kPosition, QHeaderView::ResizeToContents);
   header->setSectionResizeMode(SlotTableModel::kDescription, QHeaderView::Interactive);
   header->setSectionResizeMode(SlotTableModel::kData, QHeaderView::Stretch);
   // Fixed, wide enough for the longest state: Data keeps its place as states change.
@@ -47,6 +48,9 @@ LibraryWindow::LibraryWindow(const QString& port, LinkOptions link, QWidget* par
   header->setSectionResizeMode(SlotTableModel::kMeaning, QHeaderView::Interactive);
   header->resizeSection(SlotTableModel::kDescription, fontMetrics().horizontalAdvance(QString(18, QChar('W'))));
   header->resizeSection(SlotTableModel::kMeaning, MeaningColumnWidth());
+  // Measured from its rows once the other columns have their widths: each
+  // resize before would measure it again.
+  header->setSectionResizeMode(SlotTableModel::kPosition, QHeaderView::ResizeToContents);
   KeepDataWhole();
   header->setSectionResizeMode(SlotTableModel::kDevice, QHeaderView::Interactive);
   header->resizeSection(SlotTableModel::kDevice, fontMetrics().horizontalAdvance(QString(14, QChar('x'))));
@@ -129,6 +133,11 @@ bool LibraryWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void LibraryWindow::StartListings() {
+  // A clear button's icon is what first loads the icon theme (its index and
+  // folders, a few ms): the edits get theirs once the window is painted,
+  // where they are empty anyway and would not show it.
+  for (QLineEdit* edit : findChildren<QLineEdit*>())
+    if (edit->property("clearButtonLater").toBool()) edit->setClearButtonEnabled(true);
   ports_->StartListing(port_given_);
   collection_->OpenStartCollection();
   midi_->StartListing();
@@ -170,16 +179,15 @@ void LibraryWindow::KeepDataWhole() {
 }
 
 void LibraryWindow::SetUpActions() {
-  QStyle* s = style();
-  ui_->actionConnect->setIcon(s->standardIcon(QStyle::SP_DialogApplyButton));
-  ui_->actionDisconnect->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
-  ui_->actionReadAll->setIcon(s->standardIcon(QStyle::SP_BrowserReload));
-  ui_->actionWrite->setIcon(s->standardIcon(QStyle::SP_ArrowRight));
-  ui_->actionStop->setIcon(s->standardIcon(QStyle::SP_BrowserStop));
-  ui_->actionOpen->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
-  ui_->actionSave->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
-  ui_->actionUndo->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
-  ui_->actionRedo->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
+  ui_->actionConnect->setIcon(ToolbarIconFor(ToolbarIcon::kConnect));
+  ui_->actionDisconnect->setIcon(ToolbarIconFor(ToolbarIcon::kDisconnect));
+  ui_->actionReadAll->setIcon(ToolbarIconFor(ToolbarIcon::kRead));
+  ui_->actionWrite->setIcon(ToolbarIconFor(ToolbarIcon::kWrite));
+  ui_->actionStop->setIcon(ToolbarIconFor(ToolbarIcon::kStop));
+  ui_->actionOpen->setIcon(ToolbarIconFor(ToolbarIcon::kOpen));
+  ui_->actionSave->setIcon(ToolbarIconFor(ToolbarIcon::kSave));
+  ui_->actionUndo->setIcon(ToolbarIconFor(ToolbarIcon::kUndo));
+  ui_->actionRedo->setIcon(ToolbarIconFor(ToolbarIcon::kRedo));
   // The keypad's Enter writes as well as the main one.
   ui_->actionWrite->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
 

@@ -178,6 +178,7 @@ class LibraryWindowTest : public QObject {
   void losingTheDeviceMidReadSaysHow();
   void marksReadOnTheirPalette_data();
   void marksReadOnTheirPalette();
+  void theFiltersGetTheirClearButtonsOnceShown();
 };
 
 void LibraryWindowTest::disconnectReleasesThePort() {
@@ -1260,6 +1261,16 @@ void LibraryWindowTest::marksReadOnTheirPalette() {
     QVERIFY2(Contrast(m.text, m.ground) >= 4.5, qPrintable(QString("%1: %2 on %3, contrast %4")
                                                               .arg(m.what, m.text.name(), m.ground.name())
                                                               .arg(Contrast(m.text, m.ground))));
+}
+
+// They come after the first paint (their icon loads the icon theme): the
+// slot filter and, where the build has it, the Sbírka search both get one.
+void LibraryWindowTest::theFiltersGetTheirClearButtonsOnceShown() {
+  WindowOnSim s;
+  QLineEdit* filter = s.window->controls().filterEdit;
+  auto* search = s.window->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+  QVERIFY(QTest::qWaitFor(
+      [&] { return filter->isClearButtonEnabled() && (!search || search->isClearButtonEnabled()); }, 5000));
 }
 
 QTEST_MAIN(LibraryWindowTest)
