@@ -58,11 +58,6 @@ using namespace pelikor::knihovna::testing;
 
 namespace {
 
-template <typename... Args>
-QString Tr(std::string_view pattern, const Args&... args) {
-  return knihovna::UiText(pattern, args...);
-}
-
 Message Bytes(std::initializer_list<int> values) {
   Message m;
   for (const int v : values) m.push_back(static_cast<std::uint8_t>(v));
@@ -162,10 +157,6 @@ std::unique_ptr<QMimeData> DraggedRows(QAbstractItemView* view, std::initializer
   for (const int r : rows)
     for (int c = 0; c < view->model()->columnCount(); ++c) indexes << RowIndex(view, r, c);
   return std::unique_ptr<QMimeData>(view->model()->mimeData(indexes));
-}
-
-QString Cell(LibraryWindow& w, int row, int column) {
-  return w.model().data(w.model().index(row, column), Qt::DisplayRole).toString();
 }
 
 // Holds the collection's thread in a job until released, as a slow disk would.

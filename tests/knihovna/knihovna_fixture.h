@@ -14,12 +14,23 @@
 
 #include "device/commands.h"
 #include "device/pacer.h"
+#include "knihovna/display_text.h"
 #include "knihovna/library_window.h"
 #include "sim/device_model.h"
 #include "sim/simulated_device.h"
 #include "slots/slot_address.h"
 
 namespace pelikor::knihovna::testing {
+
+// A text of the window's tables as the window shows it, its {} places filled.
+template <typename... Args>
+QString Tr(std::string_view pattern, const Args&... args) {
+  return UiText(pattern, args...);
+}
+// What the slot table gives at row and column in role.
+inline QString Cell(LibraryWindow& w, int row, int column, int role = Qt::DisplayRole) {
+  return w.model().data(w.model().index(row, column), role).toString();
+}
 
 // link: a symbolic link to the device, so that a replugged device keeps its name.
 inline std::unique_ptr<sim::SimulatedDevice> StartSim(const sim::Faults& faults = {}, const QString& link = {}) {

@@ -24,15 +24,6 @@ using namespace pelikor::knihovna::testing;
 
 namespace {
 
-template <typename... Args>
-QString Tr(std::string_view pattern, const Args&... args) {
-  return knihovna::UiText(pattern, args...);
-}
-
-QString Cell(LibraryWindow& w, int row, int column, int role = Qt::DisplayRole) {
-  return w.model().data(w.model().index(row, column), role).toString();
-}
-
 std::vector<int> Range(int first, int count) {
   std::vector<int> r(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) r[static_cast<std::size_t>(k)] = first + k;

@@ -30,13 +30,6 @@ using namespace pelikor::knihovna::testing;
 
 namespace {
 
-template <typename... Args>
-QString Tr(std::string_view pattern, const Args&... args) {
-  return knihovna::UiText(pattern, args...);
-}
-QString Cell(LibraryWindow& w, int row, int column) {
-  return w.model().data(w.model().index(row, column), Qt::DisplayRole).toString();
-}
 QString Desc(LibraryWindow& w, int row) { return Cell(w, row, SlotTableModel::kDescription); }
 
 // The rows given, alone selected, the first of them current.

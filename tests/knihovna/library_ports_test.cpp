@@ -34,10 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <typename... Args>
-QString Tr(std::string_view pattern, const Args&... args) {
-  return knihovna::UiText(pattern, args...);
-}
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QStringList Items(const QComboBox& box) {

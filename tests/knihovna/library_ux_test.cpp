@@ -46,13 +46,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-template <typename... Args>
-QString Tr(std::string_view pattern, const Args&... args) {
-  return knihovna::UiText(pattern, args...);
-}
-QString Cell(LibraryWindow& w, int row, int column) {
-  return w.model().data(w.model().index(row, column), Qt::DisplayRole).toString();
-}
 QString Data(LibraryWindow& w, int row) { return Cell(w, row, SlotTableModel::kData); }
 QString State(LibraryWindow& w, int row) { return Cell(w, row, SlotTableModel::kState); }
 

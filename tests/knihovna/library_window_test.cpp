@@ -41,15 +41,7 @@ using namespace pelikor::knihovna::testing;
 
 namespace {
 
-QString Cell(LibraryWindow& w, int row, int column) {
-  return w.model().data(w.model().index(row, column), Qt::DisplayRole).toString();
-}
 QString State(LibraryWindow& w, int row) { return Cell(w, row, SlotTableModel::kState); }
-// A text of the tables as the window shows it, its {} places filled.
-template <typename... Args>
-QString Tr(std::string_view pattern, const Args&... args) {
-  return knihovna::UiText(pattern, args...);
-}
 
 // Opens the cell's editor with F2, replaces its text by typing, and presses Enter.
 void TypeInto(WindowOnSim& s, int row, int column, const QString& typed) {
@@ -116,7 +108,6 @@ bool BarIsIdle(LibraryWindow& w) {
 QString Tip(LibraryWindow& w, int row) {
   return w.model().data(w.model().index(row, SlotTableModel::kState), Qt::ToolTipRole).toString();
 }
-
 
 // How well text of one colour reads on another: 1 (not at all) to 21, by
 // relative luminance; 4.5 is the least that ordinary text should have.
