@@ -16,7 +16,6 @@
 #include "knihovna/field_editing.h"
 #include "knihovna/library_texts.h"
 #include "knihovna/message_meaning.h"
-#include "knihovna/toolbar_icons.h"
 #include "ui_library_window.h"
 
 namespace pelikor::knihovna {
@@ -179,15 +178,16 @@ void LibraryWindow::KeepDataWhole() {
 }
 
 void LibraryWindow::SetUpActions() {
-  ui_->actionConnect->setIcon(ToolbarIconFor(ToolbarIcon::kConnect));
-  ui_->actionDisconnect->setIcon(ToolbarIconFor(ToolbarIcon::kDisconnect));
-  ui_->actionReadAll->setIcon(ToolbarIconFor(ToolbarIcon::kRead));
-  ui_->actionWrite->setIcon(ToolbarIconFor(ToolbarIcon::kWrite));
-  ui_->actionStop->setIcon(ToolbarIconFor(ToolbarIcon::kStop));
-  ui_->actionOpen->setIcon(ToolbarIconFor(ToolbarIcon::kOpen));
-  ui_->actionSave->setIcon(ToolbarIconFor(ToolbarIcon::kSave));
-  ui_->actionUndo->setIcon(ToolbarIconFor(ToolbarIcon::kUndo));
-  ui_->actionRedo->setIcon(ToolbarIconFor(ToolbarIcon::kRedo));
+  QStyle* s = style();
+  ui_->actionConnect->setIcon(s->standardIcon(QStyle::SP_DialogApplyButton));
+  ui_->actionDisconnect->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
+  ui_->actionReadAll->setIcon(s->standardIcon(QStyle::SP_BrowserReload));
+  ui_->actionWrite->setIcon(s->standardIcon(QStyle::SP_ArrowRight));
+  ui_->actionStop->setIcon(s->standardIcon(QStyle::SP_BrowserStop));
+  ui_->actionOpen->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
+  ui_->actionSave->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+  ui_->actionUndo->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
+  ui_->actionRedo->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
   // The keypad's Enter writes as well as the main one.
   ui_->actionWrite->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
 
