@@ -33,6 +33,13 @@ struct Bounded {
 // How many calls have been abandoned in this process so far.
 [[nodiscard]] int AbandonedCalls();
 void CountAbandoned();
+// How many calls are running now, abandoned ones included: one ends when its
+// call returns, if ever. A JACK client closing against a server that is then
+// stopped holds the MIDI library's own lock for good, so whatever ends a
+// server under its clients waits for this to reach 0 first.
+[[nodiscard]] int CallsUnderWay();
+void CountCallStarted();
+void CountCallEnded();
 
 // Runs f() (which must capture only by value) with at most limit to answer.
 template <typename F>
@@ -45,11 +52,15 @@ template <typename F>
     std::optional<R> value;
   };
   auto state = std::make_shared<State>();
+  CountCallStarted();
   std::thread([state, f = std::move(f)]() mutable {
     R r = f();
-    std::lock_guard lock(state->mutex);
-    state->value.emplace(std::move(r));
-    state->done.notify_all();
+    {
+      std::lock_guard lock(state->mutex);
+      state->value.emplace(std::move(r));
+      state->done.notify_all();
+    }
+    CountCallEnded();
   }).detach();
   std::unique_lock lock(state->mutex);
   if (state->done.wait_for(lock, stop, limit, [&] { return state->value.has_value(); }))

@@ -171,6 +171,15 @@ void JackServer::Resume() {
 }
 
 JackServer::~JackServer() {
+  // A client a test let go may still be closing: a server ended under it
+  // would leave the MIDI library's lock held for the next test's server. A
+  // server the test ended itself has nothing left to wait for.
+  if (pid_ > 0) {
+    Resume();
+    const auto until = std::chrono::steady_clock::now() + backend::kCloseLimit + 1s;
+    while (backend::CallsUnderWay() > calls_before_ && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(5ms);
+  }
   Stop();
   std::error_code ignored;
   fs::remove_all(log_dir_, ignored);

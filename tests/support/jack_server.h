@@ -14,6 +14,8 @@
 #include <sys/types.h>
 #include <utility>
 
+#include "midi/backend/bounded_call.h"
+
 namespace pelikor::midi::testing {
 
 class JackServer {
@@ -39,6 +41,9 @@ class JackServer {
       : lock_fd_(lock_fd), pid_(pid), name_(std::move(name)), log_dir_(std::move(log_dir)) {}
   int lock_fd_;
   pid_t pid_;
+  // The MIDI calls already under way when this server came up: earlier
+  // servers' abandoned ones, which this one never waits for.
+  int calls_before_ = backend::CallsUnderWay();
   std::string name_;
   std::string log_dir_;
 };
